@@ -1,0 +1,43 @@
+# Helpers shared by every component folder.
+include(GoogleTest)
+
+# vorlane_add_component(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [SHARED])
+# Makes the library vorlane_<name>; headers are included as "<folder>/<file>.h" from the repository root.
+function(vorlane_add_component name)
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(A_SHARED)
+    add_library(vorlane_${name} SHARED ${A_SOURCES})
+  else()
+    add_library(vorlane_${name} STATIC ${A_SOURCES})
+  endif()
+  target_include_directories(vorlane_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(vorlane_${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+endfunction()
+
+# vorlane_add_gtest(<component> <name> <sources...> [LABELS ...] [LIBS ...] [QT])
+# One GoogleTest executable linked to vorlane_<component>, labelled with the component and any groups.
+function(vorlane_add_gtest component name)
+  cmake_parse_arguments(A "QT" "" "LABELS;LIBS" ${ARGN})
+  add_executable(${name} ${A_UNPARSED_ARGUMENTS})
+  string(REPLACE "/" "_" target_component ${component})
+  target_link_libraries(${name} PRIVATE vorlane_${target_component} ${A_LIBS} GTest::gmock GTest::gtest_main)
+  set(env "VORLANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(A_QT)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES LABELS "${target_component};${A_LABELS}" ENVIRONMENT "${env}")
+endfunction()
+
+# vorlane_add_bench(<name> <sources...> [LIBS ...])
+function(vorlane_add_bench name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${name} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE vorlane_bench_reporter ${A_LIBS} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY VORLANE_BENCHES ${name})
+endfunction()
