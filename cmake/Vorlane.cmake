@@ -28,7 +28,13 @@ function(vorlane_add_gtest component name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${target_component};${A_LABELS}" ENVIRONMENT "${env}")
+    PROPERTIES ENVIRONMENT "${env}")
+  # Discovery flattens list values in PROPERTIES, so the labels are set by a script CTest runs
+  # after discovery, on the test names discovery left in <name>_TESTS.
+  set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${labels_script}"
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${target_component};${A_LABELS}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
 endfunction()
 
 # vorlane_add_bench(<name> <sources...> [LIBS ...])

@@ -20,14 +20,18 @@ struct DateFields {
   int second = 0;
 };
 
+// Dates outside 0100-01-01 .. 9999-12-31 23:59:59 (and NaN) raise 6 in every conversion.
+
 // Fields of a date, read after rounding to the nearest second.
 DateFields OleToFields(OleDate date);
+// Months, days and times outside their ranges roll over (month 13 is January of the next year).
 OleDate FieldsToOle(const DateFields& fields);
 
 // Local time conversions (localtime_r and mktime).
 OleDate TimeTToOle(std::time_t t);
 std::time_t OleToTimeT(OleDate date);
 
+// The clock's local time in whole seconds.
 OleDate OleNow(const Clock& clock);
 
 // Day number of a date: 1970-01-01 is day 1.

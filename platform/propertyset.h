@@ -56,7 +56,10 @@ class PropertyValue {
 
   // Conversions as Variants do them: numbers between types round halves to even and raise 6 on
   // overflow; a text that reads as a number converts, else 13; a number converts to text; Booleans
-  // are -1/0. Bytes convert only to Bytes (and a String to its UTF-8 bytes); anything else raises 13.
+  // are -1/0 ("True"/"False" as text, and those texts read back). Dates read as text
+  // "yyyy-mm-dd hh:nn:ss" (the date or the time alone when the other part is zero). Empty reads
+  // as 0, "" and no bytes. Bytes convert only to Bytes (and a String to its UTF-8 bytes); anything
+  // else raises 13.
   bool AsBoolean() const;
   int16_t AsInteger() const;
   int32_t AsLong() const;
@@ -66,7 +69,8 @@ class PropertyValue {
   std::string AsString() const;
   Bytes AsBytes() const;
 
-  // Same type and value, or equal as numbers / as text the way a Variant comparison sees them.
+  // As a Variant comparison: numbers (Empty as 0) by value, texts (Empty as "") by their bytes,
+  // byte arrays by contents; a number never equals a text.
   friend bool operator==(const PropertyValue& a, const PropertyValue& b);
 
  private:
@@ -80,6 +84,7 @@ class PropertySet {
  public:
   // Stores the value; nothing is stored for a value equal to its default, and a rewrite of a
   // name replaces its entry in place, or drops it when the new value is the default.
+  // A name longer than 65535 bytes, or data longer than 2^32-1 bytes, raises 5.
   void WriteProperty(std::string_view name, const PropertyValue& value,
                      const std::optional<PropertyValue>& defaultValue = std::nullopt);
 
@@ -101,8 +106,9 @@ class PropertySet {
   void Clear() { entries_.clear(); }
 
   Bytes Contents() const;
-  // Replaces the set from bytes. Bad magic, an unknown tag, a length or count beyond the bytes
-  // left, or trailing bytes raise 380 and leave the set unchanged. Zero bytes give an empty set.
+  // Replaces the set from bytes. Bad magic or format, an unknown tag, a length or count beyond the
+  // bytes left, a name repeated (ignoring case) or trailing bytes raise 380 and leave the set
+  // unchanged. Zero bytes give an empty set.
   void SetContents(const Bytes& bytes);
 
  private:
