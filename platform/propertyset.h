@@ -74,6 +74,8 @@ class PropertyValue {
   friend bool operator==(const PropertyValue& a, const PropertyValue& b);
 
  private:
+  PropertyValue(PropertyType type, double number) : type_(type), number_(number) {}
+
   PropertyType type_ = PropertyType::Empty;
   double number_ = 0;  // Boolean, Integer, Long, Single, Double, Date
   std::string text_;   // String

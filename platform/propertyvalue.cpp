@@ -86,47 +86,12 @@ double WholeInRange(double x, double lo, double hi) {
 
 }  // namespace
 
-PropertyValue PropertyValue::Boolean(bool v) {
-  PropertyValue p;
-  p.type_ = PropertyType::Boolean;
-  p.number_ = v ? -1 : 0;
-  return p;
-}
-
-PropertyValue PropertyValue::Integer(int16_t v) {
-  PropertyValue p;
-  p.type_ = PropertyType::Integer;
-  p.number_ = v;
-  return p;
-}
-
-PropertyValue PropertyValue::Long(int32_t v) {
-  PropertyValue p;
-  p.type_ = PropertyType::Long;
-  p.number_ = v;
-  return p;
-}
-
-PropertyValue PropertyValue::Single(float v) {
-  PropertyValue p;
-  p.type_ = PropertyType::Single;
-  p.number_ = v;
-  return p;
-}
-
-PropertyValue PropertyValue::Double(double v) {
-  PropertyValue p;
-  p.type_ = PropertyType::Double;
-  p.number_ = v;
-  return p;
-}
-
-PropertyValue PropertyValue::Date(OleDate v) {
-  PropertyValue p;
-  p.type_ = PropertyType::Date;
-  p.number_ = v;
-  return p;
-}
+PropertyValue PropertyValue::Boolean(bool v) { return {PropertyType::Boolean, static_cast<double>(v ? -1 : 0)}; }
+PropertyValue PropertyValue::Integer(int16_t v) { return {PropertyType::Integer, static_cast<double>(v)}; }
+PropertyValue PropertyValue::Long(int32_t v) { return {PropertyType::Long, static_cast<double>(v)}; }
+PropertyValue PropertyValue::Single(float v) { return {PropertyType::Single, static_cast<double>(v)}; }
+PropertyValue PropertyValue::Double(double v) { return {PropertyType::Double, v}; }
+PropertyValue PropertyValue::Date(OleDate v) { return {PropertyType::Date, v}; }
 
 PropertyValue PropertyValue::String(std::string v) {
   PropertyValue p;
