@@ -17,6 +17,7 @@ std::string RuntimeErrorText(long number) {
     case err::kTypeMismatch: return "Type mismatch";
     case err::kInternal: return "Internal error";
     case err::kFileNotFound: return "File not found";
+    case err::kPathFileAccess: return "Path/File access error";
     case err::kInvalidProperty: return "Invalid property value";
     case err::kCannotCreateObject: return "ActiveX component can't create object";
     case err::kInvalidPicture: return "Invalid picture";

@@ -24,6 +24,7 @@ inline constexpr long kSubscript = 9;
 inline constexpr long kTypeMismatch = 13;
 inline constexpr long kInternal = 51;
 inline constexpr long kFileNotFound = 53;
+inline constexpr long kPathFileAccess = 75;
 inline constexpr long kInvalidProperty = 380;
 inline constexpr long kCannotCreateObject = 429;
 inline constexpr long kInvalidPicture = 481;

@@ -26,8 +26,11 @@ void DebugTrace(std::string_view text);
 std::string WithSeparator(std::string_view folder);
 // folder + "/" + name, adding the separator only when missing.
 std::string JoinPath(std::string_view folder, std::string_view name);
+// The folder part of a path: "a/b" for "a/b/c", "." for "c", "/" for "/c".
+std::string ParentFolder(std::string_view path);
 
-// Windows wildcard match: "*" any run, "?" one character, case ignored, "*.*" matches every name.
+// Windows wildcard match: "*" any run, "?" one character, case ignored; a closing ".*" may match
+// nothing, so "*.*" matches every name.
 bool WildcardMatch(std::string_view name, std::string_view pattern);
 
 void CreateEmptyFile(const std::string& path);
@@ -71,7 +74,8 @@ std::string FileNameOf(std::string_view path);
 // The extension MakeShortcut adds to the name.
 inline constexpr std::string_view ShortcutExtension = ".desktop";
 // Writes folder + name + ".desktop" (creating the folder) that runs target with the arguments,
-// each quoted by the Desktop Entry rules. Raises ComError on failure.
+// each quoted by the Desktop Entry rules. Raises 5 for a name that is no bare file name or a text
+// with a control character the format cannot hold, 75 when the file cannot be written.
 void MakeShortcut(const std::string& folder, const std::string& name, const std::string& target,
                   const std::vector<std::string>& arguments);
 
