@@ -16,6 +16,8 @@ endfunction()
 
 # vorlane_add_gtest(<component> <name> <sources...> [LABELS ...] [LIBS ...] [QT])
 # One GoogleTest executable linked to vorlane_<component>, labelled with the component and any groups.
+# The label "threaded" also puts the executable into the target threaded_tests, which the
+# ThreadSanitizer build makes and runs (ctest -L threaded).
 function(vorlane_add_gtest component name)
   cmake_parse_arguments(A "QT" "" "LABELS;LIBS" ${ARGN})
   add_executable(${name} ${A_UNPARSED_ARGUMENTS})
@@ -35,6 +37,12 @@ function(vorlane_add_gtest component name)
     "    LABELS \"${target_component};${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_script}")
+  if("threaded" IN_LIST A_LABELS)
+    if(NOT TARGET threaded_tests)
+      add_custom_target(threaded_tests)
+    endif()
+    add_dependencies(threaded_tests ${name})
+  endif()
 endfunction()
 
 # vorlane_add_bench(<name> <sources...> [LIBS ...])

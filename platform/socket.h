@@ -1,0 +1,85 @@
+// TCP and UDP sockets over POSIX. Every descriptor is close-on-exec and non-blocking, every wait
+// ends at a monotonic deadline, and sends never raise SIGPIPE. Results are 0 or a socket error
+// number (platform/socket_errors.h); a deadline that passes gives wsa::kTimedOut.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+#include "platform/unique_fd.h"
+
+namespace vorlane {
+
+using Deadline = std::chrono::steady_clock::time_point;
+inline constexpr Deadline kNoDeadline = Deadline::max();
+
+// Now plus `after`, or kNoDeadline when that would not fit.
+Deadline DeadlineAfter(std::chrono::milliseconds after);
+
+using ByteView = std::span<const uint8_t>;
+
+// An IPv4 address in network byte order and a port.
+struct Endpoint {
+  uint32_t address = 0;
+  uint16_t port = 0;
+};
+
+// Owns one socket descriptor and closes it exactly once.
+class Socket {
+ public:
+  Socket() = default;
+  explicit Socket(int fd) : fd_(fd) {}
+
+  int Fd() const { return fd_.Get(); }
+  bool IsOpen() const { return fd_.Valid(); }
+  int Release() { return fd_.Release(); }
+  void Close() { fd_.Reset(); }
+
+ private:
+  UniqueFd fd_;
+};
+
+// A TCP listener on `at` (SO_REUSEADDR); port 0 takes a free port, read back by LocalEndpoint.
+int32_t ListenTcp(Endpoint at, int backlog, Socket& listener);
+
+// The next waiting connection; waits until the deadline (a past deadline does not wait).
+int32_t AcceptTcp(const Socket& listener, Deadline deadline, Socket& connection, Endpoint& peer);
+
+// A TCP connection to `to`, given up at the deadline.
+int32_t ConnectTcp(Endpoint to, Deadline deadline, Socket& connection);
+
+// A UDP socket bound to `at`; port 0 takes a free port.
+int32_t OpenUdp(Endpoint at, Socket& socket);
+
+int32_t LocalEndpoint(const Socket& socket, Endpoint& local);
+
+int32_t SetNoDelay(const Socket& socket);
+
+// Sends every byte of the pieces, in order, each system call carrying at most `maxPerCall` bytes.
+int32_t SendAll(const Socket& socket, std::span<const ByteView> pieces, Deadline deadline,
+                size_t maxPerCall = std::numeric_limits<size_t>::max());
+int32_t SendAll(const Socket& socket, ByteView bytes, Deadline deadline);
+
+struct ReceiveResult {
+  size_t bytes = 0;
+  int32_t error = 0;
+  bool Closed() const { return bytes == 0 && error == 0; }  // the peer closed its side
+};
+
+// What has arrived, at most into.size() bytes, waiting for the first byte until the deadline.
+ReceiveResult ReceiveSome(const Socket& socket, std::span<uint8_t> into, Deadline deadline);
+
+// Ends the sending side: the peer reads the end of the stream once everything sent has arrived.
+int32_t ShutdownWrite(const Socket& socket);
+
+// Ends both sides; a thread waiting on the socket wakes and fails. Safe while another thread
+// uses the socket, as long as the descriptor is still open.
+void ShutdownBoth(const Socket& socket);
+
+int32_t SendTo(const Socket& socket, Endpoint to, ByteView bytes);
+ReceiveResult ReceiveFrom(const Socket& socket, std::span<uint8_t> into, Deadline deadline, Endpoint& from);
+
+}  // namespace vorlane
