@@ -14,16 +14,18 @@ function(vorlane_add_component name)
   target_link_libraries(vorlane_${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
-# vorlane_add_gtest(<component> <name> <sources...> [LABELS ...] [LIBS ...] [QT])
+# vorlane_add_gtest(<component> <name> <sources...> [LABELS ...] [LIBS ...] [ENV NAME=value ...] [QT])
 # One GoogleTest executable linked to vorlane_<component>, labelled with the component and any groups.
 # The label "threaded" also puts the executable into the target threaded_tests, which the
 # ThreadSanitizer build makes and runs (ctest -L threaded).
+# Every test runs without a proxy for loopback addresses.
 function(vorlane_add_gtest component name)
-  cmake_parse_arguments(A "QT" "" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "QT" "" "LABELS;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_UNPARSED_ARGUMENTS})
   string(REPLACE "/" "_" target_component ${component})
   target_link_libraries(${name} PRIVATE vorlane_${target_component} ${A_LIBS} GTest::gmock GTest::gtest_main)
-  set(env "VORLANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(env "VORLANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "NO_PROXY=127.0.0.1,localhost" "no_proxy=127.0.0.1,localhost"
+      ${A_ENV})
   if(A_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

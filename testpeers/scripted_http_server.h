@@ -1,0 +1,90 @@
+// A small HTTP server on 127.0.0.1 for tests: plays one HttpScript per path and records every
+// request. Plain POSIX sockets, a bounded number of connection threads; stops when destroyed.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "testpeers/http_script.h"
+
+namespace vorlane::testpeers {
+
+struct RecordedRequest {
+  std::string method;
+  std::string target;  // exactly as received
+  std::string version;
+  std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
+  std::string body;
+
+  // The first value of the header, name case ignored; "" when missing.
+  std::string Header(std::string_view name) const;
+  bool HasHeader(std::string_view name) const;
+};
+
+class ScriptedHttpServer {
+ public:
+  explicit ScriptedHttpServer(size_t maxConnections = 16);
+  ~ScriptedHttpServer();
+  ScriptedHttpServer(const ScriptedHttpServer&) = delete;
+  ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
+
+  uint16_t Port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by the target.
+  std::string Url(std::string_view target) const;
+
+  // Plays the script for every request whose target (before any "?") is the path. Other paths
+  // get "404 Not Found".
+  void Play(const std::string& path, HttpScript script);
+  void OpenGate(const std::string& name);
+
+  std::vector<RecordedRequest> Requests() const;
+  // Waits until at least count requests have arrived; false after a safety limit of 10 s.
+  bool WaitForRequests(size_t count) const;
+
+ private:
+  struct Connection {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+
+  void AcceptLoop();
+  void Serve(int socket);
+  bool ReadRequest(int socket, std::string& pending, RecordedRequest& request);
+  bool PlayScript(int socket, const HttpScript& script);
+  HttpScript ScriptFor(const std::string& target) const;
+  void ReapFinished();
+
+  bool WaitReadable(int socket) const;
+  bool WaitWritable(int socket) const;
+  bool SendAll(int socket, std::string_view bytes) const;
+  void WaitForClientToGo(int socket) const;
+  bool WaitGate(const std::string& name);
+
+  size_t maxConnections_;
+  int listener_ = -1;
+  int stopEvent_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::map<std::string, HttpScript> scripts_;
+  std::set<std::string> openGates_;
+  std::vector<RecordedRequest> requests_;
+  std::list<Connection> connections_;
+  size_t active_ = 0;
+
+  std::thread acceptThread_;
+};
+
+}  // namespace vorlane::testpeers
