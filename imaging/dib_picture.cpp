@@ -1,0 +1,81 @@
+// The DIBSection members that trade in pictures: QImage in and out, picture files, the clipboard.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "imaging/dib_section.h"
+#include "platform/errors.h"
+
+namespace vorlane {
+namespace {
+
+std::mutex warningMutex;
+DIBSection::WarningHandler warningHandler;
+
+constexpr const char* kClipboardWarning = "I don't know how to put a DIB on the clipboard! Copy as bitmap instead!!!";
+
+}  // namespace
+
+void DIBSection::SetWarningHandler(WarningHandler handler) {
+  std::lock_guard lock(warningMutex);
+  warningHandler = std::move(handler);
+}
+
+bool DIBSection::CreateFromPicture(const QImage& picture) {
+  if (picture.isNull()) {
+    MakeEmpty();
+    return false;
+  }
+  const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
+  if (bgr.isNull() || !CreateForOverwrite(bgr.width(), bgr.height())) return false;
+  const int32_t height = Height();
+  const size_t stride = static_cast<size_t>(BytesPerScanLine());
+  const size_t rowBytes = static_cast<size_t>(Width()) * 3;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(bits_.get() + static_cast<size_t>(height - 1 - y) * stride, bgr.constScanLine(y), rowBytes);
+  return true;
+}
+
+QImage DIBSection::SaveToPicture() const {
+  if (IsEmpty()) return {};
+  QImage picture(Width(), Height(), QImage::Format_BGR888);
+  if (picture.isNull()) return {};
+  const int32_t height = Height();
+  const size_t stride = static_cast<size_t>(BytesPerScanLine());
+  const size_t rowBytes = static_cast<size_t>(Width()) * 3;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(picture.scanLine(y), bits_.get() + static_cast<size_t>(height - 1 - y) * stride, rowBytes);
+  return picture;
+}
+
+bool DIBSection::CreateFromFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) RaiseError(err::kFileNotFound);
+  QImage picture;
+  if (!picture.load(QString::fromStdString(path))) RaiseError(err::kInvalidPicture);
+  return CreateFromPicture(picture);
+}
+
+bool DIBSection::SaveToClipboard(bool asDIB) const {
+  if (asDIB) {
+    WarningHandler handler;
+    {
+      std::lock_guard lock(warningMutex);
+      handler = warningHandler;
+    }
+    if (handler) handler(kClipboardWarning);
+    return false;
+  }
+  if (IsEmpty() || !qGuiApp) return false;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setImage(SaveToPicture());
+  return true;
+}
+
+}  // namespace vorlane
