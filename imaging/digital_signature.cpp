@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/unique_fd.h"
+
 namespace vorlane {
 namespace {
 
@@ -63,11 +65,8 @@ void AppendSignature(Bytes& bytes, std::string_view text) {
 }
 
 bool ReadSignature(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool found = ReadTrailer(fd, text);
-  ::close(fd);
-  return found;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return file.Valid() && ReadTrailer(file.Get(), text);
 }
 
 }  // namespace vorlane

@@ -100,8 +100,12 @@ bool LoadJPG(DIBSection& image, const std::string& path) {
 bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes) {
   tjhandle handle = Codec().Decompressor();
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
-  if (tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colourspace) != 0)
-    CheckFailure(handle, kReadFailed);
+  const int header =
+      tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colourspace);
+  // The header pass also "succeeds" on data that ends before the frame header, leaving no size.
+  if (header != 0 && (width < 1 || height < 1)) Fail(kReadFailed, tjGetErrorStr2(handle));
+  if (width < 1 || height < 1) Fail(kReadFailed, "the data ends before the image header");
+  if (header != 0) CheckFailure(handle, kReadFailed);
   if (int64_t{width} * height > kMaxImagePixels)
     Fail(kReadFailed, "an image of " + std::to_string(width) + " x " + std::to_string(height) +
                           " pixels is larger than the limit");

@@ -129,8 +129,8 @@ TEST(Blit, RectanglesAreClippedToBothImages) {
 
 TEST(Blit, CopiesWithinOneImageAsIfThroughACopy) {
   for (auto [dx, dy] : {std::pair{1, 1}, std::pair{-1, -1}, std::pair{0, 2}, std::pair{2, 0}}) {
-    DIBSection dib = Numbered(6, 5);
-    const DIBSection original = Numbered(6, 5);
+    DIBSection dib = Numbered(7, 7);
+    const DIBSection original = Numbered(7, 7);
     dib.PaintPicture(dib, 1 + dx, 1 + dy, 3, 3, 1, 1, SRCCOPY);
     for (int32_t y = 0; y < 3; ++y)
       for (int32_t x = 0; x < 3; ++x) ASSERT_EQ(At(dib, 1 + dx + x, 1 + dy + y), At(original, 1 + x, 1 + y));

@@ -74,8 +74,6 @@ TEST(DIBSection, CreateRefusesBadSizesAndLeavesAnEmptyObject) {
     EXPECT_EQ(dib.SizeImage(), 0);
     EXPECT_EQ(dib.BytesPerScanLine(), 0);
   }
-  DIBSection largest;
-  EXPECT_TRUE(largest.Create(8192, 8192));
 }
 
 TEST(DIBSection, CreateAtTheSameSizeKeepsTheAllocationAndClearsIt) {

@@ -15,16 +15,16 @@
 namespace vorlane {
 namespace {
 
-// A smooth scene: gradients the codec keeps well at quality 90.
+// A smooth scene, which the codec keeps well at quality 90.
 DIBSection Scene(int32_t width, int32_t height) {
   DIBSection dib;
   EXPECT_TRUE(dib.Create(width, height));
   for (int32_t row = 0; row < height; ++row)
     for (int32_t x = 0; x < width; ++x) {
       uint8_t* p = dib.PointerToPixel(x, row);
-      p[0] = static_cast<uint8_t>(60 + 100 * x / std::max(1, width - 1));
-      p[1] = static_cast<uint8_t>(80 + 90 * row / std::max(1, height - 1));
-      p[2] = static_cast<uint8_t>(150);
+      p[0] = static_cast<uint8_t>(110 + 60 * std::sin(x / 50.0));
+      p[1] = static_cast<uint8_t>(120 + 50 * std::cos(row / 40.0));
+      p[2] = static_cast<uint8_t>(150 + 40 * std::sin((x + row) / 70.0));
     }
   return dib;
 }
@@ -154,10 +154,12 @@ TEST(Jpeg, DamageTheDecoderGetsPastIsAWarningNotAFailure) {
   const Bytes good = Encode(Scene(64, 48));
   Bytes extra(good.begin(), good.end() - 2);
   extra.insert(extra.end(), {0x12, 0x34, 0x56, 0xFF, 0xD9});  // stray bytes before the end marker
-  const Bytes cut(good.begin(), good.begin() + static_cast<long>(good.size() * 2 / 3));
-  for (const Bytes* bytes : {&extra, &cut}) {
+  size_t scan = 0;  // start-of-scan marker
+  while (scan + 1 < good.size() && !(good[scan] == 0xFF && good[scan + 1] == 0xDA)) ++scan;
+  const Bytes cut(good.begin(), good.begin() + static_cast<long>((scan + good.size()) / 2));
+  for (const Bytes& bytes : {extra, cut}) {
     DIBSection dib;
-    EXPECT_TRUE(LoadJPGFromBytes(dib, *bytes));
+    EXPECT_TRUE(LoadJPGFromBytes(dib, bytes));
     EXPECT_EQ(dib.Width(), 64);
   }
 }
