@@ -1,0 +1,66 @@
+#include "avi/riff_avi_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "avi/dib_encoder.h"
+#include "avi/tests/ffmpeg_reader.h"
+#include "avi/tests/frames.h"
+#include "platform/tests/temp_folder.h"
+
+namespace vorlane {
+namespace {
+
+using testing::NoiseFrame;
+using testing::ReadWithFfmpeg;
+using testing::TestFrame;
+
+struct DibCase {
+  int32_t width, height, stride;
+  uint32_t fps;
+  int frames;
+};
+
+void PrintTo(const DibCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << " stride " << c.stride << " at " << c.fps;
+}
+
+class UncompressedFile : public ::testing::TestWithParam<DibCase> {};
+
+// Uncompressed files decode in ffmpeg to exactly the frames written, whatever the source stride.
+TEST_P(UncompressedFile, ReadsBackExactly) {
+  const DibCase& c = GetParam();
+  TempFolder folder;
+  const std::string path = folder / "out.avi";
+  DibEncoder encoder;
+  RiffAviWriter writer;
+  ASSERT_TRUE(writer.Open(OpenAviFile(path), encoder.Format(c.width, c.height, c.fps)));
+  Bytes expected;
+  for (int i = 0; i < c.frames; ++i) {
+    const TestFrame frame = NoiseFrame(c.width, c.height, static_cast<uint32_t>(i), c.stride);
+    std::span<const uint8_t> chunk;
+    ASSERT_TRUE(encoder.Encode(frame.View(), chunk));
+    ASSERT_EQ(writer.AppendFrame(chunk), RiffAviWriter::AppendResult::kWritten);
+    const Bytes topDown = frame.TopDown();
+    expected.insert(expected.end(), topDown.begin(), topDown.end());
+  }
+  ASSERT_TRUE(writer.Finish());
+
+  const auto read = ReadWithFfmpeg(path, folder.Path());
+  EXPECT_TRUE(read.problems.empty()) << ::testing::PrintToString(read.problems);
+  EXPECT_EQ(read.codec, "rawvideo");
+  EXPECT_EQ(read.width, c.width);
+  EXPECT_EQ(read.height, c.height);
+  EXPECT_EQ(read.frameRate, std::to_string(c.fps) + "/1");
+  EXPECT_EQ(read.readFrames, c.frames);
+  EXPECT_EQ(read.decodedFrames, c.frames);
+  EXPECT_TRUE(read.bgr24 == expected) << "decoded frames differ from the written ones";
+}
+
+INSTANTIATE_TEST_SUITE_P(RiffAviWriter, UncompressedFile,
+                         ::testing::Values(DibCase{320, 240, 0, 5, 3},   // rows already padded: written as they are
+                                           DibCase{322, 240, 0, 2, 2},   // 966-byte rows padded to 968
+                                           DibCase{321, 17, 963, 5, 4},  // tight rows: repacked
+                                           DibCase{5, 3, 40, 2, 2}));    // wide stride: repacked
+
+}  // namespace
+}  // namespace vorlane
