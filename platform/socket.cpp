@@ -99,18 +99,30 @@ int32_t AcceptTcp(const Socket& listener, Deadline deadline, Socket& connection,
   }
 }
 
-int32_t ConnectTcp(Endpoint to, Deadline deadline, Socket& connection) {
+int32_t StartConnectTcp(Endpoint to, Socket& connection) {
   Socket s;
   if (int32_t e = NewSocket(SOCK_STREAM, s)) return e;
   const sockaddr_in a = ToSockaddr(to);
-  if (::connect(s.Fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-    if (errno != EINPROGRESS && errno != EINTR) return LastSocketError();
-    if (int32_t e = WaitFor(s.Fd(), POLLOUT, deadline)) return e;
-    int error = 0;
-    socklen_t len = sizeof error;
-    if (getsockopt(s.Fd(), SOL_SOCKET, SO_ERROR, &error, &len) != 0) return LastSocketError();
-    if (error != 0) return SocketErrorFromErrno(error);
+  if (::connect(s.Fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS &&
+      errno != EINTR) {
+    return LastSocketError();
   }
+  connection = std::move(s);
+  return 0;
+}
+
+int32_t WaitConnected(const Socket& connection, Deadline deadline) {
+  if (int32_t e = WaitFor(connection.Fd(), POLLOUT, deadline)) return e;
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (getsockopt(connection.Fd(), SOL_SOCKET, SO_ERROR, &error, &len) != 0) return LastSocketError();
+  return error != 0 ? SocketErrorFromErrno(error) : 0;
+}
+
+int32_t ConnectTcp(Endpoint to, Deadline deadline, Socket& connection) {
+  Socket s;
+  if (int32_t e = StartConnectTcp(to, s)) return e;
+  if (int32_t e = WaitConnected(s, deadline)) return e;
   connection = std::move(s);
   return 0;
 }
@@ -183,6 +195,16 @@ int32_t SendAll(const Socket& socket, std::span<const ByteView> pieces, Deadline
 
 int32_t SendAll(const Socket& socket, ByteView bytes, Deadline deadline) {
   return SendAll(socket, std::span<const ByteView>(&bytes, 1), deadline);
+}
+
+SendResult SendSome(const Socket& socket, ByteView bytes, Deadline deadline) {
+  for (;;) {
+    const ssize_t n = ::send(socket.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return {static_cast<size_t>(n), 0};
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, LastSocketError()};
+    if (int32_t e = WaitFor(socket.Fd(), POLLOUT, deadline)) return {0, e};
+  }
 }
 
 ReceiveResult ReceiveSome(const Socket& socket, std::span<uint8_t> into, Deadline deadline) {

@@ -51,6 +51,12 @@ int32_t AcceptTcp(const Socket& listener, Deadline deadline, Socket& connection,
 // A TCP connection to `to`, given up at the deadline.
 int32_t ConnectTcp(Endpoint to, Deadline deadline, Socket& connection);
 
+// Starts a TCP connection to `to` without waiting: 0 when the socket is made (connected or still
+// connecting; WaitConnected tells), else the error.
+int32_t StartConnectTcp(Endpoint to, Socket& connection);
+// Waits until a started connection stands (0), fails (its error) or the deadline passes.
+int32_t WaitConnected(const Socket& connection, Deadline deadline);
+
 // A UDP socket bound to `at`; port 0 takes a free port.
 int32_t OpenUdp(Endpoint at, Socket& socket);
 
@@ -62,6 +68,15 @@ int32_t SetNoDelay(const Socket& socket);
 int32_t SendAll(const Socket& socket, std::span<const ByteView> pieces, Deadline deadline,
                 size_t maxPerCall = std::numeric_limits<size_t>::max());
 int32_t SendAll(const Socket& socket, ByteView bytes, Deadline deadline);
+
+struct SendResult {
+  size_t bytes = 0;
+  int32_t error = 0;
+};
+
+// What the socket takes of the bytes in one system call, waiting until the deadline for room;
+// no bytes with wsa::kTimedOut when none was made.
+SendResult SendSome(const Socket& socket, ByteView bytes, Deadline deadline);
 
 struct ReceiveResult {
   size_t bytes = 0;

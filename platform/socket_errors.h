@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vorlane {
 
@@ -32,5 +33,8 @@ int32_t SocketErrorFromErrno(int errnum);
 
 // SocketErrorFromErrno(errno).
 int32_t LastSocketError();
+
+// The system's text of a socket error number (of SocketErrorFromErrno or a name error).
+std::string SocketErrorText(int32_t number);
 
 }  // namespace vorlane

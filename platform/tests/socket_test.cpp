@@ -59,6 +59,15 @@ TEST(SocketErrors, ErrnoMapsToWindowsSocketsNumbers) {
   for (auto [errnum, expected] : table) EXPECT_EQ(SocketErrorFromErrno(errnum), expected) << errnum;
 }
 
+TEST(SocketErrors, TextsAreTheSystemsOwn) {
+  const std::pair<int32_t, const char*> table[] = {
+      {wsa::kConnectionRefused, "Connection refused"}, {wsa::kTimedOut, "Connection timed out"},
+      {wsa::kConnectionReset, "Connection reset by peer"}, {EPIPE, "Broken pipe"},
+      {wsa::kHostNotFound, "Name or service not known"},
+  };
+  for (auto [number, text] : table) EXPECT_EQ(SocketErrorText(number), text) << number;
+}
+
 TEST(Ipv4, ParsesByInetAtonRulesAndFormatsDotted) {
   const std::pair<std::string, std::optional<std::string>> table[] = {
       {"127.0.0.1", "127.0.0.1"},     {"0.0.0.0", "0.0.0.0"},
@@ -108,6 +117,42 @@ TEST(Socket, ConnectToAClosedPortIsRefused) {
   Socket client;
   EXPECT_EQ(ConnectTcp(at, Soon(), client), wsa::kConnectionRefused);
   EXPECT_FALSE(client.IsOpen());
+}
+
+TEST(Socket, AStartedConnectionIsWaitedForSeparately) {
+  Socket listener;
+  ASSERT_EQ(ListenTcp({kLoopback, 0}, 1, listener), 0);
+  Endpoint at;
+  LocalEndpoint(listener, at);
+  Socket client;
+  ASSERT_EQ(StartConnectTcp(at, client), 0);
+  EXPECT_EQ(WaitConnected(client, Soon()), 0);
+  listener.Close();
+  Socket refused;
+  const int32_t started = StartConnectTcp(at, refused);
+  const int32_t error = started != 0 ? started : WaitConnected(refused, Soon());
+  EXPECT_EQ(error, wsa::kConnectionRefused);
+}
+
+TEST(Socket, SendSomeTakesWhatFitsAndTimesOutWhenNothingDoes) {
+  Connected c;
+  const Bytes chunk(256 << 10, 'x');
+  size_t taken = 0;
+  SendResult r;
+  for (int i = 0; i < 1000; ++i) {
+    r = SendSome(c.client, chunk, Deadline{});  // a past deadline: no waiting for room
+    taken += r.bytes;
+    if (r.error != 0) break;
+    EXPECT_LE(r.bytes, chunk.size());
+  }
+  EXPECT_EQ(r.bytes, 0u);
+  EXPECT_EQ(r.error, wsa::kTimedOut);
+  EXPECT_GT(taken, 0u);
+  ASSERT_EQ(ShutdownWrite(c.client), 0);
+  EXPECT_EQ(ReceiveUntilClosed(c.server).size(), taken);
+  c.server.Close();
+  for (int i = 0; i < 100 && r.error == 0; ++i) r = SendSome(c.client, chunk, Soon());
+  EXPECT_NE(r.error, 0);
 }
 
 TEST(Socket, EveryDescriptorIsCloseOnExec) {
