@@ -4,7 +4,6 @@
 #include <turbojpeg.h>
 
 #include <QImage>
-
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -28,7 +27,7 @@ void PaintScene(DIBSection& dib) {
   std::normal_distribution<double> noise(0.0, 3.0);
   auto inShape = [&](int x, int y) {
     const double dx = x - w * 0.7, dy = y - h * 0.4;
-    if (dx * dx + dy * dy < (h * 0.15) * (h * 0.15)) return 1;              // a lamp
+    if (dx * dx + dy * dy < (h * 0.15) * (h * 0.15)) return 1;            // a lamp
     if (x > w / 8 && x < w / 3 && y > h / 2 && y < h * 9 / 10) return 2;  // a door
     return 0;
   };
@@ -39,8 +38,12 @@ void PaintScene(DIBSection& dib) {
       double g = 100 + 50 * std::cos(y * 0.006);
       double r = 110 + 35 * std::sin((x + y) * 0.003);
       switch (inShape(x, y)) {
-        case 1: b = 200, g = 230, r = 250; break;
-        case 2: b = 40, g = 60, r = 120; break;
+        case 1:
+          b = 200, g = 230, r = 250;
+          break;
+        case 2:
+          b = 40, g = 60, r = 120;
+          break;
       }
       p[0] = static_cast<uint8_t>(std::clamp(b + noise(random), 0.0, 255.0));
       p[1] = static_cast<uint8_t>(std::clamp(g + noise(random), 0.0, 255.0));
@@ -68,8 +71,8 @@ const Frame& FrameOf(int width, int height) {
 }
 
 void PixelsProcessed(benchmark::State& state) {
-  state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0) * state.range(1)) / 1e6,
-                                               benchmark::Counter::kIsRate);
+  state.counters["Mpx/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * state.range(0) * state.range(1)) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void DecodeOurs(benchmark::State& state) {
@@ -111,8 +114,8 @@ void EncodeBaseline(benchmark::State& state) {
   for (auto _ : state) {
     unsigned char* out = buffer.data();
     unsigned long size = buffer.size();
-    benchmark::DoNotOptimize(tjCompress2(handle, dib.PointerToBits(), dib.Width(), dib.BytesPerScanLine(),
-                                         dib.Height(), TJPF_BGR, &out, &size, TJSAMP_420, kQuality,
+    benchmark::DoNotOptimize(tjCompress2(handle, dib.PointerToBits(), dib.Width(), dib.BytesPerScanLine(), dib.Height(),
+                                         TJPF_BGR, &out, &size, TJSAMP_420, kQuality,
                                          TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC));
   }
   tjDestroy(handle);

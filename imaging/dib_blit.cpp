@@ -19,8 +19,16 @@ void CopyRectangle(const DIBSection& source, int64_t sx, int64_t sy, DIBSection&
                    int64_t w, int64_t h) {
   if (source.IsEmpty() || target.IsEmpty()) return;
   auto clipStart = [](int64_t& from, int64_t& to, int64_t& length) {
-    if (from < 0) { to -= from; length += from; from = 0; }
-    if (to < 0) { from -= to; length += to; to = 0; }
+    if (from < 0) {
+      to -= from;
+      length += from;
+      from = 0;
+    }
+    if (to < 0) {
+      from -= to;
+      length += to;
+      to = 0;
+    }
   };
   clipStart(sx, dx, w);
   clipStart(sy, dy, h);

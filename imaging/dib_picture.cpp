@@ -1,12 +1,12 @@
 // The DIBSection members that trade in pictures: QImage in and out, picture files, the clipboard.
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
-
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "imaging/dib_section.h"
 #include "platform/errors.h"

@@ -111,7 +111,8 @@ const uint8_t* DIBSection::PointerToPixel(int32_t column, int32_t row) const {
 void DIBSection::RandomiseBits(bool gray) {
   if (!bits_) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::minstd_rand generator(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count() % 86400));
+  std::minstd_rand generator(
+      static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count() % 86400));
   std::uniform_real_distribution<double> fraction(0.0, 1.0);
   // Rounds halves to even, the default rounding mode.
   auto level = [&] { return static_cast<uint8_t>(std::nearbyint(fraction(generator) * 255.0)); };

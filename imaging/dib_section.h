@@ -70,12 +70,11 @@ class DIBSection {
   // A width or height below 0 means this image's own. Clipped to both images. Any rop other than
   // SRCCOPY raises 5.
   void PaintPicture(DIBSection& target, int32_t destLeft, int32_t destTop, int32_t destWidth = -1,
-                    int32_t destHeight = -1, int32_t srcLeft = 0, int32_t srcTop = 0,
-                    int32_t rop = SRCCOPY) const;
+                    int32_t destHeight = -1, int32_t srcLeft = 0, int32_t srcTop = 0, int32_t rop = SRCCOPY) const;
   // Copies the rectangle at (srcLeft, srcTop) of source to (0, 0) of this image. A width or height
   // below 0 means this image's own. Clipped to both images. Any rop other than SRCCOPY raises 5.
-  void LoadPictureBlt(const DIBSection& source, int32_t srcLeft = 0, int32_t srcTop = 0,
-                      int32_t srcWidth = -1, int32_t srcHeight = -1, int32_t rop = SRCCOPY);
+  void LoadPictureBlt(const DIBSection& source, int32_t srcLeft = 0, int32_t srcTop = 0, int32_t srcWidth = -1,
+                      int32_t srcHeight = -1, int32_t rop = SRCCOPY);
 
   // Fills the pixels (never the padding) with noise: grey levels, or blue 0 and random green and red.
   void RandomiseBits(bool gray);

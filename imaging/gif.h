@@ -14,7 +14,9 @@ namespace vorlane {
 struct GifImage {
   GifImage() = default;
   GifImage(int32_t width_, int32_t height_, uint8_t fill = 0)
-      : width(width_), height(height_), pixels(static_cast<size_t>(width_ > 0 && height_ > 0 ? width_ * int64_t{height_} : 0), fill) {}
+      : width(width_),
+        height(height_),
+        pixels(static_cast<size_t>(width_ > 0 && height_ > 0 ? width_ * int64_t{height_} : 0), fill) {}
 
   uint8_t& At(int32_t x, int32_t y) { return pixels[static_cast<size_t>(x) + static_cast<size_t>(y) * width]; }
   uint8_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(x) + static_cast<size_t>(y) * width]; }

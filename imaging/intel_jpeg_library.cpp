@@ -83,8 +83,7 @@ unsigned long Compress(const DIBSection& image, uint8_t* out, int32_t quality) {
   unsigned char* target = out;
   unsigned long length = 0;
   if (tjCompress2(handle, image.PointerToBits(), image.Width(), image.BytesPerScanLine(), image.Height(), TJPF_BGR,
-                  &target, &length, kSubsampling, std::clamp(quality, 1, 100),
-                  TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0)
+                  &target, &length, kSubsampling, std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0)
     CheckFailure(handle, kSaveFailed);
   return length;
 }
@@ -107,11 +106,11 @@ bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes) {
   if (width < 1 || height < 1) Fail(kReadFailed, "the data ends before the image header");
   if (header != 0) CheckFailure(handle, kReadFailed);
   if (int64_t{width} * height > kMaxImagePixels)
-    Fail(kReadFailed, "an image of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels is larger than the limit");
+    Fail(kReadFailed,
+         "an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than the limit");
   if (!image.CreateForOverwrite(width, height)) return false;
-  if (tjDecompress2(handle, bytes.data(), bytes.size(), image.PointerToBits(), width, image.BytesPerScanLine(),
-                    height, TJPF_BGR, TJFLAG_BOTTOMUP) != 0)
+  if (tjDecompress2(handle, bytes.data(), bytes.size(), image.PointerToBits(), width, image.BytesPerScanLine(), height,
+                    TJPF_BGR, TJFLAG_BOTTOMUP) != 0)
     CheckFailure(handle, kDataFailed);
   return true;
 }

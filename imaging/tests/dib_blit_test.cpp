@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "imaging/dib_section.h"
+#include "imaging/tests/test_helpers.h"
 #include "platform/errors.h"
 
 namespace vorlane {
 namespace {
 
+using testing::MarkPadding;
+using testing::PaddingMarked;
 using Pixel = std::array<uint8_t, 3>;
 
 // The pixel at picture coordinates (y = 0 is the top row).
@@ -29,20 +32,6 @@ DIBSection Numbered(int32_t width, int32_t height) {
       p[2] = 200;
     }
   return dib;
-}
-
-// Puts a sentinel into every padding byte.
-void MarkPadding(DIBSection& dib) {
-  for (int32_t row = 0; row < dib.Height(); ++row)
-    for (int32_t i = dib.Width() * 3; i < dib.BytesPerScanLine(); ++i)
-      dib.PointerToBits()[row * dib.BytesPerScanLine() + i] = 0xA5;
-}
-
-bool PaddingMarked(const DIBSection& dib) {
-  for (int32_t row = 0; row < dib.Height(); ++row)
-    for (int32_t i = dib.Width() * 3; i < dib.BytesPerScanLine(); ++i)
-      if (dib.PointerToBits()[row * dib.BytesPerScanLine() + i] != 0xA5) return false;
-  return true;
 }
 
 TEST(Resample, SameSizeIsAnExactCopy) {
@@ -142,13 +131,8 @@ TEST(Blit, OnlyAPlainCopyIsAccepted) {
   DIBSection target;
   ASSERT_TRUE(target.Create(2, 2));
   for (int32_t rop : {0x00EE0086 /* SRCPAINT */, 0x008800C6 /* SRCAND */, 0}) {
-    try {
-      source.PaintPicture(target, 0, 0, -1, -1, 0, 0, rop);
-      FAIL() << "rop " << rop;
-    } catch (const ComError& e) {
-      EXPECT_EQ(e.number, 5);
-    }
-    EXPECT_THROW(target.LoadPictureBlt(source, 0, 0, -1, -1, rop), ComError);
+    EXPECT_EQ(testing::RaisedBy([&] { source.PaintPicture(target, 0, 0, -1, -1, 0, 0, rop); }).number, 5);
+    EXPECT_EQ(testing::RaisedBy([&] { target.LoadPictureBlt(source, 0, 0, -1, -1, rop); }).number, 5);
   }
   EXPECT_EQ(At(target, 0, 0), (Pixel{0, 0, 0}));
   DIBSection empty;

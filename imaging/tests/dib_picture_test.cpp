@@ -1,15 +1,16 @@
+#include <gtest/gtest.h>
+
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 #include "imaging/dib_painter.h"
 #include "imaging/dib_section.h"
 #include "imaging/tests/qt_app.h"
 #include "imaging/tests/temp_folder.h"
+#include "imaging/tests/test_helpers.h"
 #include "platform/errors.h"
 
 namespace vorlane {
@@ -21,15 +22,6 @@ QImage Gradient(int width, int height, QImage::Format format) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) picture.setPixelColor(x, y, QColor(x * 40, y * 60, 7));
   return picture;
-}
-
-long ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ComError& e) {
-    return e.number;
-  }
-  return 0;
 }
 
 TEST(DIBPicture, RoundTripKeepsTheOrientation) {
@@ -116,15 +108,11 @@ TEST(DIBPicture, CreateFromFileLoadsPicturesAndRaisesForOthers) {
   EXPECT_TRUE(dib.CreateFromFile(png));
   EXPECT_EQ(dib.SaveToPicture(), Gradient(6, 2, QImage::Format_BGR888));
 
-  EXPECT_EQ(ErrorOf([&] { dib.CreateFromFile(folder.File("missing.png")); }), 53);
+  EXPECT_EQ(testing::RaisedBy([&] { dib.CreateFromFile(folder.File("missing.png")); }).number, 53);
   const std::string junk = folder.Write("junk.png", {1, 2, 3, 4, 5});
-  try {
-    dib.CreateFromFile(junk);
-    FAIL() << "no error";
-  } catch (const ComError& e) {
-    EXPECT_EQ(e.number, 481);
-    EXPECT_EQ(e.text, "Invalid picture");
-  }
+  const ComError e = testing::RaisedBy([&] { dib.CreateFromFile(junk); });
+  EXPECT_EQ(e.number, 481);
+  EXPECT_EQ(e.text, "Invalid picture");
   EXPECT_EQ(dib.Width(), 6);  // a failed load leaves the image as it was
 }
 

@@ -61,7 +61,7 @@ TEST(DIBSection, PointerToPixelCountsRowsFromTheBottom) {
 
 TEST(DIBSection, CreateRefusesBadSizesAndLeavesAnEmptyObject) {
   const std::pair<int32_t, int32_t> sizes[] = {
-      {0, 10}, {10, 0}, {-1, 10}, {10, -1}, {65536, 65536}, {INT32_MAX, 1}, {1, INT32_MAX}, {INT32_MAX, INT32_MAX},
+      {0, 10},      {10, 0}, {-1, 10}, {10, -1}, {65536, 65536}, {INT32_MAX, 1}, {1, INT32_MAX}, {INT32_MAX, INT32_MAX},
       {8193, 8192},  // one row past 64 megapixels
   };
   for (auto [width, height] : sizes) {

@@ -61,8 +61,12 @@ TEST(Signature, FilesWithoutAValidTrailerGiveFalseAndKeepTheText) {
   Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0xFF, 0xD9};
 
   std::vector<std::pair<std::string, Bytes>> cases = {
-      {"plain jpeg", jpeg},          {"truncated still", truncated}, {"bytes appended", appended},
-      {"m below 4", smallM},         {"negative m", negativeM},      {"m past the start", mPastStart},
+      {"plain jpeg", jpeg},
+      {"truncated still", truncated},
+      {"bytes appended", appended},
+      {"m below 4", smallM},
+      {"negative m", negativeM},
+      {"m past the start", mPastStart},
       {"offset mismatch", offsetPastEnd},
   };
   for (size_t n = 0; n <= 5; ++n) cases.push_back({std::to_string(n) + " bytes", Bytes(n, 0)});

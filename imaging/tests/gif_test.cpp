@@ -1,28 +1,20 @@
 #include "imaging/gif.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <gtest/gtest.h>
-
 #include <random>
 
 #include "imaging/tests/qt_app.h"
+#include "imaging/tests/test_helpers.h"
 #include "platform/errors.h"
 
 namespace vorlane {
 namespace {
 
 constexpr size_t kImageData = 408;  // first sub-block's size byte
-
-long ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ComError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 TEST(Gif, OnePixelFileByteForByte) {
   GifImage image(1, 1);
@@ -104,7 +96,7 @@ TEST(Gif, RefusesWhatTheFormatCannotCarry) {
       {"height 32768", GifImage(1, 32768), {}},
       {"pixel count", mismatched, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf([&] { EncodeGif(c.image, c.palette); }), 5) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(testing::RaisedBy([&] { EncodeGif(c.image, c.palette); }).number, 5) << c.name;
   EXPECT_NO_THROW(EncodeGif(GifImage(32767, 1), std::vector<uint32_t>(128, 0)));
 }
 
@@ -152,7 +144,8 @@ TEST(Gif, GlyphsAcrossTheEdgeRaiseAndDrawNothing) {
   };
   for (const auto& [digit, x, y] : cases) {
     GifImage image(5, 7);
-    EXPECT_EQ(ErrorOf([&] { DrawDigit(image, digit, x, y, 9); }), 9) << digit << " at " << x << "," << y;
+    EXPECT_EQ(testing::RaisedBy([&] { DrawDigit(image, digit, x, y, 9); }).number, 9)
+        << digit << " at " << x << "," << y;
     EXPECT_EQ(image.pixels, GifImage(5, 7).pixels);
   }
   GifImage image(5, 7);

@@ -10,10 +10,15 @@
 #include <thread>
 
 #include "imaging/tests/temp_folder.h"
+#include "imaging/tests/test_helpers.h"
 #include "platform/errors.h"
 
 namespace vorlane {
 namespace {
+
+using testing::MarkPadding;
+using testing::PaddingMarked;
+using testing::RaisedBy;
 
 // A smooth scene, which the codec keeps well at quality 90.
 DIBSection Scene(int32_t width, int32_t height) {
@@ -29,36 +34,12 @@ DIBSection Scene(int32_t width, int32_t height) {
   return dib;
 }
 
-void MarkPadding(DIBSection& dib) {
-  for (int32_t row = 0; row < dib.Height(); ++row)
-    for (int32_t i = dib.Width() * 3; i < dib.BytesPerScanLine(); ++i)
-      dib.PointerToBits()[row * dib.BytesPerScanLine() + i] = 0xA5;
-}
-
-bool PaddingMarked(const DIBSection& dib) {
-  for (int32_t row = 0; row < dib.Height(); ++row)
-    for (int32_t i = dib.Width() * 3; i < dib.BytesPerScanLine(); ++i)
-      if (dib.PointerToBits()[row * dib.BytesPerScanLine() + i] != 0xA5) return false;
-  return true;
-}
-
 double MeanError(const DIBSection& a, const DIBSection& b) {
   double total = 0;
   for (int32_t row = 0; row < a.Height(); ++row)
     for (int32_t i = 0; i < a.Width() * 3; ++i)
       total += std::abs(a.PointerToPixel(0, row)[i] - b.PointerToPixel(0, row)[i]);
   return total / (a.Width() * 3.0 * a.Height());
-}
-
-// The ComError a call raises; fails the test when it raises none.
-ComError ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ComError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no error raised";
-  return ComError(0, "");
 }
 
 void ExpectReadFailure(const ComError& e) {
@@ -137,7 +118,7 @@ TEST(Jpeg, GreyscaleArrivesAs24Bit) {
 TEST(Jpeg, DamagedInputRaisesReadFailure) {
   const Bytes good = Encode(Scene(32, 32));
   Bytes corrupt = good;
-  corrupt[1] = 0x00;  // no start-of-image marker
+  corrupt[1] = 0x00;                                       // no start-of-image marker
   const Bytes truncated(good.begin(), good.begin() + 40);  // ends inside the headers
   Bytes garbage(500);
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
@@ -146,7 +127,7 @@ TEST(Jpeg, DamagedInputRaisesReadFailure) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     DIBSection dib;
-    ExpectReadFailure(ErrorOf([&] { LoadJPGFromBytes(dib, bytes); }));
+    ExpectReadFailure(RaisedBy([&] { LoadJPGFromBytes(dib, bytes); }));
   }
 }
 
@@ -154,7 +135,7 @@ TEST(Jpeg, DamageTheDecoderGetsPastIsAWarningNotAFailure) {
   const Bytes good = Encode(Scene(64, 48));
   Bytes extra(good.begin(), good.end() - 2);
   extra.insert(extra.end(), {0x12, 0x34, 0x56, 0xFF, 0xD9});  // stray bytes before the end marker
-  size_t scan = 0;  // start-of-scan marker
+  size_t scan = 0;                                            // start-of-scan marker
   while (scan + 1 < good.size() && !(good[scan] == 0xFF && good[scan + 1] == 0xDA)) ++scan;
   const Bytes cut(good.begin(), good.begin() + static_cast<long>((scan + good.size()) / 2));
   for (const Bytes& bytes : {extra, cut}) {
@@ -183,7 +164,7 @@ TEST(Jpeg, OversizedHeadersAreRefusedBeforeAllocating) {
   DIBSection dib;
   ASSERT_TRUE(dib.Create(3, 3));
   const uint8_t* before = dib.PointerToBits();
-  ExpectReadFailure(ErrorOf([&] { LoadJPGFromBytes(dib, jpeg); }));
+  ExpectReadFailure(RaisedBy([&] { LoadJPGFromBytes(dib, jpeg); }));
   EXPECT_EQ(dib.PointerToBits(), before);
   EXPECT_EQ(dib.Width(), 3);
 }
@@ -198,7 +179,7 @@ TEST(Jpeg, SaveToBufferNeverWritesPastTheBuffer) {
     std::vector<uint8_t> memory(static_cast<size_t>(capacity) + kGuard, 0xEE);
     int32_t size = capacity;
     if (capacity < exact) {
-      const ComError e = ErrorOf([&] { SaveJPGToBuffer(image, memory.data(), size, 75); });
+      const ComError e = RaisedBy([&] { SaveJPGToBuffer(image, memory.data(), size, 75); });
       EXPECT_EQ(e.number, 26001);
       EXPECT_EQ(e.text.rfind("Failed to save to JPG: ", 0), 0u) << e.text;
       EXPECT_EQ(size, capacity);
@@ -234,7 +215,7 @@ TEST(Jpeg, HighQualityNoiseStillFits) {
 TEST(Jpeg, EncodingAnEmptyImageRaisesAndKeepsTheBytes) {
   DIBSection empty;
   Bytes bytes{1, 2, 3};
-  const ComError e = ErrorOf([&] { SaveJPGToBytes(empty, bytes, 75); });
+  const ComError e = RaisedBy([&] { SaveJPGToBytes(empty, bytes, 75); });
   EXPECT_EQ(e.number, 26001);
   EXPECT_EQ(e.text.rfind("Failed to save to JPG: ", 0), 0u);
   EXPECT_EQ(bytes, (Bytes{1, 2, 3}));
@@ -247,8 +228,8 @@ TEST(Jpeg, LoadJPGReadsFiles) {
   ASSERT_TRUE(LoadJPG(dib, path));
   EXPECT_EQ(dib.Width(), 20);
   EXPECT_EQ(dib.Height(), 10);
-  ExpectReadFailure(ErrorOf([&] { LoadJPG(dib, folder.File("missing.jpg")); }));
-  ExpectReadFailure(ErrorOf([&] { LoadJPG(dib, folder.Write("empty.jpg", {})); }));
+  ExpectReadFailure(RaisedBy([&] { LoadJPG(dib, folder.File("missing.jpg")); }));
+  ExpectReadFailure(RaisedBy([&] { LoadJPG(dib, folder.Write("empty.jpg", {})); }));
 }
 
 TEST(Jpeg, ThreadsCodeAtTheSameTime) {

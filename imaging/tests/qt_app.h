@@ -1,9 +1,9 @@
 // One QGuiApplication for a test executable, made before the first test and gone after the last.
 #pragma once
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <memory>
 
 namespace vorlane::testing {
