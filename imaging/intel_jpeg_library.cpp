@@ -102,8 +102,8 @@ bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes) {
   const int header =
       tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colourspace);
   // The header pass also "succeeds" on data that ends before the frame header, leaving no size.
-  if (header != 0 && (width < 1 || height < 1)) Fail(kReadFailed, tjGetErrorStr2(handle));
-  if (width < 1 || height < 1) Fail(kReadFailed, "the data ends before the image header");
+  if (width < 1 || height < 1)
+    Fail(kReadFailed, header != 0 ? tjGetErrorStr2(handle) : "the data ends before the image header");
   if (header != 0) CheckFailure(handle, kReadFailed);
   if (int64_t{width} * height > kMaxImagePixels)
     Fail(kReadFailed,
