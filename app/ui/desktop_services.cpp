@@ -1,0 +1,31 @@
+#include "app/ui/desktop_services.h"
+
+#include <QGuiApplication>
+
+#include "app/ui/file_dialogs.h"
+#include "app/ui/message_box.h"
+#include "app/ui/qt_file_dialogs.h"
+#include "app/ui/qt_message_service.h"
+
+namespace vorlane {
+
+bool IsHeadlessPlatform() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == "offscreen" || platform == "minimal";
+}
+
+void InstallDesktopServices() {
+  static QtMessageService messages;
+  static QtFileDialogs dialogs;
+  static HeadlessMessageService headlessMessages;
+  static HeadlessFileDialogs headlessDialogs;
+  if (IsHeadlessPlatform()) {
+    InstallMessageService(&headlessMessages);
+    InstallFileDialogs(&headlessDialogs);
+  } else {
+    InstallMessageService(&messages);
+    InstallFileDialogs(&dialogs);
+  }
+}
+
+}  // namespace vorlane

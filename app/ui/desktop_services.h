@@ -1,0 +1,13 @@
+// Start-up wiring of the desktop services: the message box and the file dialogs on screen, or the
+// headless ones on the "offscreen" and "minimal" platforms. Widgets-free.
+#pragma once
+
+namespace vorlane {
+
+// True on the platforms without a display.
+bool IsHeadlessPlatform();
+
+// Installs the message service and file dialogs for the running platform. Needs a QApplication.
+void InstallDesktopServices();
+
+}  // namespace vorlane

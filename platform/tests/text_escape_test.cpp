@@ -1,0 +1,38 @@
+#include "platform/text_escape.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlane {
+namespace {
+
+TEST(TextEscape, EscapesAndRoundTrips) {
+  struct Case {
+    std::string text;
+    std::string escaped;
+    std::string back;  // what UnescapeText gives for the escaped text
+  };
+  const std::vector<Case> cases = {
+      {"a\\b", "a\\\\b", "a\\b"},
+      {"one\r\ntwo", "one\\ntwo", "one\r\ntwo"},
+      {"C:\\new", "C:\\\\new", "C:\\new"},            // a literal backslash + n stays literal
+      {"\\\\n", "\\\\\\\\n", "\\\\n"},                 // two backslashes and n
+      {"unix\nline", "unix\\nline", "unix\r\nline"},  // a lone LF comes back as CR LF
+      {"mac\rline", "mac\\nline", "mac\r\nline"},
+      {"\\", "\\\\", "\\"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeText(c.text), c.escaped) << c.text;
+    EXPECT_EQ(UnescapeText(c.escaped), c.back) << c.escaped;
+  }
+}
+
+TEST(TextEscape, UnescapeKeepsOtherBackslashes) {
+  EXPECT_EQ(UnescapeText("C:\\Vorlane\\x"), "C:\\Vorlane\\x");
+  EXPECT_EQ(UnescapeText("end\\"), "end\\");
+  EXPECT_EQ(UnescapeText("a\\N"), "a\\N");
+  EXPECT_EQ(UnescapeText("\\\\n"), "\\n");
+}
+
+}  // namespace
+}  // namespace vorlane
