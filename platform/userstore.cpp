@@ -36,7 +36,7 @@ std::optional<std::string> UserSection(int32_t root, const std::string& keyPath)
   return std::string(path);
 }
 
-bool PrepareUserStore() { return MakePath(UserStoreFile().substr(0, UserStoreFile().rfind('/'))); }
+bool PrepareUserStore() { return MakePath(ParentFolder(UserStoreFile())); }
 
 }  // namespace
 

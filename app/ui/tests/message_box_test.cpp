@@ -43,6 +43,8 @@ TEST_F(QtMessageServiceTest, ErrorBoxLeftAloneTimesOutWithCancel) {
 TEST_F(QtMessageServiceTest, YesNoCancelGivesTheAnswerOnTimeOutOrTheUsersAnswer) {
   EXPECT_EQ(ShowMessage("Save?", 19, "Question", 30, msgbox::kNo), msgbox::kNo);
 
+  // Seconds long enough that the click always comes first.
+  service_.SetSecondLength(1h);
   bool hadTimer = false;
   ClickLater(QMessageBox::Yes, nullptr, &hadTimer);
   EXPECT_EQ(ShowMessage("Save?", 19, "Question", 30, msgbox::kNo), msgbox::kYes);
