@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include "platform/socket_errors.h"
 
@@ -16,10 +17,12 @@ constexpr auto kSlice = 20ms;
 
 }  // namespace
 
-ScriptedLineServer::ScriptedLineServer(std::vector<LineStep> script, FakeClock* clock)
+ScriptedLineServer::ScriptedLineServer(std::vector<LineStep> script, FakeClock* clock, int receiveBuffer)
     : script_(std::move(script)), clock_(clock) {
   Endpoint at{htonl(INADDR_LOOPBACK), 0};
   if (ListenTcp(at, 8, listener_) == 0 && LocalEndpoint(listener_, at) == 0) port_ = at.port;
+  // Set on the listener, so that accepted connections start with it and their window fits it.
+  if (receiveBuffer > 0) ::setsockopt(listener_.Fd(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   thread_ = std::thread([this] { AcceptLoop(); });
 }
 

@@ -44,8 +44,10 @@ inline LineStep Act(std::function<void(const Socket&)> act) { return {LineStep::
 
 class ScriptedLineServer {
  public:
-  // `clock` is the client's test clock, moved by Stall.
-  explicit ScriptedLineServer(std::vector<LineStep> script, FakeClock* clock = nullptr);
+  // `clock` is the client's test clock, moved by Stall. A `receiveBuffer` above 0 sets the
+  // connections' receive buffer (SO_RCVBUF), so a client's writes block soon after the server
+  // stops reading.
+  explicit ScriptedLineServer(std::vector<LineStep> script, FakeClock* clock = nullptr, int receiveBuffer = 0);
   ~ScriptedLineServer();
   ScriptedLineServer(const ScriptedLineServer&) = delete;
   ScriptedLineServer& operator=(const ScriptedLineServer&) = delete;
