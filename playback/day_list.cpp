@@ -1,0 +1,125 @@
+// The day list in time order, the minute index over it, the per-minute counts and the timeline.
+#include <algorithm>
+
+#include "playback/day_date.h"
+#include "playback/playback_core.h"
+
+namespace vorlane {
+
+void PlaybackCore::ClearDayList() {
+  const bool otherInLoopList =
+      m_otherModePosition >= m_loopList.data() && m_otherModePosition < m_loopList.data() + LoopListSize;
+  m_first = m_last = m_lastInserted = m_current = nullptr;
+  m_minuteIndex.fill(nullptr);
+  m_startMarker = m_stopMarker = nullptr;
+  m_aviNext = m_aviLast = m_aviEnd = nullptr;
+  if (!otherInLoopList) m_otherModePosition = nullptr;
+  m_nodes.clear();
+}
+
+ImageNode* PlaybackCore::NewNode() { return &m_nodes.emplace_back(); }
+
+void PlaybackCore::InsertNode(ImageNode* node) {
+  const int64_t key = node->Key();
+  if (!m_first) {
+    m_first = m_last = node;
+  } else if (key >= m_last->Key()) {
+    node->prev = m_last;
+    m_last->next = node;
+    m_last = node;
+  } else {
+    ImageNode* before = m_last;
+    while (before && before->Key() > key) before = before->prev;
+    if (before) {
+      node->prev = before;
+      node->next = before->next;
+      before->next->prev = node;
+      before->next = node;
+    } else {
+      node->next = m_first;
+      m_first->prev = node;
+      m_first = node;
+    }
+  }
+  m_lastInserted = node;
+  ImageNode*& slot = m_minuteIndex[node->minute];
+  if (!slot || slot->msInMinute > node->msInMinute) slot = node;
+}
+
+void PlaybackCore::AddImage(const std::string& fileName, int32_t year, int32_t month, int32_t day, int32_t minute,
+                            int32_t msInMinute) {
+  minute = std::clamp(minute, 0, MinutesPerDay - 1);
+  msInMinute = std::clamp(msInMinute, 0, 59999);
+  RefreshToday();
+  const bool intoDayList = m_loading || m_today == m_date;
+  if (!m_looping && !m_current) m_current = m_last;
+  if (intoDayList) {
+    ImageNode* node = NewNode();
+    node->fileName = fileName;
+    node->year = year;
+    node->month = static_cast<uint8_t>(month);
+    node->day = static_cast<uint8_t>(day);
+    node->minute = minute;
+    node->msInMinute = msInMinute;
+    node->valid = true;
+    InsertNode(node);
+  }
+  if (!m_loading && ++m_addCount > 15) {
+    m_addCount = 0;
+    RebuildTimeLine();
+    View().RepaintDialog();
+  }
+  FeedLoopList(fileName, year, month, day, minute, msInMinute);
+}
+
+void PlaybackCore::FeedLoopList(const std::string& fileName, int32_t year, int32_t month, int32_t day,
+                                int32_t minute, int32_t msInMinute) {
+  DayDate date;
+  date.year = year;
+  date.month = month;
+  date.day = day;
+  date.ToDayNumber();
+  if (date.dayNumber != m_today) return;
+  ImageNode* entry = m_loopOldest;
+  m_loopOldest = entry->next;
+  m_loopOldest->prev = nullptr;
+  entry->next = nullptr;
+  entry->prev = m_loopNewest;
+  m_loopNewest->next = entry;
+  m_loopNewest = entry;
+  entry->fileName = fileName;
+  entry->year = year;
+  entry->month = static_cast<uint8_t>(month);
+  entry->day = static_cast<uint8_t>(day);
+  entry->minute = minute;
+  entry->msInMinute = msInMinute;
+  entry->valid = true;
+}
+
+void PlaybackCore::ClearCounts() {
+  m_minuteCounts.fill(0);
+  m_timeLineCounts.fill(0);
+  m_minuteCountsMax = 0;
+  m_timeLineMax = 1;
+}
+
+void PlaybackCore::CountMinute(int32_t minute) {
+  m_minuteCountsMax = std::max(m_minuteCountsMax, ++m_minuteCounts[minute]);
+  m_timeLineMax = std::max(m_timeLineMax, ++m_timeLineCounts[minute]);
+}
+
+void PlaybackCore::BuildTimeLine() {
+  m_timeLine.assign(MinutesPerDay, '0');
+  for (int32_t m = 0; m < MinutesPerDay; ++m) {
+    m_timeLine[m] = static_cast<char>(48 + int64_t{207} * m_timeLineCounts[m] / m_timeLineMax);
+  }
+}
+
+void PlaybackCore::RebuildTimeLine() {
+  ClearCounts();
+  m_filesRead = 0;
+  for (const ImageNode* node = m_first; node; node = node->next) CountMinute(node->minute);
+  BuildTimeLine();
+}
+
+}  // namespace vorlane

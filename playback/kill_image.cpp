@@ -1,0 +1,121 @@
+// Deleting stills: the current one, the shown day's folder, or every day folder of the feed.
+// Only day folders (named by 6 or 8 digits) are emptied, and only of the files the system keeps
+// there; anything else stays, and so does its folder.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/text_compare.h"
+#include "playback/day_scan.h"
+#include "playback/history_format.h"
+#include "playback/playback_core.h"
+
+namespace vorlane {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+enum class EntryKind { File, Folder, Other };
+
+EntryKind KindOf(int dirFd, const dirent* entry) {
+  if (entry->d_type == DT_REG) return EntryKind::File;
+  if (entry->d_type == DT_DIR) return EntryKind::Folder;
+  if (entry->d_type != DT_UNKNOWN) return EntryKind::Other;
+  struct stat info {};
+  if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+  if (S_ISREG(info.st_mode)) return EntryKind::File;
+  return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+// Names of the folder's entries of one kind.
+std::vector<std::string> EntriesOf(const std::string& folder, EntryKind kind) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (KindOf(::dirfd(dir.get()), entry) == kind) names.push_back(name);
+  }
+  return names;
+}
+
+bool IsDayFolderName(const std::string& name) {
+  return (name.size() == 6 || name.size() == 8) &&
+         std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool IsKeptFileName(const std::string& name) {
+  const bool jpg = name.size() >= 4 && EqualsIgnoreCase(std::string_view(name).substr(name.size() - 4), ".jpg");
+  return jpg || EqualsIgnoreCase(name, IndexFileName) || EqualsIgnoreCase(name, "thumbs.db") ||
+         EqualsIgnoreCase(name, "pspbrwse.jbf") || IsDayIndexTempName(name);
+}
+
+}  // namespace
+
+bool PlaybackCore::HistoryDirSafeToEmpty() const {
+  if (m_historyDir.empty()) return false;
+  char resolved[PATH_MAX];
+  if (!::realpath(m_historyDir.c_str(), resolved)) return false;
+  struct stat info {};
+  return std::string(resolved) != "/" && ::stat(resolved, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void PlaybackCore::CountDeletion(int32_t& deleted) {
+  if (++deleted % 500 == 0 && m_events) m_events->DeletionSequence();
+}
+
+int32_t PlaybackCore::EmptyDayFolder(const std::string& folder, int32_t deleted) {
+  for (const std::string& name : EntriesOf(folder, EntryKind::File)) {
+    if (IsKeptFileName(name) && ::unlink((folder + "/" + name).c_str()) == 0) CountDeletion(deleted);
+  }
+  return deleted;
+}
+
+void PlaybackCore::KillImage(int16_t flags) {
+  if (m_looping) return;
+  int32_t deleted = 0;
+  if (flags == 0) {
+    if (!m_current) return;
+    const std::string path = m_browse ? m_browsePath + "/" + m_current->fileName
+                                      : m_historyDir + DayFolderName(m_current->year, m_current->month,
+                                                                     m_current->day, m_bastielStyle) +
+                                            "/" + m_current->fileName;
+    if (::unlink(path.c_str()) == 0) CountDeletion(deleted);
+    if (m_current && m_current->next) {
+      GotoFrame(1);
+    } else if (m_current && m_current->prev) {
+      GotoFrame(-1);
+    } else {
+      Reload();
+    }
+    return;
+  }
+  if (flags != 1 && flags != 2) return;
+  if (m_browse || !HistoryDirSafeToEmpty()) return;
+  if (flags == 1) {
+    const std::string dayName = DayFolderName(m_year, m_month, m_day, m_bastielStyle);
+    if (IsDayFolderName(dayName)) {
+      if (m_current) deleted = EmptyDayFolder(m_historyDir + dayName, deleted);
+      ::rmdir((m_historyDir + dayName).c_str());
+    }
+  } else {
+    for (const std::string& name : EntriesOf(m_historyDir, EntryKind::Folder)) {
+      if (!IsDayFolderName(name)) continue;
+      deleted = EmptyDayFolder(m_historyDir + name, deleted);
+      ::rmdir((m_historyDir + name).c_str());
+    }
+  }
+  Reload();
+}
+
+}  // namespace vorlane

@@ -1,0 +1,149 @@
+// Test fixtures of the playback core: a temporary history folder, an event recorder, a fake play
+// timer and a fake clock set to a local date.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "playback/day_date.h"
+#include "playback/playback_core.h"
+
+namespace vorlane::testing {
+
+// A folder of its own, removed with everything in it. inMemory puts it on /dev/shm when there is
+// one, for tests that make many thousand files.
+class Sandbox {
+ public:
+  explicit Sandbox(bool inMemory = false) {
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (inMemory && ::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+    std::string pattern = (base / "vorlane-playback-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~Sandbox() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void Touch(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
+// Many empty stills at once: hard links to one file.
+inline void LinkStills(const std::string& folder, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  Touch(folder + "/" + names.front());
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 1; i < names.size(); ++i) ::linkat(dirFd, names.front().c_str(), dirFd, names[i].c_str(), 0);
+  ::close(dirFd);
+}
+
+inline void MakeFolder(const std::string& path) { std::filesystem::create_directories(path); }
+
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+inline std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return bytes;
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (::write(fd, bytes.data(), bytes.size()) < 0) {
+  }
+  ::close(fd);
+}
+
+// Files of a folder, sorted.
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+inline std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour = 12, int minute = 0,
+                                                       int second = 0) {
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&fields));
+}
+
+inline int32_t DayNumberOf(int year, int month, int day) {
+  DayDate date;
+  date.year = year;
+  date.month = month;
+  date.day = day;
+  date.ToDayNumber();
+  return date.dayNumber;
+}
+
+// Every event as one line of text, in order.
+class EventLog : public PlaybackEvents {
+ public:
+  void UpdateImage(const std::string& name) override { Add("UpdateImage(" + name + ")"); }
+  void LoadingSequence(int16_t state) override { Add("LoadingSequence(" + std::to_string(state) + ")"); }
+  void OnError(int16_t code) override { Add("OnError(" + std::to_string(code) + ")"); }
+  void OnPlay() override { Add("OnPlay"); }
+  void OnStop() override { Add("OnStop"); }
+  void MarkerChanged(int16_t id, const std::string& name) override {
+    Add("MarkerChanged(" + std::to_string(id) + "," + name + ")");
+  }
+  void DeletionSequence() override { Add("DeletionSequence"); }
+  void LoopChanged() override { Add("LoopChanged"); }
+
+  // The events since the last call.
+  std::vector<std::string> Take() { return std::exchange(lines_, {}); }
+
+ private:
+  void Add(std::string line) { lines_.push_back(std::move(line)); }
+  std::vector<std::string> lines_;
+};
+
+class FakeTimer : public TimerPort {
+ public:
+  void Start(int32_t intervalMs) override {
+    running = true;
+    interval = intervalMs;
+    ++starts;
+  }
+  void Stop() override { running = false; }
+
+  bool running = false;
+  int32_t interval = 0;
+  int starts = 0;
+};
+
+}  // namespace vorlane::testing
