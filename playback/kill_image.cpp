@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/text_compare.h"
+#include "playback/day_date.h"
 #include "playback/day_scan.h"
 #include "playback/history_format.h"
 #include "playback/playback_core.h"
@@ -62,6 +63,15 @@ bool IsKeptFileName(const std::string& name) {
 
 }  // namespace
 
+int32_t PlaybackCore::DayNumberOf(const ImageNode& node) {
+  DayDate date;
+  date.year = node.year;
+  date.month = node.month;
+  date.day = node.day;
+  date.ToDayNumber();
+  return date.dayNumber;
+}
+
 bool PlaybackCore::HistoryDirSafeToEmpty() const {
   if (m_historyDir.empty()) return false;
   char resolved[PATH_MAX];
@@ -86,11 +96,19 @@ void PlaybackCore::KillImage(int16_t flags) {
   int32_t deleted = 0;
   if (flags == 0) {
     if (!m_current) return;
-    const std::string path = m_browse ? m_browsePath + "/" + m_current->fileName
-                                      : m_historyDir + DayFolderName(m_current->year, m_current->month,
-                                                                     m_current->day, m_bastielStyle) +
-                                            "/" + m_current->fileName;
-    if (::unlink(path.c_str()) == 0) CountDeletion(deleted);
+    if (m_browse) {
+      if (::unlink((m_browsePath + "/" + m_current->fileName).c_str()) == 0) CountDeletion(deleted);
+    } else {
+      const std::string dayFolder =
+          m_historyDir + DayFolderName(m_current->year, m_current->month, m_current->day, m_bastielStyle);
+      if (::unlink((dayFolder + "/" + m_current->fileName).c_str()) == 0) {
+        // A past day's index would bring the still back on the next load: drop it, and the next load
+        // scans the folder and writes it anew. Today's index is the engine's.
+        RefreshToday();
+        if (DayNumberOf(*m_current) != m_today) ::unlink((dayFolder + "/" + std::string(IndexFileName)).c_str());
+        CountDeletion(deleted);
+      }
+    }
     if (m_current && m_current->next) {
       GotoFrame(1);
     } else if (m_current && m_current->prev) {

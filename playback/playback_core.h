@@ -157,6 +157,7 @@ class PlaybackCore {
   std::vector<ImageNode*> NewestLoopEntries() const;
   static bool Reaches(const ImageNode* from, const ImageNode* to);
   bool MarkersInDayOrder(ImageNode*& first, ImageNode*& last) const;
+  static int32_t DayNumberOf(const ImageNode& node);
   bool HistoryDirSafeToEmpty() const;
   int32_t EmptyDayFolder(const std::string& folder, int32_t deleted);
   void CountDeletion(int32_t& deleted);

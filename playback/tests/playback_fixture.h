@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/clock.h"
 #include "playback/day_date.h"
+#include "playback/history_format.h"
 #include "playback/playback_core.h"
 
 namespace vorlane::testing {
@@ -132,6 +135,26 @@ class EventLog : public PlaybackEvents {
   std::vector<std::string> lines_;
 };
 
+// The view calls the tests look at, as lines of text; the time slider keeps its position.
+class ViewLog : public PlaybackView {
+ public:
+  void ShowTimeEdits(const std::string& hour, const std::string& minute) override {
+    Add("Time(" + hour + ":" + minute + ")");
+  }
+  void SetPlayButtons(bool forwards, bool backwards) override {
+    Add(std::string("Buttons(") + (forwards ? "F" : "-") + (backwards ? "B" : "-") + ")");
+  }
+  void SetSpeedSlider(int32_t position) override { Add("SpeedSlider(" + std::to_string(position) + ")"); }
+  void SetDateText(const std::string& text) override { Add("Date(" + text + ")"); }
+  void EnableControls(bool enabled) override { Add(std::string("EnableControls(") + (enabled ? "1" : "0") + ")"); }
+
+  std::vector<std::string> Take() { return std::exchange(lines_, {}); }
+
+ private:
+  void Add(std::string line) { lines_.push_back(std::move(line)); }
+  std::vector<std::string> lines_;
+};
+
 class FakeTimer : public TimerPort {
  public:
   void Start(int32_t intervalMs) override {
@@ -144,6 +167,48 @@ class FakeTimer : public TimerPort {
   bool running = false;
   int32_t interval = 0;
   int starts = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+// A past day (15 March 2024) loaded from its index, with the play timer and the view recorded.
+class LoadedDay : public ::testing::Test {
+ protected:
+  void Load(const std::vector<IndexRecord>& stills) {
+    records = stills;
+    std::string bytes;
+    for (const IndexRecord& record : stills) AppendRecord(bytes, record);
+    testing::MakeFolder(box / "20240315");
+    testing::WriteAll(box / "20240315/index.dat", bytes);
+    core.SetHistoryDir(box.Path());
+    core.SetDate(testing::DayNumberOf(2024, 3, 15));
+    core.Reload();
+    events.Take();
+    view.Take();
+  }
+  // Stills at 10:15:00, 10:15:30, 10:16:00, 12:00:00 and 12:00:10.
+  void LoadFive() { Load({{10, 15, 0, 1}, {10, 15, 30, 1}, {10, 16, 0, 1}, {12, 0, 0, 1}, {12, 0, 10, 1}}); }
+  // count stills, one a minute from 08:00.
+  void LoadMinutes(int count) {
+    std::vector<IndexRecord> stills;
+    for (int i = 0; i < count; ++i) stills.push_back({static_cast<uint8_t>(8 + i / 60), static_cast<uint8_t>(i % 60), 0, 1});
+    Load(stills);
+  }
+  std::string BareName(size_t i) const { return StillFileName(2024, 3, 15, records.at(i), false); }
+  std::string Name(size_t i) const { return "20240315/" + StillFileName(2024, 3, 15, records.at(i), false); }
+  std::string Update(size_t i) const { return "UpdateImage(" + Name(i) + ")"; }
+  Lines Steps(int count) {
+    for (int i = 0; i < count; ++i) core.PlayStep();
+    return events.Take();
+  }
+
+  Sandbox box;
+  FakeClock clock{testing::LocalTime(2024, 6, 1)};
+  EventLog events;
+  testing::ViewLog view;
+  testing::FakeTimer timer;
+  PlaybackCore core{clock, &events, &view, &timer};
+  std::vector<IndexRecord> records;
 };
 
 }  // namespace vorlane::testing

@@ -1,0 +1,48 @@
+// Two cores, each on its own thread, loading the same past day at the same time.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "playback/tests/playback_fixture.h"
+
+namespace vorlane {
+namespace {
+
+TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
+  testing::Sandbox box;
+  const std::string folder = box / "20240315";
+  testing::MakeFolder(folder);
+  std::string expected;
+  std::vector<std::string> names;
+  for (int i = 0; i < 2000; ++i) {
+    const IndexRecord record{static_cast<uint8_t>(i / 3600), static_cast<uint8_t>(i / 60 % 60),
+                             static_cast<uint8_t>(i % 60), 1};
+    AppendRecord(expected, record);
+    names.push_back(StillFileName(2024, 3, 15, record, false));
+  }
+  testing::LinkStills(folder, names);
+  const FakeClock clock{testing::LocalTime(2024, 6, 1)};
+
+  for (int round = 0; round < 10; ++round) {
+    std::filesystem::remove(folder + "/index.dat");
+    size_t seen[2] = {0, 0};
+    const auto load = [&](size_t slot) {
+      PlaybackCore core{clock};
+      core.SetHistoryDir(box.Path());
+      core.SetDate(testing::DayNumberOf(2024, 3, 15));
+      core.Reload();
+      seen[slot] = core.DayStillNames().size();
+    };
+    std::thread first(load, 0);
+    std::thread second(load, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(seen[0], 2000u);
+    EXPECT_EQ(seen[1], 2000u);
+    EXPECT_TRUE(testing::ReadAll(folder + "/index.dat") == expected) << round;
+    EXPECT_EQ(testing::FolderEntries(folder).size(), 2001u) << round;  // no temporary file left
+  }
+}
+
+}  // namespace
+}  // namespace vorlane
