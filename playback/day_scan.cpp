@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
+#include <utility>
 
+#include "platform/files.h"
 #include "platform/text_compare.h"
 #include "playback/history_format.h"
 
@@ -18,17 +18,6 @@ namespace {
 
 bool EndsWithJpg(const char* name, size_t length) {
   return length >= 4 && EqualsIgnoreCase(std::string_view(name + length - 4, 4), ".jpg");
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 struct DirCloser {
@@ -56,26 +45,30 @@ std::vector<ScannedStill> ScanStills(const std::string& folder, bool withModifie
     still.name.assign(entry->d_name, length);
     stills.push_back(std::move(still));
   }
-  std::sort(stills.begin(), stills.end(),
-            [](const ScannedStill& a, const ScannedStill& b) { return CaseInsensitiveLess{}(a.name, b.name); });
-  return stills;
+  // Name order ignoring case, ties by the bytes: sorted on lower-case keys made once.
+  std::vector<std::pair<std::string, size_t>> keys(stills.size());
+  for (size_t i = 0; i < stills.size(); ++i) {
+    keys[i].first = stills[i].name;
+    for (char& c : keys[i].first) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    keys[i].second = i;
+  }
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : stills[a.second].name < stills[b.second].name;
+  });
+  std::vector<ScannedStill> sorted;
+  sorted.reserve(stills.size());
+  for (const auto& key : keys) sorted.push_back(std::move(stills[key.second]));
+  return sorted;
 }
 
-bool WriteDayIndex(const std::string& dayFolder, const std::string& records) {
-  const std::string target = dayFolder + "/" + std::string(IndexFileName);
-  std::string temp = target + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, records) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+bool WriteDayIndex(const std::string& dayFolder, const Bytes& records) {
+  return WriteFileAtomic(dayFolder + "/" + std::string(IndexFileName), records, 0644);
 }
 
-bool IsDayIndexTempName(const std::string& name) {
-  const std::string prefix = std::string(IndexFileName) + ".";
-  return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+bool IsDayIndexTempName(std::string_view name) {
+  // WriteFileAtomic's temporary: "." + the name + "." + six characters.
+  const std::string prefix = "." + std::string(IndexFileName) + ".";
+  return name.size() == prefix.size() + 6 && name.starts_with(prefix);
 }
 
 }  // namespace vorlane

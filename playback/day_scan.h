@@ -2,8 +2,11 @@
 #pragma once
 
 #include <ctime>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include "platform/bytes.h"
 
 namespace vorlane {
 
@@ -16,11 +19,11 @@ struct ScannedStill {
 // case. A missing or unreadable folder gives none.
 std::vector<ScannedStill> ScanStills(const std::string& folder, bool withModifiedTimes);
 
-// Writes the records to a uniquely named temporary file in the day folder, flushes it to disk and
-// renames it to "index.dat". False, leaving nothing behind, when any step fails.
-bool WriteDayIndex(const std::string& dayFolder, const std::string& records);
+// Writes a day's whole "index.dat" through a uniquely named temporary file in the day folder, so
+// that two loads of one day never mix their records. False, leaving nothing behind, on failure.
+bool WriteDayIndex(const std::string& dayFolder, const Bytes& records);
 
-// A name of the form WriteDayIndex gives its temporary files ("index.dat." and six characters).
-bool IsDayIndexTempName(const std::string& name);
+// The name of a temporary index file an interrupted WriteDayIndex left behind.
+bool IsDayIndexTempName(std::string_view name);
 
 }  // namespace vorlane

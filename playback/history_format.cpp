@@ -1,23 +1,37 @@
 #include "playback/history_format.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace vorlane {
+namespace {
+
+// Appends the value as printf's "%0<width>d" does (names are made for every still of a load).
+void AppendPadded(std::string& out, int value, int width) {
+  if (value < 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+    out += text;
+    return;
+  }
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const int length = static_cast<int>(end - digits);
+  if (length < width) out.append(static_cast<size_t>(width - length), '0');
+  out.append(digits, end);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 bool IsValidRecord(const IndexRecord& record) {
   return record.hour < 24 && record.minute < 60 && record.second < 60 && record.suffix <= MaxSuffix;
 }
 
-void AppendRecord(std::string& bytes, const IndexRecord& record) {
-  bytes.push_back(static_cast<char>(record.hour));
-  bytes.push_back(static_cast<char>(record.minute));
-  bytes.push_back(static_cast<char>(record.second));
-  bytes.push_back(static_cast<char>(record.suffix));
-}
-
-IndexRecord RecordAt(std::string_view bytes, size_t offset) {
-  const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[offset + i]); };
-  return IndexRecord{at(0), at(1), at(2), at(3)};
+void AppendRecord(Bytes& bytes, const IndexRecord& record) {
+  bytes.insert(bytes.end(), {record.hour, record.minute, record.second, record.suffix});
 }
 
 char SuffixCharacter(int suffix) {
@@ -34,21 +48,23 @@ int SuffixValue(char c) {
 }
 
 std::string DayFolderName(int year, int month, int day, bool twoDigitYear) {
-  char text[48];
-  if (twoDigitYear) {
-    std::snprintf(text, sizeof text, "%02d%02d%02d", year % 100, month, day);
-  } else {
-    std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
-  }
-  return text;
+  std::string name;
+  name.reserve(24);
+  AppendPadded(name, twoDigitYear ? year % 100 : year, twoDigitYear ? 2 : 4);
+  AppendPadded(name, month, 2);
+  AppendPadded(name, day, 2);
+  return name;
 }
 
 std::string StillFileName(int year, int month, int day, const IndexRecord& record, bool twoDigitYear) {
   if (!IsValidRecord(record)) return {};
-  char time[16];
-  std::snprintf(time, sizeof time, "%02d%02d%02d%c.jpg", record.hour, record.minute, record.second,
-                SuffixCharacter(record.suffix));
-  return DayFolderName(year, month, day, twoDigitYear) + time;
+  std::string name = DayFolderName(year, month, day, twoDigitYear);
+  AppendPadded(name, record.hour, 2);
+  AppendPadded(name, record.minute, 2);
+  AppendPadded(name, record.second, 2);
+  name += SuffixCharacter(record.suffix);
+  name += ".jpg";
+  return name;
 }
 
 std::string RelativeStillName(int year, int month, int day, std::string_view fileName, bool twoDigitYear) {
@@ -62,8 +78,17 @@ StillTime ParseStillTime(std::string_view fileName, bool twoDigitYear) {
   StillTime time;
   const size_t start = twoDigitYear ? 6 : 8;
   if (fileName.size() <= start) return time;
-  const std::string rest(fileName.substr(start));
-  std::sscanf(rest.c_str(), "%2d%2d%2d", &time.hour, &time.minute, &time.second);
+  const std::string_view digits = fileName.substr(start, 6);
+  if (digits.size() == 6 && std::all_of(digits.begin(), digits.end(), IsDigit)) {
+    const auto pair = [&](size_t at) { return (digits[at] - '0') * 10 + (digits[at + 1] - '0'); };
+    time.hour = pair(0);
+    time.minute = pair(2);
+    time.second = pair(4);
+  } else {
+    // As many two-character numbers as parse, the way "%2d%2d%2d" reads them.
+    const std::string rest(fileName.substr(start));
+    std::sscanf(rest.c_str(), "%2d%2d%2d", &time.hour, &time.minute, &time.second);
+  }
   const size_t suffixAt = start + 6;
   if (suffixAt < fileName.size()) time.suffix = SuffixValue(fileName[suffixAt]);
   return time;

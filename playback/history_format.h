@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bytes.h"
+
 namespace vorlane {
 
 inline constexpr std::string_view IndexFileName = "index.dat";
@@ -31,9 +33,7 @@ struct IndexRecord {
 // Every field within its range (hour 0..23, minute and second 0..59, suffix 0..35).
 bool IsValidRecord(const IndexRecord& record);
 // Appends the record's four bytes.
-void AppendRecord(std::string& bytes, const IndexRecord& record);
-// The record at byte offset; the caller checks that four bytes are there.
-IndexRecord RecordAt(std::string_view bytes, size_t offset);
+void AppendRecord(Bytes& bytes, const IndexRecord& record);
 
 // "0".."9" for 0..9, "a".."z" for 10..35; '\0' for any other value.
 char SuffixCharacter(int suffix);

@@ -1,8 +1,6 @@
 // Deleting stills: the current one, the shown day's folder, or every day folder of the feed.
 // Only day folders (named by 6 or 8 digits) are emptied, and only of the files the system keeps
 // there; anything else stays, and so does its folder.
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +8,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <memory>
 
+#include "platform/files.h"
 #include "platform/text_compare.h"
 #include "playback/day_date.h"
 #include "playback/day_scan.h"
@@ -20,35 +18,6 @@
 
 namespace vorlane {
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-enum class EntryKind { File, Folder, Other };
-
-EntryKind KindOf(int dirFd, const dirent* entry) {
-  if (entry->d_type == DT_REG) return EntryKind::File;
-  if (entry->d_type == DT_DIR) return EntryKind::Folder;
-  if (entry->d_type != DT_UNKNOWN) return EntryKind::Other;
-  struct stat info {};
-  if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
-  if (S_ISREG(info.st_mode)) return EntryKind::File;
-  return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
-}
-
-// Names of the folder's entries of one kind.
-std::vector<std::string> EntriesOf(const std::string& folder, EntryKind kind) {
-  std::vector<std::string> names;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (KindOf(::dirfd(dir.get()), entry) == kind) names.push_back(name);
-  }
-  return names;
-}
 
 bool IsDayFolderName(const std::string& name) {
   return (name.size() == 6 || name.size() == 8) &&
@@ -85,7 +54,12 @@ void PlaybackCore::CountDeletion(int32_t& deleted) {
 }
 
 int32_t PlaybackCore::EmptyDayFolder(const std::string& folder, int32_t deleted) {
-  for (const std::string& name : EntriesOf(folder, EntryKind::File)) {
+  std::vector<std::string> names;
+  int32_t count = 0;
+  int64_t total = 0;
+  ListFiles(names, folder, "*", count, total);
+  for (const std::string& name : names) {
+    // Folders among the names fail to unlink and stay.
     if (IsKeptFileName(name) && ::unlink((folder + "/" + name).c_str()) == 0) CountDeletion(deleted);
   }
   return deleted;
@@ -127,7 +101,9 @@ void PlaybackCore::KillImage(int16_t flags) {
       ::rmdir((m_historyDir + dayName).c_str());
     }
   } else {
-    for (const std::string& name : EntriesOf(m_historyDir, EntryKind::Folder)) {
+    std::vector<std::string> folders;
+    ListFolders(m_historyDir, folders, false);
+    for (const std::string& name : folders) {
       if (!IsDayFolderName(name)) continue;
       deleted = EmptyDayFolder(m_historyDir + name, deleted);
       ::rmdir((m_historyDir + name).c_str());

@@ -207,7 +207,7 @@ class PlaybackCore {
   size_t m_scanPos = 0;
   bool m_scanOpen = false;
   bool m_scanInBrowse = false;
-  std::optional<std::string> m_indexOut;  // records for a new index.dat, while one may be written
+  std::optional<Bytes> m_indexOut;  // records for a new index.dat, while one may be written
   bool m_resumePlay = false;
   int32_t m_today = 0;
   int32_t m_todayKey = -1;

@@ -12,7 +12,7 @@ TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
   testing::Sandbox box;
   const std::string folder = box / "20240315";
   testing::MakeFolder(folder);
-  std::string expected;
+  Bytes expected;
   std::vector<std::string> names;
   for (int i = 0; i < 2000; ++i) {
     const IndexRecord record{static_cast<uint8_t>(i / 3600), static_cast<uint8_t>(i / 60 % 60),

@@ -29,8 +29,8 @@ class DayLoad : public ::testing::Test {
     for (const std::string& name : names) testing::Touch(folder + "/" + name);
   }
   std::string Index() const { return folder + "/index.dat"; }
-  static std::string Records(std::initializer_list<IndexRecord> records) {
-    std::string bytes;
+  static Bytes Records(std::initializer_list<IndexRecord> records) {
+    Bytes bytes;
     for (const IndexRecord& record : records) AppendRecord(bytes, record);
     return bytes;
   }
@@ -70,9 +70,11 @@ TEST_F(DayLoad, FirstLoadWritesTheIndexTheSecondReadsItBack) {
 TEST_F(DayLoad, TruncatedIndexDropsThePartialRecord) {
   ShowDay(2024, 3, 15);
   testing::MakeFolder(folder);
-  const std::string whole = Records({{8, 0, 0, 1}, {8, 0, 1, 1}, {9, 30, 0, 0}});
+  const Bytes whole = Records({{8, 0, 0, 1}, {8, 0, 1, 1}, {9, 30, 0, 0}});
   for (const size_t extra : {1u, 2u, 3u}) {
-    testing::WriteAll(Index(), whole + std::string(extra, '\x05'));
+    Bytes truncated = whole;
+    truncated.resize(whole.size() + extra, 5);
+    WriteFileBytes(Index(), truncated);
     core.Reload();
     EXPECT_EQ(core.DayStillNames().size(), 3u) << extra;
     EXPECT_EQ(core.Images(), 4) << extra;
@@ -82,7 +84,7 @@ TEST_F(DayLoad, TruncatedIndexDropsThePartialRecord) {
 TEST_F(DayLoad, IndexRecordsOutOfRangeAreSkipped) {
   ShowDay(2024, 3, 15);
   testing::MakeFolder(folder);
-  testing::WriteAll(Index(), Records({{24, 0, 0, 0}, {7, 0, 0, 1}, {1, 60, 0, 0}, {1, 2, 60, 0}, {1, 2, 3, 36},
+  WriteFileBytes(Index(), Records({{24, 0, 0, 0}, {7, 0, 0, 1}, {1, 60, 0, 0}, {1, 2, 60, 0}, {1, 2, 3, 36},
                                       {7, 0, 0, 2}}));
   core.Reload();
   EXPECT_EQ(core.DayStillNames(), Strings({"20240315/202403150700001.jpg", "20240315/202403150700002.jpg"}));
@@ -94,7 +96,7 @@ TEST_F(DayLoad, EmptyFolderGetsAnEmptyIndexAndMissingFolderNone) {
   core.Reload();
   EXPECT_EQ(events.Take(), Strings({"LoadingSequence(0)", "LoadingSequence(2)", "OnError(2)", "UpdateImage()"}));
   EXPECT_TRUE(testing::Exists(Index()));
-  EXPECT_EQ(testing::ReadAll(Index()), "");
+  EXPECT_TRUE(testing::ReadAll(Index()).empty());
   EXPECT_EQ(core.Images(), 0);
   EXPECT_EQ(core.TimeLine(), std::string(1440, '0'));
 
@@ -190,9 +192,9 @@ TEST_F(DayLoad, TimeLineCodesFromMinuteCounts) {
 TEST_F(DayLoad, ProgressEveryTwoHundredFiftyPassesAndQuietLoads) {
   ShowDay(2024, 3, 15);
   testing::MakeFolder(folder);
-  std::string records;
+  Bytes records;
   for (int i = 0; i < 600; ++i) AppendRecord(records, IndexRecord{static_cast<uint8_t>(i / 60), static_cast<uint8_t>(i % 60), 0, 0});
-  testing::WriteAll(Index(), records);
+  WriteFileBytes(Index(), records);
   core.Reload();
   EXPECT_EQ(events.Take(), Strings({"LoadingSequence(0)", "LoadingSequence(1)", "LoadingSequence(1)",
                                     "LoadingSequence(2)", "UpdateImage(20240315/202403150000000.jpg)"}));
@@ -236,7 +238,7 @@ TEST(DayLoadWholeDay, OneStillEverySecond) {
   core.SetDate(testing::DayNumberOf(2024, 3, 15));
   const std::string folder = box / "20240315";
   testing::MakeFolder(folder);
-  std::string expected;
+  Bytes expected;
   std::vector<std::string> names;
   for (int s = 0; s < 86400; ++s) {
     const IndexRecord record{static_cast<uint8_t>(s / 3600), static_cast<uint8_t>(s / 60 % 60),
@@ -247,7 +249,7 @@ TEST(DayLoadWholeDay, OneStillEverySecond) {
   testing::LinkStills(folder, names);
   core.Reload();
   EXPECT_EQ(core.Images(), 86400);
-  const std::string index = testing::ReadAll(folder + "/index.dat");
+  const Bytes index = testing::ReadAll(folder + "/index.dat");
   EXPECT_EQ(index.size(), 345600u);
   EXPECT_TRUE(index == expected);
   for (int32_t minute = 0; minute < 1440; ++minute) ASSERT_EQ(core.GoToMinute(minute, 1), minute);

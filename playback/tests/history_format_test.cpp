@@ -88,10 +88,9 @@ TEST(HistoryFormat, NamesFromRecords) {
   EXPECT_EQ(RelativeStillName(2006, 1, 13, "060113120000a.jpg", true), "060113/060113120000a.jpg");
   EXPECT_EQ(DayFolderName(1999, 12, 31, true), "991231");
 
-  std::string bytes;
+  Bytes bytes;
   AppendRecord(bytes, record);
-  ASSERT_EQ(bytes, std::string("\x17\x3b\x3a\x0c", 4));
-  EXPECT_EQ(RecordAt(bytes, 0), record);
+  EXPECT_EQ(bytes, (Bytes{23, 59, 58, 12}));
 }
 
 TEST(HistoryFormat, TimesFromNames) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "playback/day_date.h"
 #include "playback/history_format.h"
 #include "playback/playback_core.h"
@@ -64,23 +65,11 @@ inline void MakeFolder(const std::string& path) { std::filesystem::create_direct
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-inline std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return bytes;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
+// The file's bytes; none when it cannot be read.
+inline Bytes ReadAll(const std::string& path) {
+  Bytes bytes;
+  ReadFileBytes(path, bytes);
   return bytes;
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  if (::write(fd, bytes.data(), bytes.size()) < 0) {
-  }
-  ::close(fd);
 }
 
 // Files of a folder, sorted.
@@ -176,10 +165,10 @@ class LoadedDay : public ::testing::Test {
  protected:
   void Load(const std::vector<IndexRecord>& stills) {
     records = stills;
-    std::string bytes;
+    Bytes bytes;
     for (const IndexRecord& record : stills) AppendRecord(bytes, record);
     testing::MakeFolder(box / "20240315");
-    testing::WriteAll(box / "20240315/index.dat", bytes);
+    WriteFileBytes(box / "20240315/index.dat", bytes);
     core.SetHistoryDir(box.Path());
     core.SetDate(testing::DayNumberOf(2024, 3, 15));
     core.Reload();
