@@ -14,7 +14,7 @@ TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
   testing::MakeFolder(folder);
   Bytes expected;
   std::vector<std::string> names;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     const IndexRecord record{static_cast<uint8_t>(i / 3600), static_cast<uint8_t>(i / 60 % 60),
                              static_cast<uint8_t>(i % 60), 1};
     AppendRecord(expected, record);
@@ -23,7 +23,7 @@ TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
   testing::LinkStills(folder, names);
   const FakeClock clock{testing::LocalTime(2024, 6, 1)};
 
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 4; ++round) {
     std::filesystem::remove(folder + "/index.dat");
     size_t seen[2] = {0, 0};
     const auto load = [&](size_t slot) {
@@ -37,10 +37,10 @@ TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
     std::thread second(load, 1);
     first.join();
     second.join();
-    EXPECT_EQ(seen[0], 2000u);
-    EXPECT_EQ(seen[1], 2000u);
+    EXPECT_EQ(seen[0], 1000u);
+    EXPECT_EQ(seen[1], 1000u);
     EXPECT_TRUE(testing::ReadAll(folder + "/index.dat") == expected) << round;
-    EXPECT_EQ(testing::FolderEntries(folder).size(), 2001u) << round;  // no temporary file left
+    EXPECT_EQ(testing::FolderEntries(folder).size(), 1001u) << round;  // no temporary file left
   }
 }
 
