@@ -116,7 +116,8 @@ std::string FilterPart(std::string_view nulList, int32_t n) {
 }
 
 std::vector<FileFilter> ParseFileFilters(std::string_view filterText) {
-  const auto fields = ListFields(NulFilterList(filterText));
+  const std::string list = NulFilterList(filterText);
+  const auto fields = ListFields(list);
   std::vector<FileFilter> filters;
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
     filters.push_back({std::string(fields[i]), std::string(fields[i + 1])});
