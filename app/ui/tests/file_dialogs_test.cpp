@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTimer>
 #include <fstream>
 
@@ -168,6 +169,29 @@ TEST_F(QtFileDialogsTest, BrowseForFolder) {
   });
   EXPECT_EQ(BrowseForFolder("Pick", dir_.Path()), dir_ / "Stills");
   EXPECT_EQ(opened.toStdString(), dir_.Path());
+}
+
+TEST_F(QtFileDialogsTest, PreviewShowsStillsOnly) {
+  QImage still(40, 20, QImage::Format_RGB32);
+  still.fill(Qt::gray);
+  ASSERT_TRUE(still.save(QString::fromStdString(dir_ / "still.jpg")));
+  bool stillShown = false;
+  bool otherShown = true;
+  AnswerDialogLater([&](QFileDialog& dialog) {
+    auto* preview = dialog.findChild<QLabel*>("Preview");
+    ASSERT_NE(preview, nullptr);
+    emit dialog.currentChanged(QString::fromStdString(dir_ / "still.jpg"));
+    stillShown = !preview->pixmap().isNull();
+    emit dialog.currentChanged(QString::fromStdString(dir_ / "alarm.wav"));
+    otherShown = !preview->pixmap().isNull();
+    dialog.reject();
+  });
+  OpenFileArgs args;
+  args.initialFolder = dir_.Path();
+  args.preview = true;
+  EXPECT_FALSE(ShowOpen(args).ok);
+  EXPECT_TRUE(stillShown);
+  EXPECT_FALSE(otherShown);
 }
 
 TEST(HeadlessFileDialogs, CancelEveryDialogWithALogLine) {
