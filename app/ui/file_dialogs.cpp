@@ -48,6 +48,19 @@ FileDialogOutputs Accepted(const FileDialogAnswer& answer, const std::string& fi
   return out;
 }
 
+FileDialogRequest Request(const FileDialogArgs& args, int32_t flags) {
+  FileDialogRequest request;
+  request.title = args.dialogTitle;
+  request.initialFolder = args.initialFolder;
+  request.fileName = args.fileName;
+  request.filters = ParseFileFilters(args.filter);
+  request.filterIndex = args.filterIndex;
+  request.defaultExtension = args.defaultExtension;
+  request.followLinks = (flags & ofn::kNoDereferenceLinks) == 0;
+  request.preview = args.preview;
+  return request;
+}
+
 bool EndsWithSeparator(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 
 }  // namespace
@@ -149,17 +162,9 @@ FileDialogOutputs ShowOpen(const OpenFileArgs& args) {
   if (args.readOnly) flags |= ofn::kReadOnly;
   if (args.hideReadOnly) flags |= ofn::kHideReadOnly;
 
-  FileDialogRequest request;
-  request.title = args.dialogTitle;
-  request.initialFolder = args.initialFolder;
-  request.fileName = args.fileName;
-  request.filters = ParseFileFilters(args.filter);
-  request.filterIndex = args.filterIndex;
-  request.defaultExtension = args.defaultExtension;
+  FileDialogRequest request = Request(args, flags);
   request.fileMustExist = (flags & ofn::kFileMustExist) != 0;
   request.multiSelect = (flags & ofn::kAllowMultiSelect) != 0;
-  request.followLinks = (flags & ofn::kNoDereferenceLinks) == 0;
-  request.preview = args.preview;
 
   const FileDialogAnswer answer = CurrentFileDialogs().ChooseFile(request);
   if (!answer.accepted || answer.files.empty()) {
@@ -175,21 +180,13 @@ FileDialogOutputs ShowSave(const SaveFileArgs& args) {
   int32_t flags = Flags(args.flags) | ofn::kHideReadOnly;
   if (args.overwritePrompt) flags |= ofn::kOverwritePrompt;
 
-  FileDialogRequest request;
+  FileDialogRequest request = Request(args, flags);
   request.save = true;
-  request.title = args.dialogTitle;
-  request.initialFolder = args.initialFolder;
-  request.fileName = args.fileName;
   if (EndsWithSeparator(args.fileName)) {
     request.initialFolder = args.fileName;
     request.fileName.clear();
   }
-  request.filters = ParseFileFilters(args.filter);
-  request.filterIndex = args.filterIndex;
-  request.defaultExtension = args.defaultExtension;
   request.overwritePrompt = (flags & ofn::kOverwritePrompt) != 0;
-  request.followLinks = (flags & ofn::kNoDereferenceLinks) == 0;
-  request.preview = args.preview;
 
   const FileDialogAnswer answer = CurrentFileDialogs().ChooseFile(request);
   if (!answer.accepted || answer.files.empty()) return {};

@@ -103,13 +103,10 @@ std::vector<FileFilter> ParseFileFilters(std::string_view filterText);
 // One pair as a name filter for the dialog: "desc (p1 p2)", "*.*" meaning every file.
 std::string DialogNameFilter(const FileFilter& filter);
 
-struct OpenFileArgs {
+// What ShowOpen and ShowSave share.
+struct FileDialogArgs {
   std::string fileName;
-  bool fileMustExist = false;
-  bool multiSelect = false;
-  bool readOnly = false;
-  bool hideReadOnly = false;
-  std::string filter;
+  std::string filter;  // "desc|patterns|desc|patterns..."
   int32_t filterIndex = 1;
   std::string initialFolder;
   std::string dialogTitle;
@@ -118,16 +115,15 @@ struct OpenFileArgs {
   bool preview = false;
 };
 
-struct SaveFileArgs {
-  std::string fileName;
+struct OpenFileArgs : FileDialogArgs {
+  bool fileMustExist = false;
+  bool multiSelect = false;
+  bool readOnly = false;
+  bool hideReadOnly = false;
+};
+
+struct SaveFileArgs : FileDialogArgs {
   bool overwritePrompt = false;
-  std::string filter;
-  int32_t filterIndex = 1;
-  std::string initialFolder;
-  std::string dialogTitle;
-  std::string defaultExtension;
-  int32_t flags = 0;
-  bool preview = false;
 };
 
 // The outputs of ShowOpen and ShowSave. Cancel clears them: "" texts, flags 0, filter index -1
