@@ -1,10 +1,14 @@
-// Test frames: bottom-up 24-bit noise with a chosen row stride, and their top-down form.
+// Test frames: bottom-up 24-bit noise with a chosen row stride, camera-like scenes in sections,
+// and their top-down form as a bgr24 decode gives it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "avi/frame_view.h"
+#include "imaging/dib_section.h"
 #include "platform/bytes.h"
 
 namespace vorlane::testing {
@@ -40,6 +44,34 @@ inline TestFrame NoiseFrame(int32_t width, int32_t height, uint32_t seed, int32_
     }
   }
   return frame;
+}
+
+// Rows top-down, width x 3 bytes each.
+inline Bytes TopDown(const DIBSection& section) {
+  const FrameView view{section.Bits(), section.Width(), section.Height(), section.BytesPerScanLine()};
+  return TestFrame{view.width, view.height, view.stride, Bytes(view.bits.begin(), view.bits.end())}.TopDown();
+}
+
+// A smooth scene (gradients and a bright box that moves with the seed) with mild noise: what a
+// camera gives, and what JPEG keeps well.
+inline DIBSection SceneSection(int32_t width, int32_t height, uint32_t seed) {
+  DIBSection section;
+  section.Create(width, height);
+  uint32_t noise = seed + 17;
+  const int32_t boxLeft = static_cast<int32_t>(seed * 7 % static_cast<uint32_t>(width));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      const int jitter = static_cast<int>(noise >> 29) - 4;
+      const bool inBox = x >= boxLeft && x < boxLeft + width / 5 && y > height / 3 && y < height / 2;
+      uint8_t* pixel = section.PointerToPixel(x, y);
+      const double wave = 40 * std::sin((x + 3.0 * seed) / 23.0) + 30 * std::cos(y / 17.0);
+      pixel[0] = static_cast<uint8_t>(std::clamp(90 + static_cast<int>(wave) + jitter, 0, 255));
+      pixel[1] = static_cast<uint8_t>(std::clamp(inBox ? 230 : 120 + x * 60 / width + jitter, 0, 255));
+      pixel[2] = static_cast<uint8_t>(std::clamp(inBox ? 220 : 70 + y * 90 / height + jitter, 0, 255));
+    }
+  }
+  return section;
 }
 
 }  // namespace vorlane::testing
