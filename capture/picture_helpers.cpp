@@ -12,9 +12,6 @@
 namespace vorlane {
 namespace {
 
-// Pixel memory a reader may take while decoding one accepted picture (32-bit pixels), in MiB.
-constexpr int kReaderAllocationLimitMb = static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024));
-
 bool WithinBounds(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
          width * height <= kMaxImagePixels;
@@ -51,7 +48,6 @@ Picture PictureFromBytes(std::span<const uint8_t> bytes) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
-  reader.setAllocationLimit(kReaderAllocationLimitMb);
   // The header's size decides before any pixel memory is taken.
   const QSize announced = reader.size();
   if (!announced.isValid() || !WithinBounds(announced.width(), announced.height())) RefusePicture();

@@ -76,7 +76,7 @@ Bytes GifHeader(uint16_t width, uint16_t height) {
 Bytes BmpHeader(int32_t width, int32_t height) {
   return Join({ToBytes("BM"), LittleEndian(54 + 64, 4), LittleEndian(0, 4), LittleEndian(54, 4), LittleEndian(40, 4),
                LittleEndian(static_cast<uint32_t>(width), 4), LittleEndian(static_cast<uint32_t>(height), 4),
-               LittleEndian(1, 2), LittleEndian(24, 2), LittleEndian(0, 24), Bytes(64, 0x55)});
+               LittleEndian(1, 2), LittleEndian(24, 2), Bytes(24, 0), Bytes(64, 0x55)});
 }
 
 // A small JPEG whose frame header is patched to the size.
