@@ -13,7 +13,7 @@ namespace vorlane {
 namespace {
 
 bool WithinBounds(int64_t width, int64_t height) {
-  return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+  return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
          width * height <= kMaxImagePixels;
 }
 

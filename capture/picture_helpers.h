@@ -17,8 +17,7 @@ namespace vorlane {
 
 using Picture = std::shared_ptr<const DIBSection>;
 
-// Largest side of any picture the helpers accept (they also hold to kMaxImagePixels).
-inline constexpr int32_t kMaxPictureSide = 32767;
+// Every helper refuses pictures over kMaxImagePixels or with a side over kMaxImageSide.
 
 // The frame itself as the picture, without a copy. A missing or empty frame, or one over the
 // size bounds, raises 481.

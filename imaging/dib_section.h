@@ -38,6 +38,8 @@ inline constexpr int32_t SRCCOPY = 0x00CC0020;
 
 // Largest image any decoder or Create accepts: 64 megapixels.
 inline constexpr int64_t kMaxImagePixels = int64_t{64} * 1024 * 1024;
+// Largest side a decoder accepts.
+inline constexpr int32_t kMaxImageSide = 32767;
 
 class DIBSection {
  public:

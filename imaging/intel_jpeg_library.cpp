@@ -105,9 +105,9 @@ bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes) {
   if (width < 1 || height < 1)
     Fail(kReadFailed, header != 0 ? tjGetErrorStr2(handle) : "the data ends before the image header");
   if (header != 0) CheckFailure(handle, kReadFailed);
-  if (int64_t{width} * height > kMaxImagePixels)
-    Fail(kReadFailed,
-         "an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than the limit");
+  if (width > kMaxImageSide || height > kMaxImageSide || int64_t{width} * height > kMaxImagePixels)
+    Fail(kReadFailed, "an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels is larger than the limit");
   if (!image.CreateForOverwrite(width, height)) return false;
   if (tjDecompress2(handle, bytes.data(), bytes.size(), image.PointerToBits(), width, image.BytesPerScanLine(), height,
                     TJPF_BGR, TJFLAG_BOTTOMUP) != 0)

@@ -20,7 +20,8 @@ inline constexpr long kJpegError = 26001;
 inline constexpr const char* kJpegErrorSource = "Vorlane.IntelJPEGLibrary";
 
 // Decodes the file into image, re-created at the picture's size (a grey picture arrives as 24-bit).
-// False when the section cannot be made. Images over kMaxImagePixels are refused before allocating.
+// False when the section cannot be made. Images over kMaxImagePixels, or with a side over
+// kMaxImageSide, are refused before allocating.
 bool LoadJPG(DIBSection& image, const std::string& path);
 bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes);
 

@@ -11,23 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "capture/tests/qt_environment.h"
+#include "imaging/tests/qt_app.h"
+#include "imaging/tests/test_helpers.h"
 #include "imaging/gif.h"
 #include "imaging/intel_jpeg_library.h"
 #include "platform/errors.h"
 
 namespace vorlane {
 namespace {
-
-// The number of the error the call raised; 0 when it returned.
-long RaisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ComError& error) {
-    return error.number;
-  }
-  return 0;
-}
 
 Bytes Encode(const std::vector<uint8_t>& pixels, int width, int height, int pixelFormat, int subsampling) {
   tjhandle encoder = tjInitCompress();
@@ -183,7 +174,7 @@ TEST(PictureHelpers, DataThatIsNoPictureRaises) {
       {"JPEG bytes", ColourJpeg(8, 8)},
   };
   for (const auto& [label, bytes] : cases) {
-    EXPECT_EQ(RaisedNumber([&] { PictureFromBytes(bytes); }), err::kInvalidPicture) << label;
+    EXPECT_EQ(testing::RaisedBy([&] { PictureFromBytes(bytes); }).number, err::kInvalidPicture) << label;
   }
 }
 
@@ -202,7 +193,7 @@ TEST(PictureHelpers, HeadersAnnouncingHugePicturesAreRefusedBeforeDecoding) {
       {"BMP 1 x 40000", BmpHeader(1, 40000)},
   };
   for (const auto& c : pictureCases) {
-    EXPECT_EQ(RaisedNumber([&] { PictureFromBytes(c.bytes); }), err::kInvalidPicture) << c.label;
+    EXPECT_EQ(testing::RaisedBy([&] { PictureFromBytes(c.bytes); }).number, err::kInvalidPicture) << c.label;
   }
   const Case jpegCases[] = {
       {"JPEG 40000 x 40000", JpegHeader(40000, 40000)},
@@ -210,7 +201,7 @@ TEST(PictureHelpers, HeadersAnnouncingHugePicturesAreRefusedBeforeDecoding) {
   };
   for (const auto& c : jpegCases) {
     DIBSection dib;
-    EXPECT_EQ(RaisedNumber([&] { LoadJPGFromBytes(dib, c.bytes); }), kJpegError) << c.label;
+    EXPECT_EQ(testing::RaisedBy([&] { LoadJPGFromBytes(dib, c.bytes); }).number, kJpegError) << c.label;
   }
 }
 
@@ -230,8 +221,8 @@ TEST(PictureHelpers, PictureFromDIBBitsSharesTheFrame) {
   EXPECT_EQ(held->PointerToPixel(0, 0)[0], 0x11);
   EXPECT_EQ(current->Width(), 2);
 
-  EXPECT_EQ(RaisedNumber([] { PictureFromDIBBits(nullptr); }), err::kInvalidPicture);
-  EXPECT_EQ(RaisedNumber([] { PictureFromDIBBits(std::make_shared<DIBSection>()); }), err::kInvalidPicture);
+  EXPECT_EQ(testing::RaisedBy([] { PictureFromDIBBits(nullptr); }).number, err::kInvalidPicture);
+  EXPECT_EQ(testing::RaisedBy([] { PictureFromDIBBits(std::make_shared<DIBSection>()); }).number, err::kInvalidPicture);
 }
 
 }  // namespace

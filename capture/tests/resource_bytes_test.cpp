@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "capture/picture_helpers.h"
-#include "capture/tests/qt_environment.h"
+#include "imaging/tests/qt_app.h"
+#include "imaging/tests/test_helpers.h"
 #include "platform/errors.h"
 
 namespace vorlane {
@@ -18,12 +19,7 @@ TEST(PictureHelpers, ResourcesComeFromTheProgramWhateverTheModule) {
 }
 
 TEST(PictureHelpers, EmptyResourceRaises) {
-  try {
-    LoadResourceBytes("", 10, 999);
-    FAIL() << "no error";
-  } catch (const ComError& error) {
-    EXPECT_EQ(error.number, err::kSubscript);
-  }
+  EXPECT_EQ(testing::RaisedBy([] { LoadResourceBytes("", 10, 999); }).number, err::kSubscript);
 }
 
 }  // namespace

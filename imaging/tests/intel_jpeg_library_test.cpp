@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "imaging/tests/temp_folder.h"
 #include "imaging/tests/test_helpers.h"
@@ -159,14 +161,18 @@ void PatchSize(Bytes& jpeg, uint16_t width, uint16_t height) {
 }
 
 TEST(Jpeg, OversizedHeadersAreRefusedBeforeAllocating) {
-  Bytes jpeg = Encode(Scene(16, 16));
-  PatchSize(jpeg, 20000, 20000);
-  DIBSection dib;
-  ASSERT_TRUE(dib.Create(3, 3));
-  const uint8_t* before = dib.PointerToBits();
-  ExpectReadFailure(RaisedBy([&] { LoadJPGFromBytes(dib, jpeg); }));
-  EXPECT_EQ(dib.PointerToBits(), before);
-  EXPECT_EQ(dib.Width(), 3);
+  // Too many pixels, or one side too long for a small image.
+  for (const auto& [width, height] : {std::pair{20000, 20000}, std::pair{40000, 8}, std::pair{8, 32768}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    Bytes jpeg = Encode(Scene(16, 16));
+    PatchSize(jpeg, width, height);
+    DIBSection dib;
+    ASSERT_TRUE(dib.Create(3, 3));
+    const uint8_t* before = dib.PointerToBits();
+    ExpectReadFailure(RaisedBy([&] { LoadJPGFromBytes(dib, jpeg); }));
+    EXPECT_EQ(dib.PointerToBits(), before);
+    EXPECT_EQ(dib.Width(), 3);
+  }
 }
 
 TEST(Jpeg, SaveToBufferNeverWritesPastTheBuffer) {
