@@ -23,11 +23,12 @@ TEST(HttpClientAuth, AddressCredentialsAnswerTheChallengeOnly) {
     const char* userInfo;
     const char* user;
     const char* password;
+    const char* authorization;
   };
   const Case cases[] = {
-      {"u:p", "u", "p"},
-      {"us%40er:p%3Aw%25", "us@er", "p:w%"},  // decoded once
-      {"admin:", "admin", ""},
+      {"u:p", "u", "p", "Basic dTpw"},
+      {"us%40er:p%3Aw%25", "us@er", "p:w%", "Basic dXNAZXI6cDp3JQ=="},  // decoded once
+      {"admin:", "admin", "", "Basic YWRtaW46"},
   };
   for (const auto& c : cases) {
     ScriptedHttpServer server;
@@ -39,7 +40,7 @@ TEST(HttpClientAuth, AddressCredentialsAnswerTheChallengeOnly) {
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u) << c.userInfo;
     EXPECT_FALSE(requests[0].HasHeader("Authorization")) << c.userInfo;
-    EXPECT_EQ(requests[1].Header("Authorization"), *HttpScript().RequireBasic(c.user, c.password).RequiredAuthorization());
+    EXPECT_EQ(requests[1].Header("Authorization"), c.authorization);
     for (const auto& request : requests) EXPECT_EQ(request.target, "/x?q=1") << c.userInfo;
   }
 }
