@@ -32,10 +32,12 @@ bool IsHeaderNamed(std::string_view line, std::string_view name) {
          strncasecmp(line.data(), name.data(), name.size()) == 0;
 }
 
-// The caller's header lines; libcurl's own Expect is dropped, and so is its form Content-Type of a
-// POST, so that only what the caller gave goes out. Null when a list cannot be made.
+// The caller's header lines. libcurl's own Accept and Expect are dropped, and so is its form
+// Content-Type of a POST, so that only what the caller gave goes out (besides Host and the agent).
+// Null when a list cannot be made.
 HeaderList BuildHeaderList(std::string_view text, bool post) {
   HeaderList list(nullptr, &curl_slist_free_all);
+  bool hasAccept = false;
   bool hasExpect = false;
   bool hasContentType = false;
   auto append = [&](const std::string& line) {
@@ -51,10 +53,12 @@ HeaderList BuildHeaderList(std::string_view text, bool post) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
+    hasAccept = hasAccept || IsHeaderNamed(line, "Accept");
     hasExpect = hasExpect || IsHeaderNamed(line, "Expect");
     hasContentType = hasContentType || IsHeaderNamed(line, "Content-Type");
     if (!append(std::string(line))) return HeaderList(nullptr, &curl_slist_free_all);
   }
+  if (!hasAccept && !append("Accept:")) return HeaderList(nullptr, &curl_slist_free_all);
   if (!hasExpect && !append("Expect:")) return HeaderList(nullptr, &curl_slist_free_all);
   if (post && !hasContentType && !append("Content-Type:")) return HeaderList(nullptr, &curl_slist_free_all);
   return list;

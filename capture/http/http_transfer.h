@@ -25,10 +25,10 @@ struct HttpTimeouts {
 };
 
 struct HttpRequest {
-  std::string url;        // "http://" only; "user:password@" goes to the server's challenge
-  std::string userAgent;  // "" sends none
-  std::string headers;    // extra header lines, CR LF or LF between them, sent as given
-  std::string postData;   // non-empty: POST these bytes; otherwise GET
+  std::string url{};        // "http://" only; "user:password@" goes to the server's challenge
+  std::string userAgent{};  // "" sends none
+  std::string headers{};    // extra header lines, CR LF or LF between them, sent as given
+  std::string postData{};   // non-empty: POST these bytes; otherwise GET
 };
 
 // How a transfer ended.

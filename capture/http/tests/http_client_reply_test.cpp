@@ -88,14 +88,14 @@ TEST(HttpClientReply, SendsPostDataAndHeadersExactly) {
   EXPECT_EQ(post.Header("X-One"), "1");
   EXPECT_EQ(post.Header("X-Two"), "two");
   EXPECT_EQ(post.Header("User-Agent"), "Quentor HTTP Client Object");
-  EXPECT_FALSE(post.HasHeader("Content-Type"));
-  EXPECT_FALSE(post.HasHeader("Expect"));
+  for (const char* added : {"Content-Type", "Expect", "Accept"}) EXPECT_FALSE(post.HasHeader(added)) << added;
 
   const auto get = server.Requests()[1];
   EXPECT_EQ(get.method, "GET");
   EXPECT_EQ(get.body, "");
   EXPECT_EQ(get.Header("X-Bare"), "lf");
   EXPECT_EQ(get.Header("X-Next"), "2");
+  EXPECT_FALSE(get.HasHeader("Accept"));
   EXPECT_EQ(get.Header("User-Agent"), "Vorlane HTTP Client");
   EXPECT_EQ(client.UserAgent(), "Vorlane HTTP Client");
 }
