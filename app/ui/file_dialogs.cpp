@@ -173,7 +173,8 @@ FileDialogOutputs ShowOpen(const OpenFileArgs& args) {
     out.readOnly = args.readOnly;
     return out;
   }
-  return Accepted(answer, args.filter, flags);  // no read-only box: read-only is false
+  // There is no read-only box, so the file never comes back read-only.
+  return Accepted(answer, args.filter, flags & ~ofn::kReadOnly);
 }
 
 FileDialogOutputs ShowSave(const SaveFileArgs& args) {

@@ -234,7 +234,7 @@ TEST(FakeFileDialogs, SwitchesReachTheRequest) {
   EXPECT_EQ(out.fileNames.size(), 2u);
   EXPECT_EQ(out.filter, "All\0*.*"s);
   EXPECT_FALSE(out.readOnly);  // there is no read-only box
-  EXPECT_EQ(out.flags & ofn::kReadOnly, ofn::kReadOnly);
+  EXPECT_EQ(out.flags, ofn::kNoDereferenceLinks | ofn::kNoChangeDir | ofn::kAllowMultiSelect);
 }
 
 }  // namespace
