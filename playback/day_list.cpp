@@ -1,7 +1,6 @@
 // The day list in time order, the minute index over it, the per-minute counts and the timeline.
 #include <algorithm>
 
-#include "playback/day_date.h"
 #include "playback/playback_core.h"
 
 namespace vorlane {
@@ -48,20 +47,20 @@ void PlaybackCore::InsertNode(ImageNode* node) {
 
 void PlaybackCore::AddImage(const std::string& fileName, int32_t year, int32_t month, int32_t day, int32_t minute,
                             int32_t msInMinute) {
-  minute = std::clamp(minute, 0, MinutesPerDay - 1);
-  msInMinute = std::clamp(msInMinute, 0, 59999);
+  ImageNode still;
+  still.fileName = fileName;
+  still.year = year;
+  still.month = static_cast<uint8_t>(month);
+  still.day = static_cast<uint8_t>(day);
+  still.minute = std::clamp(minute, 0, MinutesPerDay - 1);
+  still.msInMinute = std::clamp(msInMinute, 0, 59999);
+  still.valid = true;
   RefreshToday();
   const bool intoDayList = m_loading || m_today == m_date;
   if (!m_looping && !m_current) m_current = m_last;
   if (intoDayList) {
     ImageNode* node = NewNode();
-    node->fileName = fileName;
-    node->year = year;
-    node->month = static_cast<uint8_t>(month);
-    node->day = static_cast<uint8_t>(day);
-    node->minute = minute;
-    node->msInMinute = msInMinute;
-    node->valid = true;
+    *node = still;
     InsertNode(node);
   }
   if (!m_loading && ++m_addCount > 15) {
@@ -69,31 +68,20 @@ void PlaybackCore::AddImage(const std::string& fileName, int32_t year, int32_t m
     RebuildTimeLine();
     View().RepaintDialog();
   }
-  FeedLoopList(fileName, year, month, day, minute, msInMinute);
+  FeedLoopList(still);
 }
 
-void PlaybackCore::FeedLoopList(const std::string& fileName, int32_t year, int32_t month, int32_t day,
-                                int32_t minute, int32_t msInMinute) {
-  DayDate date;
-  date.year = year;
-  date.month = month;
-  date.day = day;
-  date.ToDayNumber();
-  if (date.dayNumber != m_today) return;
+void PlaybackCore::FeedLoopList(const ImageNode& still) {
+  if (DayNumberOf(still) != m_today) return;
+  // The oldest entry becomes the newest.
   ImageNode* entry = m_loopOldest;
   m_loopOldest = entry->next;
   m_loopOldest->prev = nullptr;
+  *entry = still;
   entry->next = nullptr;
   entry->prev = m_loopNewest;
   m_loopNewest->next = entry;
   m_loopNewest = entry;
-  entry->fileName = fileName;
-  entry->year = year;
-  entry->month = static_cast<uint8_t>(month);
-  entry->day = static_cast<uint8_t>(day);
-  entry->minute = minute;
-  entry->msInMinute = msInMinute;
-  entry->valid = true;
 }
 
 void PlaybackCore::ClearCounts() {

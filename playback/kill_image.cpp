@@ -11,7 +11,6 @@
 
 #include "platform/files.h"
 #include "platform/text_compare.h"
-#include "playback/day_date.h"
 #include "playback/day_scan.h"
 #include "playback/history_format.h"
 #include "playback/playback_core.h"
@@ -31,15 +30,6 @@ bool IsKeptFileName(const std::string& name) {
 }
 
 }  // namespace
-
-int32_t PlaybackCore::DayNumberOf(const ImageNode& node) {
-  DayDate date;
-  date.year = node.year;
-  date.month = node.month;
-  date.day = node.day;
-  date.ToDayNumber();
-  return date.dayNumber;
-}
 
 bool PlaybackCore::HistoryDirSafeToEmpty() const {
   if (m_historyDir.empty()) return false;

@@ -50,19 +50,16 @@ void PlaybackCore::Stop() {
   if (m_events) m_events->OnStop();
 }
 
-void PlaybackCore::PlayForwardsCommand() {
-  const bool wasPlayingForwards = m_playing && m_direction == 1;
-  if (m_playing || m_direction != 1) Stop();
-  if (wasPlayingForwards) return;
-  m_direction = 1;
-  Play();
-}
+void PlaybackCore::PlayForwardsCommand() { PlayCommand(1); }
 
-void PlaybackCore::PlayBackwardsCommand() {
-  const bool wasPlayingBackwards = m_playing && m_direction == 0;
-  if (m_playing || m_direction != 0) Stop();
-  if (wasPlayingBackwards) return;
-  m_direction = 0;
+void PlaybackCore::PlayBackwardsCommand() { PlayCommand(0); }
+
+void PlaybackCore::PlayCommand(int32_t direction) {
+  // A click on the button of the running direction stops; otherwise play in that direction.
+  const bool wasPlayingThisWay = m_playing && m_direction == direction;
+  if (m_playing || m_direction != direction) Stop();
+  if (wasPlayingThisWay) return;
+  m_direction = direction;
   Play();
 }
 

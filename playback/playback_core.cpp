@@ -113,6 +113,15 @@ std::vector<std::string> PlaybackCore::DayStillNames() const {
   return names;
 }
 
+int32_t PlaybackCore::DayNumberOf(const ImageNode& node) {
+  DayDate date;
+  date.year = node.year;
+  date.month = node.month;
+  date.day = node.day;
+  date.ToDayNumber();
+  return date.dayNumber;
+}
+
 std::string PlaybackCore::RelativeName(const ImageNode* node) const {
   if (!node) return {};
   if (m_browse) return node->fileName;

@@ -128,8 +128,7 @@ class PlaybackCore {
   // Day list and loads
   ImageNode* NewNode();
   void InsertNode(ImageNode* node);
-  void FeedLoopList(const std::string& fileName, int32_t year, int32_t month, int32_t day, int32_t minute,
-                    int32_t msInMinute);
+  void FeedLoopList(const ImageNode& still);
   void RefreshToday();
   void ClearCounts();
   void CountMinute(int32_t minute);
@@ -149,6 +148,7 @@ class PlaybackCore {
   bool ShownDayIsToday() const { return m_today == m_date; }
 
   // Engine helpers
+  void PlayCommand(int32_t direction);
   std::string RelativeName(const ImageNode* node) const;
   void FireUpdateImage(const ImageNode* node);
   static ImageNode* StepLater(ImageNode* node);

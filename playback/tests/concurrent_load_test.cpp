@@ -12,15 +12,8 @@ TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
   testing::Sandbox box;
   const std::string folder = box / "20240315";
   testing::MakeFolder(folder);
-  Bytes expected;
-  std::vector<std::string> names;
-  for (int i = 0; i < 1000; ++i) {
-    const IndexRecord record{static_cast<uint8_t>(i / 3600), static_cast<uint8_t>(i / 60 % 60),
-                             static_cast<uint8_t>(i % 60), 1};
-    AppendRecord(expected, record);
-    names.push_back(StillFileName(2024, 3, 15, record, false));
-  }
-  testing::LinkStills(folder, names);
+  const testing::StillDay day = testing::StillsEvery(1000, 1, 1);
+  testing::LinkStills(folder, day.names);
   const FakeClock clock{testing::LocalTime(2024, 6, 1)};
 
   for (int round = 0; round < 4; ++round) {
@@ -39,7 +32,7 @@ TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
     second.join();
     EXPECT_EQ(seen[0], 1000u);
     EXPECT_EQ(seen[1], 1000u);
-    EXPECT_TRUE(testing::ReadAll(folder + "/index.dat") == expected) << round;
+    EXPECT_TRUE(testing::ReadAll(folder + "/index.dat") == day.index) << round;
     EXPECT_EQ(testing::FolderEntries(folder).size(), 1001u) << round;  // no temporary file left
   }
 }

@@ -119,7 +119,13 @@ TEST_F(DayLoad, LoadFinishedEarlyLeavesNoIndex) {
   EXPECT_FALSE(testing::Exists(Index()));
   EXPECT_EQ(testing::FolderEntries(folder).size(), 10u);
 
-  core.Reload();
+  core.StartImageLoad();
+  while (core.ImageLoadPass()) {
+  }
+  EXPECT_FALSE(core.ImageLoadPass());  // passes after the end add nothing
+  core.FinishImageLoad();
+  EXPECT_EQ(core.Images(), 10);
+  EXPECT_EQ(core.DayStillNames().size(), 10u);
   EXPECT_EQ(testing::ReadAll(Index()).size(), 40u);
 }
 
@@ -238,20 +244,13 @@ TEST(DayLoadWholeDay, OneStillEverySecond) {
   core.SetDate(testing::DayNumberOf(2024, 3, 15));
   const std::string folder = box / "20240315";
   testing::MakeFolder(folder);
-  Bytes expected;
-  std::vector<std::string> names;
-  for (int s = 0; s < 86400; ++s) {
-    const IndexRecord record{static_cast<uint8_t>(s / 3600), static_cast<uint8_t>(s / 60 % 60),
-                             static_cast<uint8_t>(s % 60), 0};
-    AppendRecord(expected, record);
-    names.push_back(StillFileName(2024, 3, 15, record, false));
-  }
-  testing::LinkStills(folder, names);
+  const testing::StillDay day = testing::StillsEvery(86400, 1, 0);
+  testing::LinkStills(folder, day.names);
   core.Reload();
   EXPECT_EQ(core.Images(), 86400);
   const Bytes index = testing::ReadAll(folder + "/index.dat");
   EXPECT_EQ(index.size(), 345600u);
-  EXPECT_TRUE(index == expected);
+  EXPECT_TRUE(index == day.index);
   for (int32_t minute = 0; minute < 1440; ++minute) ASSERT_EQ(core.GoToMinute(minute, 1), minute);
   EXPECT_EQ(core.TimeLine(), std::string(1440, static_cast<char>(255)));
 

@@ -61,6 +61,23 @@ inline void LinkStills(const std::string& folder, const std::vector<std::string>
   ::close(dirFd);
 }
 
+// count stills of 15 March 2024, secondsApart from midnight on, with their index records.
+struct StillDay {
+  std::vector<std::string> names;
+  Bytes index;
+};
+inline StillDay StillsEvery(int count, int secondsApart, uint8_t suffix) {
+  StillDay day;
+  for (int i = 0; i < count; ++i) {
+    const int s = i * secondsApart;
+    const IndexRecord record{static_cast<uint8_t>(s / 3600), static_cast<uint8_t>(s / 60 % 60),
+                             static_cast<uint8_t>(s % 60), suffix};
+    AppendRecord(day.index, record);
+    day.names.push_back(StillFileName(2024, 3, 15, record, false));
+  }
+  return day;
+}
+
 inline void MakeFolder(const std::string& path) { std::filesystem::create_directories(path); }
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
@@ -102,8 +119,20 @@ inline int32_t DayNumberOf(int year, int month, int day) {
   return date.dayNumber;
 }
 
-// Every event as one line of text, in order.
-class EventLog : public PlaybackEvents {
+// Calls recorded as lines of text, in order.
+class LineLog {
+ public:
+  // The lines since the last call.
+  std::vector<std::string> Take() { return std::exchange(lines_, {}); }
+
+ protected:
+  void Add(std::string line) { lines_.push_back(std::move(line)); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+class EventLog : public PlaybackEvents, public LineLog {
  public:
   void UpdateImage(const std::string& name) override { Add("UpdateImage(" + name + ")"); }
   void LoadingSequence(int16_t state) override { Add("LoadingSequence(" + std::to_string(state) + ")"); }
@@ -115,17 +144,10 @@ class EventLog : public PlaybackEvents {
   }
   void DeletionSequence() override { Add("DeletionSequence"); }
   void LoopChanged() override { Add("LoopChanged"); }
-
-  // The events since the last call.
-  std::vector<std::string> Take() { return std::exchange(lines_, {}); }
-
- private:
-  void Add(std::string line) { lines_.push_back(std::move(line)); }
-  std::vector<std::string> lines_;
 };
 
 // The view calls the tests look at, as lines of text; the time slider keeps its position.
-class ViewLog : public PlaybackView {
+class ViewLog : public PlaybackView, public LineLog {
  public:
   void ShowTimeEdits(const std::string& hour, const std::string& minute) override {
     Add("Time(" + hour + ":" + minute + ")");
@@ -136,12 +158,6 @@ class ViewLog : public PlaybackView {
   void SetSpeedSlider(int32_t position) override { Add("SpeedSlider(" + std::to_string(position) + ")"); }
   void SetDateText(const std::string& text) override { Add("Date(" + text + ")"); }
   void EnableControls(bool enabled) override { Add(std::string("EnableControls(") + (enabled ? "1" : "0") + ")"); }
-
-  std::vector<std::string> Take() { return std::exchange(lines_, {}); }
-
- private:
-  void Add(std::string line) { lines_.push_back(std::move(line)); }
-  std::vector<std::string> lines_;
 };
 
 class FakeTimer : public TimerPort {
