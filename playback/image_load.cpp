@@ -1,7 +1,6 @@
 // Loading the shown day: from its "index.dat", or by scanning the day folder (writing the index
 // the scan yields when it is safe to), or in browse mode from the browse folder.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -34,8 +33,7 @@ void PlaybackCore::SetLoadItemsEnabled(bool on) {
 
 void PlaybackCore::CloseLoadSource() {
   m_indexReader.reset();
-  if (m_indexIn >= 0) ::close(m_indexIn);
-  m_indexIn = -1;
+  m_indexIn.Reset();
   m_scan.clear();
   m_scanPos = 0;
   m_scanOpen = false;
@@ -63,9 +61,9 @@ void PlaybackCore::StartImageLoad() {
     m_scanInBrowse = true;
   } else {
     const std::string indexPath = DayFolder() + "/" + std::string(IndexFileName);
-    m_indexIn = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_indexIn >= 0) {
-      m_indexReader = std::make_unique<IndexReader>(m_indexIn);
+    m_indexIn.Reset(::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (m_indexIn.Valid()) {
+      m_indexReader = std::make_unique<IndexReader>(m_indexIn.Get());
     } else {
       m_scan = ScanStills(DayFolder(), !m_useFilename);
       m_scanOpen = true;

@@ -1,8 +1,6 @@
 // Construction, settings, read-throughs and the walking helpers shared by the engine's operations.
 #include "playback/playback_core.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>

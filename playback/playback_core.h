@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/unique_fd.h"
 #include "playback/day_scan.h"
 #include "playback/image_node.h"
 #include "playback/index_reader.h"
@@ -201,7 +202,7 @@ class PlaybackCore {
   bool m_loading = false;
   bool m_quietLoad = false;
   int32_t m_filesRead = 0;
-  int m_indexIn = -1;
+  UniqueFd m_indexIn;
   std::unique_ptr<IndexReader> m_indexReader;
   std::vector<ScannedStill> m_scan;  // the folder scan, in name order
   size_t m_scanPos = 0;

@@ -217,6 +217,20 @@ TEST_F(Playing, RelativeMovesAndLookAhead) {
   EXPECT_EQ(events.Take(), Lines{});
 }
 
+TEST_F(Playing, ANewCoreReadsItsStartingValues) {
+  const PlaybackCore fresh{clock};
+  EXPECT_EQ(fresh.Date(), 1);
+  EXPECT_EQ(fresh.Images(), 0);
+  EXPECT_EQ(fresh.Time(), 0);
+  EXPECT_EQ(fresh.FrameIndex(), 0);
+  EXPECT_EQ(fresh.TimeLine(), "");
+  EXPECT_EQ(fresh.Speed(), 3);
+  EXPECT_EQ(fresh.LoopImages(), 5);
+  EXPECT_FALSE(fresh.IsPlaying());
+  EXPECT_FALSE(fresh.Looping());
+  EXPECT_FALSE(fresh.Browse());
+}
+
 TEST_F(Playing, DateAndHistoryDirSetters) {
   core.SetDate(-1);
   EXPECT_EQ(core.Date(), testing::DayNumberOf(2024, 6, 1));
