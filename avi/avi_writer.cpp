@@ -31,6 +31,11 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::string UnreadableOptionsLine(const std::string& text, const std::string& why) {
+  return "AVI compressor options \"" + Printable(std::string_view(text).substr(0, 40)) + "\" cannot be read (" + why +
+         ")";
+}
+
 FrameView ViewOf(const DIBSection& section) {
   return {section.Bits(), section.Width(), section.Height(), section.BytesPerScanLine(), &section};
 }
@@ -96,8 +101,7 @@ std::unique_ptr<VideoEncoder> AVIWriter::ChooseEncoder(int16_t flags, int16_t& r
     if (auto parsed = CompressorOptionsText::Parse(compressorOptions_, &why)) {
       settings = std::move(*parsed);
     } else {
-      Log("AVI compressor options \"" + Printable(compressorOptions_.substr(0, 40)) + "\" cannot be read (" + why +
-          "): writing Motion JPEG");
+      Log(UnreadableOptionsLine(compressorOptions_, why) + ": writing Motion JPEG");
       settings = {"MJPG", 0, kFallbackQuality, 0, {}};
     }
   }
@@ -216,8 +220,7 @@ int16_t AVIWriter::ChooseCompression() {
       choice = {true, settings->fourCC, settings->keyFrameInterval, settings->bytesPerSecond / 1024,
                 settings->quality, std::move(settings->state)};
     } else {
-      Log("AVI compressor options \"" + Printable(compressorOptions_.substr(0, 40)) + "\" cannot be read (" + why +
-          ")");
+      Log(UnreadableOptionsLine(compressorOptions_, why));
     }
   }
 

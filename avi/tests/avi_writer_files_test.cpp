@@ -17,7 +17,7 @@ using testing::ReadWithFfmpeg;
 using testing::SceneSection;
 using testing::TopDown;
 
-enum class Source { kJpegFile, kJpegBytes, kSection };
+enum class Source { kJpegFile, kJpegBytes, kSection, kTightRows };
 
 struct FileCase {
   const char* codec;
@@ -26,7 +26,7 @@ struct FileCase {
 };
 
 void PrintTo(const FileCase& c, std::ostream* out) {
-  static const char* const kSources[] = {"JPEG files", "JPEG bytes", "sections"};
+  static const char* const kSources[] = {"JPEG files", "JPEG bytes", "sections", "unpadded rows"};
   *out << c.codec << " " << c.width << "x" << c.height << " at " << c.fps << " from "
        << kSources[static_cast<int>(c.source)];
 }
@@ -51,6 +51,13 @@ TEST_P(WrittenFile, ReadsBackAsWritten) {
     int16_t result = -1;
     if (c.source == Source::kSection) {
       result = writer.WriteBMPFromPtr(scene);
+    } else if (c.source == Source::kTightRows) {
+      const int32_t rowBytes = c.width * 3;
+      Bytes rows(static_cast<size_t>(rowBytes) * c.height);
+      for (int32_t row = 0; row < c.height; ++row) {
+        std::memcpy(rows.data() + static_cast<size_t>(row) * rowBytes, scene.PointerToPixel(0, row), rowBytes);
+      }
+      result = writer.WriteBMPFromPtr(rows, rowBytes, c.width, c.height);
     } else {
       Bytes jpeg;
       ASSERT_TRUE(SaveJPGToBytes(scene, jpeg, 90));
@@ -91,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(AVIWriter, WrittenFile,
                                            FileCase{"MJPG", 322, 240, 2, Source::kSection},
                                            FileCase{"DIB ", 322, 240, 5, Source::kJpegFile},
                                            FileCase{"DIB ", 321, 17, 5, Source::kSection},
-                                           FileCase{"MJPG", 321, 17, 5, Source::kJpegBytes}));
+                                           FileCase{"MJPG", 321, 17, 5, Source::kJpegBytes},
+                                           FileCase{"MJPG", 321, 17, 2, Source::kTightRows}));
 
 // A 640 x 480 image in a 320 x 240 file takes every second pixel of every second row, starting
 // with the first (memory rows, bottom-up); a 5 x 3 frame in it is stretched the same way.

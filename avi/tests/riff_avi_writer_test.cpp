@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "avi/dib_encoder.h"
+#include "avi/mjpg_encoder.h"
 #include "avi/tests/ffmpeg_reader.h"
 #include "avi/tests/frames.h"
 #include "platform/tests/temp_folder.h"
@@ -61,6 +62,35 @@ INSTANTIATE_TEST_SUITE_P(RiffAviWriter, UncompressedFile,
                                            DibCase{322, 240, 0, 2, 2},   // 966-byte rows padded to 968
                                            DibCase{321, 17, 963, 5, 4},  // tight rows: repacked
                                            DibCase{5, 3, 40, 2, 2}));    // wide stride: repacked
+
+// Chunks of odd size are padded, and readers still find every frame.
+TEST(RiffAviWriter, OddSizedChunksArePadded) {
+  TempFolder folder;
+  const std::string path = folder / "out.avi";
+  MjpgEncoder encoder(75);
+  RiffAviWriter writer;
+  ASSERT_TRUE(writer.Open(OpenAviFile(path), encoder.Format(96, 64, 5)));
+  int odd = 0;
+  int even = 0;
+  for (uint32_t seed = 0; seed < 64 && (odd < 2 || even < 1); ++seed) {
+    const DIBSection scene = testing::SceneSection(96, 64, seed);
+    std::span<const uint8_t> chunk;
+    ASSERT_TRUE(encoder.Encode({scene.Bits(), 96, 64, scene.BytesPerScanLine(), &scene}, chunk));
+    int& count = chunk.size() % 2 ? odd : even;
+    if (count >= 2) continue;
+    ++count;
+    ASSERT_EQ(writer.AppendFrame(chunk), RiffAviWriter::AppendResult::kWritten);
+  }
+  ASSERT_EQ(odd, 2);
+  ASSERT_GE(even, 1);
+  ASSERT_TRUE(writer.Finish());
+
+  const auto read = ReadWithFfmpeg(path, folder.Path());
+  EXPECT_TRUE(read.problems.empty()) << ::testing::PrintToString(read.problems);
+  EXPECT_EQ(read.codec, "mjpeg");
+  EXPECT_EQ(read.readFrames, odd + even);
+  EXPECT_EQ(read.decodedFrames, odd + even);
+}
 
 }  // namespace
 }  // namespace vorlane
