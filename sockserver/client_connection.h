@@ -1,0 +1,77 @@
+// One accepted connection and its thread: reads the request header, hands it to the server, then
+// sends one reply, waits for a deferred one, or runs a stream until it ends.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/bytes.h"
+#include "platform/socket.h"
+#include "sockserver/frame_queue.h"
+#include "sockserver/server_events.h"
+#include "sockserver/server_options.h"
+#include "sockserver/web_server.h"
+
+namespace vorlane {
+
+class ClientConnection {
+ public:
+  enum class State { Reading, InRequest, Deferred, Replying, Streaming, Closed };
+
+  ClientConnection(int32_t number, Socket socket, uint32_t peerAddress, ServerEvents& server,
+                   const WebServerOptions& options, Deadline headerDeadline);
+  // Joins the thread.
+  ~ClientConnection();
+  ClientConnection(const ClientConnection&) = delete;
+  ClientConnection& operator=(const ClientConnection&) = delete;
+
+  // Starts the thread; throws std::system_error when it cannot.
+  void Start();
+
+  uint32_t PeerAddress() const { return peerAddress_; }
+
+  // The members of the server that name this connection. Calls that do not fit the state are
+  // ignored.
+  void SetReply(Bytes bytes);
+  void QueueFrame(StreamBlock block);
+  bool IsQueueFull();
+  void Defer();
+  // True once the thread has finished its work.
+  bool HasEnded();
+
+  // The server stops: raise nothing more, wake every wait, end the thread soon.
+  void Abort();
+
+ private:
+  void Run();
+  State AwaitAnswer();
+  void SendReply();
+  void RunStream();
+  // Ends the connection; after a reply the close lingers so that the client reads all of it.
+  void Close(bool linger);
+
+  const int32_t number_;
+  const uint32_t peerAddress_;
+  ServerEvents& server_;
+  const WebServerOptions& options_;
+  const Deadline headerDeadline_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  State state_ = State::Reading;
+  bool stopping_ = false;
+  bool streaming_ = false;
+  bool deferred_ = false;
+  bool ended_ = false;
+  std::optional<Bytes> reply_;
+  FrameQueue frames_;
+  // Closed by the connection's own thread only, under mutex_; used without the lock by that thread.
+  Socket socket_;
+
+  std::thread thread_;
+};
+
+}  // namespace vorlane

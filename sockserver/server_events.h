@@ -1,0 +1,23 @@
+// How connection threads report to the server that owns them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vorlane {
+
+class ServerEvents {
+ public:
+  // Raises Request; returns once the sinks have handled it, one request at a time server-wide.
+  // Returns at once, without raising, when the server is stopping.
+  virtual void OnRequest(const std::string& header, int32_t number) = 0;
+  virtual void OnEndStream(int32_t number) = 0;
+  virtual void OnError(int32_t code) = 0;
+  // The connection's thread is about to end; the server joins it and frees its slot.
+  virtual void OnConnectionEnded(int32_t number) = 0;
+
+ protected:
+  ~ServerEvents() = default;
+};
+
+}  // namespace vorlane

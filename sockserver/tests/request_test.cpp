@@ -1,0 +1,144 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/socket_errors.h"
+#include "sockserver/request_reader.h"
+#include "sockserver/tests/test_support.h"
+
+namespace vorlane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+WebServerOptions ShortHeaderTime() {
+  WebServerOptions options;
+  options.headerTimeout = 300ms;
+  return options;
+}
+
+void AnswerOk(ServerFixture& f) {
+  f.recorder->SetHandler([&f](const std::string&, int32_t socket) { f.server->SendByteData(socket, ToBytes("ok")); });
+}
+
+TEST(Request, HeaderArrivesExactlyAsSent) {
+  ServerFixture f;
+  AnswerOk(f);
+  const std::string full(RequestReader::kMaxHeaderBytes, 'a');
+  const std::string escapes = "GET /a%20b?x=%26&y=%3d+z%00%0d%0a%25%2B%252e HTTP/1.0\r\nX-Name: caf\xE9 \xC3\xBC\r\n\r\n";
+  struct Case {
+    std::string name;
+    std::string sent;
+    std::string header;
+    bool oneByteAtATime;
+  };
+  const Case cases[] = {
+      {"escapes, plus and high bytes unchanged", escapes, escapes, false},
+      {"one byte at a time", escapes, escapes, true},
+      {"body left out", "POST /f HTTP/1.0\r\nContent-Length: 4\r\n\r\nbody", "POST /f HTTP/1.0\r\nContent-Length: 4\r\n\r\n", false},
+      {"full without a blank line", full, full, false},
+      {"longer without a blank line", full + "tail\r\n\r\n", full, false},
+  };
+  size_t delivered = 0;
+  for (const auto& c : cases) {
+    Client client(f.port);
+    if (c.oneByteAtATime) {
+      for (char ch : c.sent) client.Send(std::string_view(&ch, 1));
+    } else {
+      client.Send(c.sent);
+    }
+    EXPECT_EQ(client.ReadAll(), "ok") << c.name;
+    ASSERT_TRUE(f.recorder->WaitForRequests(++delivered));
+    EXPECT_TRUE(f.recorder->Requests().back().header == c.header) << c.name;
+  }
+}
+
+TEST(Request, UnfinishedHeadersCloseWithoutAnEvent) {
+  ServerFixture f(ShortHeaderTime());
+  AnswerOk(f);
+  struct Case {
+    std::string name;
+    std::string sent;
+    bool halfClose;
+  };
+  const Case cases[] = {
+      {"bare line feeds", "GET / HTTP/1.0\n\n", false},
+      {"nothing sent", "", false},
+      {"client ends its side mid-header", "GET / HTTP/1.0\r\n", true},
+  };
+  for (const auto& c : cases) {
+    Client client(f.port);
+    client.Send(c.sent);
+    if (c.halfClose) client.ShutdownWrite();
+    EXPECT_EQ(client.ReadAll(), "") << c.name;
+  }
+  EXPECT_TRUE(f.recorder->Requests().empty());
+}
+
+TEST(Request, ASlowHeaderIsClosedWhileStillSending) {
+  ServerFixture f(ShortHeaderTime());
+  AnswerOk(f);
+  Client client(f.port);
+  client.Send("GET /");
+  bool closed = false;
+  for (int i = 0; i < 10000 && !closed; ++i) {  // the loop bound only guards against a hang
+    std::this_thread::sleep_for(3ms);
+    closed = client.Send("a") != 0;
+    uint8_t byte;
+    const auto r = ReceiveSome(client.socket, std::span(&byte, 1), Deadline{});
+    closed = closed || r.Closed() || (r.error != 0 && r.error != wsa::kTimedOut);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(f.recorder->Requests().empty());
+}
+
+TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAnswered) {
+  ServerFixture f(ShortHeaderTime());
+  AnswerOk(f);
+  const size_t baseline = ThreadCount();
+  std::vector<std::unique_ptr<Client>> slow;
+  for (int i = 0; i < 300; ++i) {
+    slow.push_back(std::make_unique<Client>(f.port));
+    slow.back()->Send("GET /");
+  }
+  size_t most = 0;
+  auto allClosed = [&] {
+    most = std::max(most, ThreadCount());
+    for (auto& c : slow) {
+      if (!c->socket.IsOpen()) continue;
+      uint8_t byte;
+      const auto r = ReceiveSome(c->socket, std::span(&byte, 1), Deadline{});
+      if (r.error == wsa::kTimedOut) return false;
+      c->socket.Close();
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil(allClosed, 60s));
+  EXPECT_LE(most - baseline, 256u);
+  EXPECT_GT(most - baseline, 0u);
+  EXPECT_EQ(Exchange(f.port, kSimpleRequest), "ok");
+  EXPECT_TRUE(f.recorder->Requests().size() == 1);
+}
+
+TEST(Request, TwoRequestsAreNeverInsideTheHandlerAtOnce) {
+  ServerFixture f;
+  std::atomic<int> inside{0}, most{0};
+  f.recorder->SetHandler([&](const std::string&, int32_t socket) {
+    const int now = ++inside;
+    most = std::max(most.load(), now);
+    std::this_thread::sleep_for(2ms);  // widens the window in which an overlap would show
+    --inside;
+    f.server->SendByteData(socket, ToBytes("ok"));
+  });
+  std::vector<std::thread> clients;
+  std::atomic<int> answered{0};
+  for (int i = 0; i < 8; ++i)
+    clients.emplace_back([&] { answered += Exchange(f.port, kSimpleRequest) == "ok"; });
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(answered, 8);
+  EXPECT_EQ(most, 1);
+}
+
+}  // namespace
+}  // namespace vorlane::test

@@ -1,0 +1,102 @@
+// VLWebServer: the socket web server. One control thread accepts connections and joins those
+// that have ended; each connection runs on a thread of its own (ClientConnection).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/socket.h"
+#include "platform/unique_fd.h"
+#include "sockserver/client_connection.h"
+#include "sockserver/server_events.h"
+#include "sockserver/server_options.h"
+#include "sockserver/web_server.h"
+
+namespace vorlane {
+
+// The number after `last`: past 2147483647 it wraps to 1; numbers in use are skipped.
+int32_t NextConnectionNumber(int32_t last, const std::function<bool(int32_t)>& inUse);
+
+class VLWebServer final : public IVLWebServer, private ServerEvents {
+ public:
+  // Throws ComError 429 when the control thread or its wake-up descriptor cannot be made.
+  explicit VLWebServer(WebServerOptions options = {});
+  // Closes the listener, wakes every wait and joins every thread; no event is raised once it has
+  // begun. Must not run inside one of the server's own events.
+  ~VLWebServer() override;
+
+  void Listen(const std::string& address, int32_t port) override;
+  void SendData(int32_t socket, const std::string& output) override;
+  void Disconnect() override;
+  std::string ClientAddress(int32_t socket) override;
+  int32_t LastError() override;
+  uint32_t Parameter(int32_t index) override;
+  void Parameter(int32_t index, uint32_t value) override;
+  void Shutdown() override;
+  void SendByteData(int32_t socket, Bytes data) override;
+  int16_t Connections() override;
+  void SendStreamData(int32_t socket, StreamBlock data) override;
+  int32_t BufferEmpty(int32_t socket) override;
+  void CloseStream(int32_t socket) override;
+  int16_t SocketStatus(int32_t socket) override;
+  void DeferReply(int32_t socket) override;
+  int32_t Advise(std::shared_ptr<VLWebServerEvents> sink) override;
+  void Unadvise(int32_t cookie) override;
+
+  // The port the listener is bound to, 0 when not listening (a Listen on port 0 takes a free one).
+  uint16_t ListeningPort();
+
+ private:
+  void OnRequest(const std::string& header, int32_t number) override;
+  void OnEndStream(int32_t number) override;
+  void OnError(int32_t code) override;
+  void OnConnectionEnded(int32_t number) override;
+
+  template <class F>
+  void Raise(F&& deliver);
+  void CloseListener();
+  void Wake();
+  void ControlLoop();
+  void AcceptWaiting(int listenerFd, Deadline& backOffUntil);
+  void JoinEnded();
+  // Runs `use` on the connection under the table lock; false when the number is unknown.
+  template <class F>
+  bool WithConnection(int32_t number, F&& use);
+
+  const WebServerOptions options_;
+
+  std::mutex controlMutex_;  // Listen, Disconnect and Shutdown one at a time
+  std::atomic<int32_t> lastError_{0};
+
+  std::mutex mutex_;  // everything below up to the request turn
+  std::condition_variable listenerReleased_;
+  Socket listener_;
+  bool listenerInUse_ = false;  // the control thread waits on or accepts from the listener
+  bool shutDown_ = false;
+  bool stopping_ = false;
+  std::map<int32_t, std::unique_ptr<ClientConnection>> connections_;
+  std::vector<int32_t> ended_;
+  int32_t lastNumber_;
+  std::atomic<bool> stopped_{false};  // read by Raise without the lock
+
+  std::mutex requestMutex_;
+  std::condition_variable requestFree_;
+  bool requestBusy_ = false;
+
+  std::mutex sinksMutex_;
+  std::vector<std::pair<int32_t, std::shared_ptr<VLWebServerEvents>>> sinks_;
+  int32_t lastCookie_ = 0;
+
+  UniqueFd wake_;  // eventfd
+  std::thread control_;
+};
+
+}  // namespace vorlane
