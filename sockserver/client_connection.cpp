@@ -21,11 +21,9 @@ ClientConnection::ClientConnection(int32_t number, Socket socket, uint32_t peerA
       headerDeadline_(headerDeadline),
       socket_(std::move(socket)) {}
 
-ClientConnection::~ClientConnection() {
-  if (thread_.joinable()) thread_.join();
+void ClientConnection::Start(ThreadPool& threads) {
+  threads.Run([this] { Run(); });
 }
-
-void ClientConnection::Start() { thread_ = std::thread([this] { Run(); }); }
 
 void ClientConnection::SetReply(Bytes bytes) {
   std::lock_guard lock(mutex_);

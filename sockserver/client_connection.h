@@ -1,18 +1,18 @@
-// One accepted connection and its thread: reads the request header, hands it to the server, then
-// sends one reply, waits for a deferred one, or runs a stream until it ends.
+// One accepted connection: on a thread of the pool it reads the request header, hands it to the
+// server, then sends one reply, waits for a deferred one, or runs a stream until it ends.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "platform/bytes.h"
 #include "platform/socket.h"
 #include "sockserver/frame_queue.h"
 #include "sockserver/server_events.h"
 #include "sockserver/server_options.h"
+#include "sockserver/thread_pool.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane {
@@ -23,13 +23,12 @@ class ClientConnection {
 
   ClientConnection(int32_t number, Socket socket, uint32_t peerAddress, ServerEvents& server,
                    const WebServerOptions& options, Deadline headerDeadline);
-  // Joins the thread.
-  ~ClientConnection();
   ClientConnection(const ClientConnection&) = delete;
   ClientConnection& operator=(const ClientConnection&) = delete;
 
-  // Starts the thread; throws std::system_error when it cannot.
-  void Start();
+  // Runs the connection on a thread of the pool; throws std::system_error when it cannot.
+  // The connection must live until the server has been told that it ended.
+  void Start(ThreadPool& threads);
 
   uint32_t PeerAddress() const { return peerAddress_; }
 
@@ -39,7 +38,7 @@ class ClientConnection {
   void QueueFrame(StreamBlock block);
   bool IsQueueFull();
   void Defer();
-  // True once the thread has finished its work.
+  // True once the connection has finished its work.
   bool HasEnded();
 
   // The server stops: raise nothing more, wake every wait, end the thread soon.
@@ -70,8 +69,6 @@ class ClientConnection {
   FrameQueue frames_;
   // Closed by the connection's own thread only, under mutex_; used without the lock by that thread.
   Socket socket_;
-
-  std::thread thread_;
 };
 
 }  // namespace vorlane

@@ -17,6 +17,8 @@ struct WebServerOptions {
   std::chrono::milliseconds deferredReplyTimeout{300000};
   // Live connections; at the cap the server stops accepting until one ends.
   int32_t maxConnections = 256;
+  // A connection thread with no connection to serve for this long ends.
+  std::chrono::milliseconds idleThreadTime{2000};
   // The number of the first connection; numbers past 2147483647 wrap to 1.
   int32_t firstConnectionNumber = 1;
 };

@@ -32,6 +32,7 @@ int32_t NextConnectionNumber(int32_t last, const std::function<bool(int32_t)>& i
 
 VLWebServer::VLWebServer(WebServerOptions options)
     : options_(options), lastNumber_(options.firstConnectionNumber - 1) {
+  threads_.emplace(options_.idleThreadTime);
   wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!wake_.Valid()) RaiseError(err::kCannotCreateObject);
   try {
@@ -60,7 +61,8 @@ VLWebServer::~VLWebServer() {
     all.swap(connections_);
   }
   for (auto& [number, connection] : all) connection->Abort();
-  all.clear();  // joins each thread
+  threads_.reset();  // waits for every connection's work and joins the threads
+  all.clear();
 }
 
 void VLWebServer::Listen(const std::string& address, int32_t port) {
@@ -175,8 +177,10 @@ void VLWebServer::DeferReply(int32_t socket) {
 
 int16_t VLWebServer::Connections() {
   std::lock_guard lock(mutex_);
-  return static_cast<int16_t>(std::min<size_t>(connections_.size(), INT16_MAX));
+  return static_cast<int16_t>(std::min<size_t>(connections_.size() - ended_.size(), INT16_MAX));
 }
+
+size_t VLWebServer::MaxConnections() const { return static_cast<size_t>(std::max(options_.maxConnections, 1)); }
 
 int32_t VLWebServer::Advise(std::shared_ptr<VLWebServerEvents> sink) {
   if (!sink) RaiseError(hresult::kPointer, "Invalid pointer");
@@ -230,10 +234,12 @@ void VLWebServer::OnError(int32_t code) {
   Raise([&](VLWebServerEvents& sink) { sink.Error(code); });
 }
 
+// The control thread frees the connection at its next turn; it is woken only when the table was
+// full, since it then waits without the listener.
 void VLWebServer::OnConnectionEnded(int32_t number) {
   std::lock_guard lock(mutex_);
   ended_.push_back(number);
-  Wake();
+  if (connections_.size() >= MaxConnections()) Wake();
 }
 
 void VLWebServer::Wake() {
@@ -244,11 +250,12 @@ void VLWebServer::Wake() {
 void VLWebServer::ControlLoop() {
   Deadline backOffUntil{};
   for (;;) {
+    FreeEnded();
     int listenerFd = -1;
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
-      const bool room = connections_.size() < static_cast<size_t>(std::max(options_.maxConnections, 1));
+      const bool room = connections_.size() < MaxConnections();
       if (listener_.IsOpen() && room && std::chrono::steady_clock::now() >= backOffUntil) {
         listenerFd = listener_.Fd();
         listenerInUse_ = true;
@@ -268,7 +275,6 @@ void VLWebServer::ControlLoop() {
       listenerInUse_ = false;
       listenerReleased_.notify_all();
     }
-    JoinEnded();
   }
 }
 
@@ -276,36 +282,41 @@ void VLWebServer::ControlLoop() {
 // descriptors pauses accepting for a moment.
 void VLWebServer::AcceptWaiting(int listenerFd, Deadline& backOffUntil) {
   for (;;) {
-    std::lock_guard lock(mutex_);
-    if (stopping_ || listener_.Fd() != listenerFd) return;
-    if (connections_.size() >= static_cast<size_t>(std::max(options_.maxConnections, 1))) return;
-    Socket accepted;
-    Endpoint peer;
-    const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
-    if (error == wsa::kTimedOut) return;
-    if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+    ClientConnection* started = nullptr;
+    int32_t number = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_ || listener_.Fd() != listenerFd || connections_.size() >= MaxConnections()) return;
+      Socket accepted;
+      Endpoint peer;
+      const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
+      if (error == wsa::kTimedOut) return;
+      if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+        backOffUntil = DeadlineAfter(kAcceptBackOff);
+        return;
+      }
+      if (error != 0) continue;
+      number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
+      lastNumber_ = number;
+      ServerEvents& events = *this;
+      auto connection = std::make_unique<ClientConnection>(number, std::move(accepted), peer.address, events,
+                                                           options_, DeadlineAfter(options_.headerTimeout));
+      started = connection.get();
+      connections_.emplace(number, std::move(connection));
+    }
+    // In the table before it runs, so that its handler finds it.
+    try {
+      started->Start(*threads_);
+    } catch (const std::system_error&) {
+      std::lock_guard lock(mutex_);
+      connections_.erase(number);  // closes the socket
       backOffUntil = DeadlineAfter(kAcceptBackOff);
       return;
     }
-    if (error != 0) continue;
-    const Deadline headerDeadline = DeadlineAfter(options_.headerTimeout);
-    const int32_t number =
-        NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
-    ServerEvents& events = *this;
-    auto connection = std::make_unique<ClientConnection>(number, std::move(accepted), peer.address, events,
-                                                         options_, headerDeadline);
-    try {
-      connection->Start();
-    } catch (const std::system_error&) {
-      backOffUntil = DeadlineAfter(kAcceptBackOff);
-      return;  // the socket closes with the connection
-    }
-    lastNumber_ = number;
-    connections_.emplace(number, std::move(connection));
   }
 }
 
-void VLWebServer::JoinEnded() {
+void VLWebServer::FreeEnded() {
   std::vector<std::unique_ptr<ClientConnection>> done;
   {
     std::lock_guard lock(mutex_);
@@ -317,7 +328,8 @@ void VLWebServer::JoinEnded() {
     }
     ended_.clear();
   }
-  done.clear();  // joins each thread
+  done.clear();
+  threads_->JoinIdle();
 }
 
 }  // namespace vorlane

@@ -1,5 +1,5 @@
-// VLWebServer: the socket web server. One control thread accepts connections and joins those
-// that have ended; each connection runs on a thread of its own (ClientConnection).
+// VLWebServer: the socket web server. One control thread accepts connections and frees those that
+// have ended; each connection runs on a thread of a pool of reused threads (ClientConnection).
 #pragma once
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "sockserver/client_connection.h"
 #include "sockserver/server_events.h"
 #include "sockserver/server_options.h"
+#include "sockserver/thread_pool.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane {
@@ -66,7 +68,8 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   void Wake();
   void ControlLoop();
   void AcceptWaiting(int listenerFd, Deadline& backOffUntil);
-  void JoinEnded();
+  void FreeEnded();
+  size_t MaxConnections() const;
   // Runs `use` on the connection under the table lock; false when the number is unknown.
   template <class F>
   bool WithConnection(int32_t number, F&& use);
@@ -95,6 +98,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   std::vector<std::pair<int32_t, std::shared_ptr<VLWebServerEvents>>> sinks_;
   int32_t lastCookie_ = 0;
 
+  std::optional<ThreadPool> threads_;
   UniqueFd wake_;  // eventfd
   std::thread control_;
 };

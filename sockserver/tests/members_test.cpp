@@ -85,10 +85,10 @@ TEST(Members, NumbersRiseFromOneAndTheHandlerSeesItsConnection) {
     EXPECT_EQ(s.status, -1);
     EXPECT_GE(s.connections, 1);
   }
-  // Ended connections leave the table.
+  // Ended connections stop counting at once and leave the table soon after.
   EXPECT_TRUE(WaitUntil([&] { return f.server->Connections() == 0; }));
   EXPECT_EQ(f.server->SocketStatus(1), 0);
-  EXPECT_EQ(f.server->ClientAddress(1), "Bad Address");
+  EXPECT_TRUE(WaitUntil([&] { return f.server->ClientAddress(1) == "Bad Address"; }));
 }
 
 TEST(Members, NumbersWrapPastTheLargestToOne) {

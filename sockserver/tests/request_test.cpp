@@ -121,6 +121,41 @@ TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAns
   EXPECT_TRUE(f.recorder->Requests().size() == 1);
 }
 
+TEST(Request, AtTheCapTheNextConnectionWaitsForAFreedSlot) {
+  WebServerOptions options;
+  options.maxConnections = 2;
+  ServerFixture f(options);
+  AnswerOk(f);
+  auto first = std::make_unique<Client>(f.port);
+  Client second(f.port);
+  ASSERT_TRUE(WaitUntil([&] { return f.server->Connections() == 2; }));
+  Client third(f.port);  // waits in the backlog
+  third.Send(kSimpleRequest);
+  uint8_t byte;
+  EXPECT_EQ(ReceiveSome(third.socket, std::span(&byte, 1), Deadline{}).error, wsa::kTimedOut);
+  EXPECT_EQ(f.server->Connections(), 2);
+  first.reset();
+  EXPECT_EQ(third.ReadAll(), "ok");
+  EXPECT_EQ(f.recorder->Requests().size(), 1u);
+}
+
+TEST(Request, IdleConnectionThreadsEnd) {
+  WebServerOptions options;
+  options.idleThreadTime = 20ms;
+  ServerFixture f(options);
+  AnswerOk(f);
+  const size_t baseline = ThreadCount();
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 4; ++i) clients.push_back(std::make_unique<Client>(f.port));
+  ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == baseline + 4; }));
+  for (auto& c : clients) {
+    c->Send(kSimpleRequest);
+    EXPECT_EQ(c->ReadAll(), "ok");
+    c.reset();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == baseline; }));
+}
+
 TEST(Request, TwoRequestsAreNeverInsideTheHandlerAtOnce) {
   ServerFixture f;
   std::atomic<int> inside{0}, most{0};

@@ -1,0 +1,258 @@
+// Socket web server against nginx: each serves one fixed body to wrk (HTTP/1.0 replies, the
+// connection closed after each), the server on one core and wrk on another. Prints requests/s,
+// latency percentiles and every error count side by side with the ratio, then checks that the
+// socket server, once its connections are gone, holds as many threads and descriptors as before.
+// Exits non-zero on any error, non-2xx reply or leak of ours, never on speed.
+//
+//   sockserver_vs_nginx [--duration SECONDS] [--connections N]
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/socket.h"
+#include "sockserver/vl_web_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Figures {
+  std::map<std::string, double> values;  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout
+  bool ok = false;
+};
+
+size_t CountEntries(const char* folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+void PinToCore(int core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+// Starts a program with its arguments; standard output goes to `output` when given.
+pid_t Start(std::vector<std::string> argv, const std::optional<fs::path>& output = std::nullopt) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output) posix_spawn_file_actions_addopen(&actions, 1, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Answers(uint16_t port) {
+  for (int i = 0; i < 500; ++i) {
+    vorlane::Socket s;
+    if (vorlane::ConnectTcp({htonl(INADDR_LOOPBACK), port}, vorlane::DeadlineAfter(1s), s) == 0) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+uint16_t FreePort() {
+  vorlane::Socket s;
+  vorlane::Endpoint at;
+  vorlane::ListenTcp({htonl(INADDR_LOOPBACK), 0}, 1, s);
+  vorlane::LocalEndpoint(s, at);
+  return at.port;
+}
+
+// Runs wrk against the port and reads the figures its done hook prints.
+Figures RunWrk(const fs::path& folder, uint16_t port, const std::string& path, int wrkCore, int seconds,
+               int connections) {
+  const fs::path script = folder / "done.lua";
+  std::ofstream(script) << R"(done = function(summary, latency, requests)
+  io.write(string.format("requests %d\nrps %f\np50_us %d\np99_us %d\nconnect %d\nread %d\nwrite %d\nstatus %d\ntimeout %d\n",
+    summary.requests, summary.requests / (summary.duration / 1e6), latency:percentile(50), latency:percentile(99),
+    summary.errors.connect, summary.errors.read, summary.errors.write, summary.errors.status, summary.errors.timeout))
+end
+)";
+  const fs::path output = folder / "wrk.out";
+  const pid_t pid = Start({"taskset", "-c", std::to_string(wrkCore), "wrk", "-t1", "-c" + std::to_string(connections),
+                           "-d" + std::to_string(seconds) + "s", "--latency", "-s", script.string(),
+                           "http://127.0.0.1:" + std::to_string(port) + path},
+                          output);
+  Figures figures;
+  if (pid < 0 || Wait(pid) != 0) return figures;
+  std::ifstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    double value;
+    if (words >> key >> value && words.eof()) figures.values[key] = value;
+  }
+  figures.ok = figures.values.count("rps") > 0;
+  return figures;
+}
+
+std::string Reply(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+class FixedReply : public vorlane::VLWebServerEvents {
+ public:
+  FixedReply(vorlane::IVLWebServer& server, const std::string& reply) : server_(server), reply_(reply.begin(), reply.end()) {}
+  void Request(const std::string&, int32_t socket) override { server_.SendByteData(socket, reply_); }
+
+ private:
+  vorlane::IVLWebServer& server_;
+  const vorlane::Bytes reply_;
+};
+
+struct OursResult {
+  Figures figures;
+  bool leaked = true;
+  std::string leakText;
+};
+
+OursResult RunOurs(const fs::path& folder, const std::string& body, int wrkCore, int seconds, int connections) {
+  OursResult result;
+  const size_t threadsBefore = CountEntries("/proc/self/task");
+  const size_t descriptorsBefore = CountEntries("/proc/self/fd");
+  {
+    vorlane::VLWebServer server;
+    server.Advise(std::make_shared<FixedReply>(server, Reply(body)));
+    server.Listen("127.0.0.1", 0);
+    if (server.LastError() != 0) return result;
+    result.figures = RunWrk(folder, server.ListeningPort(), "/body", wrkCore, seconds, connections);
+    server.Disconnect();
+    // The server itself keeps its control thread and its wake-up descriptor; idle connection
+    // threads end after their idle time.
+    auto settled = [&] {
+      return server.Connections() == 0 && CountEntries("/proc/self/task") == threadsBefore + 1 &&
+             CountEntries("/proc/self/fd") == descriptorsBefore + 1;
+    };
+    for (int i = 0; i < 1000 && !settled(); ++i) std::this_thread::sleep_for(10ms);
+    const size_t threads = CountEntries("/proc/self/task");
+    const size_t descriptors = CountEntries("/proc/self/fd");
+    result.leaked = !settled();
+    result.leakText = "connections " + std::to_string(server.Connections()) + ", threads " +
+                      std::to_string(threadsBefore) + " -> " + std::to_string(threads) + ", descriptors " +
+                      std::to_string(descriptorsBefore) + " -> " + std::to_string(descriptors);
+  }
+  return result;
+}
+
+Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore, int wrkCore, int seconds,
+                 int connections) {
+  const uint16_t port = FreePort();
+  fs::create_directories(folder / "www");
+  fs::create_directories(folder / "temp");
+  std::ofstream(folder / "www" / "body", std::ios::binary) << body;
+  const std::string f = folder.string();
+  std::ofstream(folder / "nginx.conf") << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
+                                       << "pid " << f << "/nginx.pid;\nerror_log " << f << "/error.log;\n"
+                                       << "events { worker_connections 1024; }\n"
+                                       << "http {\n  access_log off;\n  keepalive_timeout 0;\n"
+                                       << "  default_type application/octet-stream;\n"
+                                       << "  client_body_temp_path " << f << "/temp/body;\n"
+                                       << "  proxy_temp_path " << f << "/temp/proxy;\n"
+                                       << "  fastcgi_temp_path " << f << "/temp/fastcgi;\n"
+                                       << "  uwsgi_temp_path " << f << "/temp/uwsgi;\n"
+                                       << "  scgi_temp_path " << f << "/temp/scgi;\n"
+                                       << "  server { listen 127.0.0.1:" << port << "; root " << f << "/www; }\n}\n";
+  const pid_t nginx = Start({"taskset", "-c", std::to_string(serverCore), "nginx", "-p", f, "-e", f + "/error.log",
+                             "-c", f + "/nginx.conf"});
+  Figures figures;
+  if (nginx < 0) return figures;
+  if (Answers(port)) figures = RunWrk(folder, port, "/body", wrkCore, seconds, connections);
+  kill(nginx, SIGQUIT);
+  Wait(nginx);
+  return figures;
+}
+
+double Value(const Figures& f, const char* key) {
+  const auto found = f.values.find(key);
+  return found == f.values.end() ? 0 : found->second;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 10;
+  int connections = 50;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--duration") {
+      seconds = std::max(1, std::atoi(argv[i + 1]));
+    } else if (option == "--connections") {
+      connections = std::max(1, std::atoi(argv[i + 1]));
+    } else {
+      std::fprintf(stderr, "usage: sockserver_vs_nginx [--duration SECONDS] [--connections N]\n");
+      return 2;
+    }
+  }
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int serverCore = 0;
+  const int wrkCore = cores > 1 ? 1 : 0;
+  PinToCore(serverCore);  // our server's threads inherit the main thread's core
+
+  std::string pattern = (fs::temp_directory_path() / "sockserver-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path folder = pattern;
+
+  bool failed = false;
+  std::printf("%-22s %14s %14s %10s\n", "", "sockserver", "nginx", "ratio");
+  for (size_t size : {size_t{1} << 10, size_t{40} << 10}) {
+    std::string body(size, '\0');
+    for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i % 26);
+    const OursResult ours = RunOurs(folder, body, wrkCore, seconds, connections);
+    const Figures nginx = RunNginx(folder / ("nginx-" + std::to_string(size)), body, serverCore, wrkCore, seconds,
+                                   connections);
+    std::printf("== body %zu KiB, %d connections, %d s\n", size >> 10, connections, seconds);
+    if (!ours.figures.ok) std::printf("sockserver: wrk gave no figures\n");
+    if (!nginx.ok) std::printf("nginx: wrk gave no figures (is nginx installed?)\n");
+    const double ratio = Value(nginx, "rps") > 0 ? Value(ours.figures, "rps") / Value(nginx, "rps") : 0;
+    std::printf("%-22s %14.0f %14.0f %10.2f\n", "requests/s", Value(ours.figures, "rps"), Value(nginx, "rps"), ratio);
+    std::printf("%-22s %14.3f %14.3f\n", "p50 ms", Value(ours.figures, "p50_us") / 1000, Value(nginx, "p50_us") / 1000);
+    std::printf("%-22s %14.3f %14.3f\n", "p99 ms", Value(ours.figures, "p99_us") / 1000, Value(nginx, "p99_us") / 1000);
+    for (const char* key : {"connect", "read", "write", "timeout", "status"}) {
+      const std::string label = std::string(key == std::string("status") ? "non-2xx" : key) + " errors";
+      std::printf("%-22s %14.0f %14.0f\n", label.c_str(), Value(ours.figures, key), Value(nginx, key));
+    }
+    std::printf("%-22s %s%s\n", "after the run", ours.leakText.c_str(), ours.leaked ? "  LEAK" : "");
+    double errors = 0;
+    for (const char* key : {"connect", "read", "write", "timeout", "status"}) errors += Value(ours.figures, key);
+    failed = failed || !ours.figures.ok || errors > 0 || ours.leaked;
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  std::printf(failed ? "sockserver_vs_nginx: FAILED (errors or leaks of the socket server)\n"
+                     : "sockserver_vs_nginx: ok\n");
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,42 @@
+// Reused threads for connections: each runs one job at a time. A job goes to an idle thread, or to
+// a new one when none is idle; a thread idle for `idleTime` ends. The owner bounds the number of
+// jobs at once, and so the number of threads.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vorlane {
+
+class ThreadPool {
+ public:
+  explicit ThreadPool(std::chrono::milliseconds idleTime) : idleTime_(idleTime) {}
+  // Waits for the running jobs and joins every thread.
+  ~ThreadPool();
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  // Throws std::system_error when a thread is needed and cannot be made.
+  void Run(std::function<void()> job);
+  // Joins the threads that ended after their idle time.
+  void JoinIdle();
+
+ private:
+  void Work();
+
+  const std::chrono::milliseconds idleTime_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> jobs_;
+  size_t idle_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+  std::vector<std::thread::id> ended_;
+};
+
+}  // namespace vorlane
