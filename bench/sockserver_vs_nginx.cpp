@@ -227,7 +227,6 @@ int main(int argc, char** argv) {
   const fs::path folder = pattern;
 
   bool failed = false;
-  std::printf("%-22s %14s %14s %10s\n", "", "sockserver", "nginx", "ratio");
   for (size_t size : {size_t{1} << 10, size_t{40} << 10}) {
     std::string body(size, '\0');
     for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i % 26);
@@ -235,6 +234,7 @@ int main(int argc, char** argv) {
     const Figures nginx = RunNginx(folder / ("nginx-" + std::to_string(size)), body, serverCore, wrkCore, seconds,
                                    connections);
     std::printf("== body %zu KiB, %d connections, %d s\n", size >> 10, connections, seconds);
+    std::printf("%-22s %14s %14s %10s\n", "", "sockserver", "nginx", "ratio");
     if (!ours.figures.ok) std::printf("sockserver: wrk gave no figures\n");
     if (!nginx.ok) std::printf("nginx: wrk gave no figures (is nginx installed?)\n");
     const double ratio = Value(nginx, "rps") > 0 ? Value(ours.figures, "rps") / Value(nginx, "rps") : 0;

@@ -4,14 +4,6 @@
 #include "sockserver/request_reader.h"
 
 namespace vorlane {
-namespace {
-
-// After a reply: what is read and dropped of the client's unread input before closing.
-constexpr size_t kLingerBytes = 64 << 10;
-constexpr std::chrono::milliseconds kLingerTime{1000};
-
-}  // namespace
-
 ClientConnection::ClientConnection(int32_t number, Socket socket, uint32_t peerAddress, ServerEvents& server,
                                    const WebServerOptions& options, Deadline headerDeadline)
     : number_(number),
@@ -155,23 +147,14 @@ void ClientConnection::RunStream() {
 }
 
 void ClientConnection::Close(bool linger) {
+  Socket socket;
   {
     std::lock_guard lock(mutex_);
     state_ = State::Closed;
     linger = linger && !stopping_;
+    socket = std::move(socket_);
   }
-  if (linger && ShutdownWrite(socket_) == 0) {
-    uint8_t sink[4096];
-    size_t drained = 0;
-    const Deadline until = DeadlineAfter(kLingerTime);
-    while (drained < kLingerBytes) {
-      const ReceiveResult r = ReceiveSome(socket_, sink, until);
-      if (r.bytes == 0) break;
-      drained += r.bytes;
-    }
-  }
-  std::lock_guard lock(mutex_);
-  socket_.Close();
+  if (linger && ShutdownWrite(socket) == 0) server_.OnLinger(std::move(socket));
 }
 
 }  // namespace vorlane

@@ -49,7 +49,8 @@ class ClientConnection {
   State AwaitAnswer();
   void SendReply();
   void RunStream();
-  // Ends the connection; after a reply the close lingers so that the client reads all of it.
+  // Ends the connection; after a reply the server closes the socket gently (OnLinger), so that
+  // the client reads all of it.
   void Close(bool linger);
 
   const int32_t number_;
@@ -67,7 +68,8 @@ class ClientConnection {
   bool ended_ = false;
   std::optional<Bytes> reply_;
   FrameQueue frames_;
-  // Closed by the connection's own thread only, under mutex_; used without the lock by that thread.
+  // Closed or handed on by the connection's own thread only, under mutex_; used without the lock
+  // by that thread.
   Socket socket_;
 };
 

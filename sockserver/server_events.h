@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/socket.h"
+
 namespace vorlane {
 
 class ServerEvents {
@@ -13,7 +15,9 @@ class ServerEvents {
   virtual void OnRequest(const std::string& header, int32_t number) = 0;
   virtual void OnEndStream(int32_t number) = 0;
   virtual void OnError(int32_t code) = 0;
-  // The connection's thread is about to end; the server joins it and frees its slot.
+  // Takes a socket whose sending side is shut, to drop the client's unread input and close it.
+  virtual void OnLinger(Socket socket) = 0;
+  // The connection has finished its work; the server frees its slot.
   virtual void OnConnectionEnded(int32_t number) = 0;
 
  protected:

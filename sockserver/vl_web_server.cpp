@@ -234,6 +234,13 @@ void VLWebServer::OnError(int32_t code) {
   Raise([&](VLWebServerEvents& sink) { sink.Error(code); });
 }
 
+void VLWebServer::OnLinger(Socket socket) {
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;  // closes it
+  toLinger_.push_back(std::move(socket));
+  Wake();
+}
+
 // The control thread frees the connection at its next turn; it is woken only when the table was
 // full, since it then waits without the listener.
 void VLWebServer::OnConnectionEnded(int32_t number) {
@@ -249,6 +256,7 @@ void VLWebServer::Wake() {
 
 void VLWebServer::ControlLoop() {
   Deadline backOffUntil{};
+  std::vector<pollfd> entries;
   for (;;) {
     FreeEnded();
     int listenerFd = -1;
@@ -260,21 +268,27 @@ void VLWebServer::ControlLoop() {
         listenerFd = listener_.Fd();
         listenerInUse_ = true;
       }
+      for (auto& socket : toLinger_) lingering_.Add(std::move(socket), DeadlineAfter(LingeringSockets::kMaxTime));
+      toLinger_.clear();
     }
-    pollfd fds[2] = {{wake_.Get(), POLLIN, 0}, {listenerFd, POLLIN, 0}};
-    auto wait = kControlTick;
-    if (listenerFd < 0 && backOffUntil > std::chrono::steady_clock::now()) wait = kAcceptBackOff;
-    const int ready = poll(fds, listenerFd >= 0 ? 2 : 1, static_cast<int>(wait.count()));
-    if (ready > 0 && (fds[0].revents & POLLIN)) {
+    // The wake-up descriptor, the listener (ignored while -1), then the lingering sockets.
+    entries = {{wake_.Get(), POLLIN, 0}, {listenerFd, POLLIN, 0}};
+    lingering_.AppendPollEntries(entries);
+    Deadline until = std::min(DeadlineAfter(kControlTick), lingering_.Earliest());
+    if (listenerFd < 0 && backOffUntil > std::chrono::steady_clock::now()) until = std::min(until, backOffUntil);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const int ready = poll(entries.data(), entries.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    if (ready > 0 && (entries[0].revents & POLLIN)) {
       uint64_t count;
       [[maybe_unused]] ssize_t n = read(wake_.Get(), &count, sizeof count);
     }
-    if (ready > 0 && listenerFd >= 0 && fds[1].revents != 0) AcceptWaiting(listenerFd, backOffUntil);
+    if (ready > 0 && listenerFd >= 0 && entries[1].revents != 0) AcceptWaiting(listenerFd, backOffUntil);
     if (listenerFd >= 0) {
       std::lock_guard lock(mutex_);
       listenerInUse_ = false;
       listenerReleased_.notify_all();
     }
+    lingering_.Serve(std::span(entries).subspan(2));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/socket.h"
 #include "platform/unique_fd.h"
 #include "sockserver/client_connection.h"
+#include "sockserver/lingering_sockets.h"
 #include "sockserver/server_events.h"
 #include "sockserver/server_options.h"
 #include "sockserver/thread_pool.h"
@@ -60,6 +61,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   void OnRequest(const std::string& header, int32_t number) override;
   void OnEndStream(int32_t number) override;
   void OnError(int32_t code) override;
+  void OnLinger(Socket socket) override;
   void OnConnectionEnded(int32_t number) override;
 
   template <class F>
@@ -87,6 +89,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   bool stopping_ = false;
   std::map<int32_t, std::unique_ptr<ClientConnection>> connections_;
   std::vector<int32_t> ended_;
+  std::vector<Socket> toLinger_;  // handed on by connections, taken by the control thread
   int32_t lastNumber_;
   std::atomic<bool> stopped_{false};  // read by Raise without the lock
 
@@ -98,6 +101,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   std::vector<std::pair<int32_t, std::shared_ptr<VLWebServerEvents>>> sinks_;
   int32_t lastCookie_ = 0;
 
+  LingeringSockets lingering_;  // the control thread's
   std::optional<ThreadPool> threads_;
   UniqueFd wake_;  // eventfd
   std::thread control_;
