@@ -7,7 +7,13 @@ namespace vorlane {
 AsyncSMTP::AsyncSMTP(const Clock& clock) : clock_(clock), mailer_(clock) {}
 
 AsyncSMTP::~AsyncSMTP() {
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  // Released from its own finish callback: the send is over, so the thread may run out alone.
+  if (worker_.get_id() == std::this_thread::get_id()) {
+    worker_.detach();
+  } else {
+    worker_.join();
+  }
 }
 
 bool AsyncSMTP::SendMessage(bool immediately) {
@@ -41,6 +47,9 @@ bool AsyncSMTP::SendNow() {
 }
 
 void AsyncSMTP::StartDeferred() {
+  // Held until the thread is stored: the worker takes the lock first (in Send), so it cannot end,
+  // nor its callback release the object, before then.
+  std::lock_guard lock(mutex_);
   worker_ = std::thread([this, settings = mailer_.Settings(), message = mailer_.Message(),
                          callback = onFinished_] {
     bool status = false;
@@ -59,7 +68,7 @@ void AsyncSMTP::StartDeferred() {
 }
 
 bool AsyncSMTP::Send(const SmtpSettings& settings, const MailMessage& message) {
-  std::string lastError = LastError();
+  std::string lastError = LastError();  // under the lock
   struct StoreError {
     AsyncSMTP& self;
     std::string& text;

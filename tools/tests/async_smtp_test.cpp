@@ -138,6 +138,20 @@ TEST(AsyncSmtp, ReleasingAtOnceStillDelivers) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "<message>"), lines.end());
 }
 
+TEST(AsyncSmtp, ReleasingFromTheFinishCallbackDoesNotEndTheProgram) {
+  FakeClock clock;
+  auto* mail = new AsyncSMTP(clock);
+  std::promise<void> released;
+  mail->Server("127.0.0.1");
+  mail->Port(ClosedPort());
+  mail->OnFinished([&](bool) {
+    delete mail;
+    released.set_value();
+  });
+  EXPECT_TRUE(mail->SendMessage(false));
+  EXPECT_EQ(released.get_future().wait_for(10s), std::future_status::ready);
+}
+
 TEST(AsyncSmtp, CreatedByItsRegisteredName) {
   RegisterAsyncSMTP();
   std::unique_ptr<IAsyncSMTP> mail = Create<IAsyncSMTP>("vorlanetools.asyncsmtp");

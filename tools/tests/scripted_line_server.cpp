@@ -13,6 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSafetyLimit = 10s;
+// A stalled client may first spend a while writing into its socket buffers.
+constexpr auto kStallLimit = 60s;
 constexpr auto kSlice = 20ms;
 
 }  // namespace
@@ -145,7 +147,7 @@ void ScriptedLineServer::StallUntilHangUp(const Socket& connection) {
   while (!stopping_) {
     pollfd p{connection.Fd(), POLLRDHUP, 0};
     if (::poll(&p, 1, 1) > 0) return;  // hang-up, reset or error
-    if (std::chrono::steady_clock::now() - start > kSafetyLimit) {
+    if (std::chrono::steady_clock::now() - start > kStallLimit) {
       timedOut_ = true;
       return;
     }

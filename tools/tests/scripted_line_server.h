@@ -1,7 +1,7 @@
 // A peer for line protocols (SMTP, FTP) on 127.0.0.1 for tests. Every connection plays the same
 // script, one connection after another; every line the client sends is recorded per connection.
-// Every wait of the server gives up after a safety limit of 10 s, so a broken client never
-// hangs a test.
+// Every wait of the server gives up after a safety limit (10 s; 60 s for Stall), so a broken
+// client never hangs a test.
 #pragma once
 
 #include <atomic>

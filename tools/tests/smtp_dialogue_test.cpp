@@ -83,6 +83,14 @@ std::vector<DialogueCase> Cases() {
       {"second of three recipients refused",
        {Say(kGreeting), Hear(), Say(kEhloReply), Hear(), Say(kOk), Hear(), Say(kOk), Hear(), Say("550 unknown\r\n")},
        {ehlo, kMail, kRcpt1, kRcpt2}, false, "Server would not accept recipients address", threeRecipients},
+      {"empty recipient address",
+       {Say(kGreeting), Hear(), Say(kEhloReply), Hear(), Say(kOk), Hear(), Say("501 bad address\r\n")},
+       {ehlo, kMail, "RCPT TO: <>"}, false, "Server would not accept recipients address",
+       [](SMTP& smtp) {
+         smtp.Reset();
+         smtp.FromAdd("alarm@cam.example", "Vorlane Security");
+         smtp.ToAdd("", "Nobody");
+       }},
       {"251 accepts a recipient", AcceptingScript(3, "251 will forward\r\n"),
        {ehlo, kMail, kRcpt1, kRcpt2, kRcpt3, "DATA", "<message>", ".", "QUIT"}, true, "", threeRecipients},
       {"no recipients still sends DATA; 451 refuses it",

@@ -12,6 +12,7 @@
 #include "tools/smtp.h"
 #include "tools/tests/golden_message.h"
 #include "tools/tests/peer_process.h"
+#include "tools/tests/smtp_test_support.h"
 
 namespace vorlane {
 namespace {
@@ -21,19 +22,6 @@ using namespace testpeers;
 
 const std::string kUser = "camera";
 const std::string kPassword = "s3cret";
-
-void FillGolden(SMTP& smtp, const std::string& folder) {
-  ASSERT_TRUE(WriteGoldenAttachments(folder));
-  const MailMessage golden = GoldenMessage(folder);
-  smtp.FromAdd(golden.fromAddress, golden.fromName);
-  for (const MailRecipient& r : golden.to) smtp.ToAdd(r.address, r.name);
-  for (const MailRecipient& r : golden.cc) smtp.CopyAdd(r.address, r.name);
-  for (const std::string& address : golden.bcc) smtp.BlindCopyAdd(address);
-  smtp.Subject(golden.subject);
-  smtp.HighPriority();
-  smtp.Body(golden.body);
-  for (const std::string& path : golden.attachments) smtp.Attach(path);
-}
 
 // aiosmtpd with AUTH LOGIN, storing messages in a Maildir.
 struct AiosmtpdTest : ::testing::Test {
@@ -140,6 +128,16 @@ struct SmtpSinkTest : ::testing::Test {
     return sink;
   }
 
+  // Sends the golden message; the dump of it.
+  std::string SendGolden() {
+    SMTP smtp;
+    smtp.Server("127.0.0.1");
+    smtp.Port(port);
+    FillGolden(smtp, folder.Path());
+    EXPECT_TRUE(smtp.SendMessage()) << smtp.LastError();
+    return Dump();
+  }
+
   // The one dump file, once the whole message is in it (bounded wait).
   std::string Dump() {
     for (int i = 0; i < 500; ++i) {
@@ -159,24 +157,14 @@ struct SmtpSinkTest : ::testing::Test {
 
 TEST_F(SmtpSinkTest, BodyLinesOfDotsArriveAsWritten) {
   auto sink = StartSink(true);
-  SMTP smtp;
-  smtp.Server("127.0.0.1");
-  smtp.Port(port);
-  FillGolden(smtp, folder.Path());
-  EXPECT_TRUE(smtp.SendMessage()) << smtp.LastError();
-  const std::string dump = Dump();
+  const std::string dump = SendGolden();
   EXPECT_NE(dump.find("X-Client-Proto: ESMTP\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\n\nMotion detected.\n.\n..x\nLF only\nCR only\nend\n--"), std::string::npos) << dump;
 }
 
 TEST_F(SmtpSinkTest, AServerWithoutEsmtpDeliversThroughHelo) {
   auto sink = StartSink(false);
-  SMTP smtp;
-  smtp.Server("127.0.0.1");
-  smtp.Port(port);
-  FillGolden(smtp, folder.Path());
-  EXPECT_TRUE(smtp.SendMessage()) << smtp.LastError();
-  const std::string dump = Dump();
+  const std::string dump = SendGolden();
   EXPECT_NE(dump.find("X-Client-Proto: SMTP\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("X-Helo-Args: " + LocalHostName() + "\n"), std::string::npos) << dump;
 }

@@ -17,20 +17,6 @@ namespace {
 
 using namespace testpeers;
 
-// The golden message in an SMTP object, its attachments written to `folder`.
-void FillGolden(SMTP& smtp, const std::string& folder) {
-  ASSERT_TRUE(WriteGoldenAttachments(folder));
-  const MailMessage golden = GoldenMessage(folder);
-  smtp.FromAdd(golden.fromAddress, golden.fromName);
-  for (const MailRecipient& r : golden.to) smtp.ToAdd(r.address, r.name);
-  for (const MailRecipient& r : golden.cc) smtp.CopyAdd(r.address, r.name);
-  for (const std::string& address : golden.bcc) smtp.BlindCopyAdd(address);
-  smtp.Subject(golden.subject);
-  smtp.HighPriority();
-  smtp.Body(golden.body);
-  for (const std::string& path : golden.attachments) smtp.Attach(path);
-}
-
 // What goes between DATA and "." for the message at the clock's time, dot-stuffed.
 std::vector<std::string> WireLines(const MailMessage& message, const Clock& clock) {
   MimeContext context;
@@ -107,8 +93,8 @@ TEST_F(SmtpTest, ClosedPortCannotBeConnected) {
 }
 
 TEST_F(SmtpTest, AWriteWithoutProgressEndsAsASocketFailure) {
-  // Far more than the socket buffers of both ends hold while the server takes nothing.
-  Bytes big(2 << 20, 'v');
+  // More than the client's send buffer (up to 4 MiB) and the server's small receive buffer hold.
+  Bytes big(8 << 20, 'v');
   ASSERT_TRUE(WriteFileBytes(folder / "big.bin", big));
   ScriptedLineServer server({Say(kGreeting), Hear(), Say(kEhloReply), Hear(), Say(kOk), Hear(), Say(kOk), Hear(),
                              Say(kGoAhead), Stall()},

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "tools/smtp.h"
 #include "tools/smtp_dialogue.h"
+#include "tools/tests/golden_message.h"
 #include "tools/tests/scripted_line_server.h"
 
 namespace vorlane::testpeers {
@@ -46,6 +50,20 @@ inline std::vector<std::string> Commands(const std::vector<std::string>& lines) 
   }
   if (inData) commands.push_back("<message cut off>");
   return commands;
+}
+
+// The golden message in an SMTP object, its attachments written to `folder`.
+inline void FillGolden(SMTP& smtp, const std::string& folder) {
+  ASSERT_TRUE(WriteGoldenAttachments(folder));
+  const MailMessage golden = GoldenMessage(folder);
+  smtp.FromAdd(golden.fromAddress, golden.fromName);
+  for (const MailRecipient& r : golden.to) smtp.ToAdd(r.address, r.name);
+  for (const MailRecipient& r : golden.cc) smtp.CopyAdd(r.address, r.name);
+  for (const std::string& address : golden.bcc) smtp.BlindCopyAdd(address);
+  smtp.Subject(golden.subject);
+  smtp.HighPriority();
+  smtp.Body(golden.body);
+  for (const std::string& path : golden.attachments) smtp.Attach(path);
 }
 
 }  // namespace vorlane::testpeers
