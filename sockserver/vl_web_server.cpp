@@ -46,7 +46,6 @@ VLWebServer::~VLWebServer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    stopped_ = true;
   }
   {
     std::lock_guard lock(requestMutex_);
@@ -204,7 +203,7 @@ void VLWebServer::Raise(F&& deliver) {
     for (const auto& entry : sinks_) sinks.push_back(entry.second);
   }
   for (const auto& sink : sinks) {
-    if (stopped_) return;
+    if (stopping_) return;
     try {
       deliver(*sink);
     } catch (...) {
@@ -216,8 +215,8 @@ void VLWebServer::Raise(F&& deliver) {
 void VLWebServer::OnRequest(const std::string& header, int32_t number) {
   {
     std::unique_lock lock(requestMutex_);
-    requestFree_.wait(lock, [&] { return !requestBusy_ || stopped_; });
-    if (stopped_) return;
+    requestFree_.wait(lock, [&] { return !requestBusy_ || stopping_; });
+    if (stopping_) return;
     requestBusy_ = true;
   }
   Raise([&](VLWebServerEvents& sink) { sink.Request(header, number); });

@@ -86,12 +86,11 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   Socket listener_;
   bool listenerInUse_ = false;  // the control thread waits on or accepts from the listener
   bool shutDown_ = false;
-  bool stopping_ = false;
   std::map<int32_t, std::unique_ptr<ClientConnection>> connections_;
   std::vector<int32_t> ended_;
   std::vector<Socket> toLinger_;  // handed on by connections, taken by the control thread
   int32_t lastNumber_;
-  std::atomic<bool> stopped_{false};  // read by Raise without the lock
+  std::atomic<bool> stopping_{false};  // set under the lock, read also without it
 
   std::mutex requestMutex_;
   std::condition_variable requestFree_;

@@ -10,10 +10,6 @@ namespace {
 
 const uint32_t kLoopback = htonl(INADDR_LOOPBACK);
 
-// Answers every request with "ok".
-void AnswerOk(ServerFixture& f) {
-  f.recorder->SetHandler([&f](const std::string&, int32_t socket) { f.server->SendByteData(socket, ToBytes("ok")); });
-}
 
 // A port that nothing listens on at the moment.
 uint16_t FreePort() {

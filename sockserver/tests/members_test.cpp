@@ -159,7 +159,7 @@ TEST(Members, ConstructionWithoutDescriptorsRaisesCannotCreate) {
 
 TEST(Members, RunningOutOfDescriptorsPausesAcceptingAndServesLater) {
   ServerFixture f;
-  f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->SendByteData(socket, ToBytes("ok")); });
+  AnswerOk(f);
   std::optional<Client> client;
   {
     NoFreeDescriptors none;

@@ -25,7 +25,7 @@ std::string MixedBytes(size_t n) {
   return s;
 }
 
-TEST(Reply, OnlyTheFirstReplyCountsAndNoReplySendsNothing) {
+TEST(Reply, OnlyTheFirstReplyCountsAndNoReplyOrSendDataSendsNothing) {
   struct Case {
     std::string name;
     std::vector<std::string> replies;
@@ -40,6 +40,7 @@ TEST(Reply, OnlyTheFirstReplyCountsAndNoReplySendsNothing) {
   ServerFixture f;
   std::atomic<const Case*> current{nullptr};
   f.recorder->SetHandler([&](const std::string&, int32_t socket) {
+    f.server->SendData(socket, "SendData sends nothing");
     for (const auto& r : current.load()->replies) f.server->SendByteData(socket, ToBytes(r));
   });
   for (const auto& c : cases) {

@@ -18,9 +18,6 @@ WebServerOptions ShortHeaderTime() {
   return options;
 }
 
-void AnswerOk(ServerFixture& f) {
-  f.recorder->SetHandler([&f](const std::string&, int32_t socket) { f.server->SendByteData(socket, ToBytes("ok")); });
-}
 
 TEST(Request, HeaderArrivesExactlyAsSent) {
   ServerFixture f;

@@ -122,6 +122,10 @@ ServerFixture::ServerFixture(WebServerOptions options) {
 
 ServerFixture::~ServerFixture() { server.reset(); }
 
+void AnswerOk(ServerFixture& f) {
+  f.recorder->SetHandler([&f](const std::string&, int32_t socket) { f.server->SendByteData(socket, ToBytes("ok")); });
+}
+
 CurlResult Curl(std::vector<std::string> arguments, const std::string& uploadBody) {
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "sockserver-curl-XXXXXX").string();

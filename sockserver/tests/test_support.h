@@ -97,6 +97,9 @@ CurlResult Curl(std::vector<std::string> arguments, const std::string& uploadBod
 
 // The bytes of a text, copied whole (large test payloads stay quick under the thread sanitizer).
 Bytes BytesOf(std::string_view text);
+// Makes the fixture's server answer every request with "ok".
+void AnswerOk(ServerFixture& f);
+
 StreamBlock Block(std::string_view text);
 StreamBlock Block(std::shared_ptr<const Bytes> bytes);
 
