@@ -143,6 +143,24 @@ int32_t LocalEndpoint(const Socket& socket, Endpoint& local) {
   return 0;
 }
 
+int32_t PeerEndpoint(const Socket& socket, Endpoint& peer) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (getpeername(socket.Fd(), reinterpret_cast<sockaddr*>(&a), &len) != 0) return LastSocketError();
+  peer = FromSockaddr(a);
+  return 0;
+}
+
+bool PeerHasClosed(const Socket& socket) {
+  if (!socket.IsOpen()) return true;
+  pollfd p{socket.Fd(), POLLRDHUP, 0};
+  for (;;) {
+    const int n = poll(&p, 1, 0);
+    if (n >= 0) return n > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    if (errno != EINTR) return false;
+  }
+}
+
 int32_t SetNoDelay(const Socket& socket) {
   const int on = 1;
   if (setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return LastSocketError();

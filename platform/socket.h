@@ -61,6 +61,12 @@ int32_t WaitConnected(const Socket& connection, Deadline deadline);
 int32_t OpenUdp(Endpoint at, Socket& socket);
 
 int32_t LocalEndpoint(const Socket& socket, Endpoint& local);
+// The address and port of the other end of a connection.
+int32_t PeerEndpoint(const Socket& socket, Endpoint& peer);
+
+// Whether the peer has closed its sending side (or the connection failed), without reading:
+// bytes it sent before closing stay to be received.
+bool PeerHasClosed(const Socket& socket);
 
 int32_t SetNoDelay(const Socket& socket);
 

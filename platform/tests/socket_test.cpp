@@ -155,6 +155,32 @@ TEST(Socket, SendSomeTakesWhatFitsAndTimesOutWhenNothingDoes) {
   EXPECT_NE(r.error, 0);
 }
 
+TEST(Socket, BothEndsKnowEachOthersAddress) {
+  Connected c;
+  Endpoint clientSide, serverSeesPeer, clientSeesPeer;
+  ASSERT_EQ(LocalEndpoint(c.client, clientSide), 0);
+  ASSERT_EQ(PeerEndpoint(c.server, serverSeesPeer), 0);
+  ASSERT_EQ(PeerEndpoint(c.client, clientSeesPeer), 0);
+  EXPECT_EQ(serverSeesPeer.address, clientSide.address);
+  EXPECT_EQ(serverSeesPeer.port, clientSide.port);
+  EXPECT_EQ(clientSeesPeer.port, c.at.port);
+  Endpoint none;
+  EXPECT_EQ(PeerEndpoint(c.listener, none), wsa::kNotConnected);
+}
+
+TEST(Socket, APeerThatClosedIsSeenWithoutLosingWhatItSent) {
+  Connected c;
+  EXPECT_FALSE(PeerHasClosed(c.client));
+  ASSERT_EQ(SendAll(c.server, Bytes{'b', 'y', 'e'}, Soon()), 0);
+  EXPECT_FALSE(PeerHasClosed(c.client));  // data alone is no close
+  c.server.Close();  // on loopback the end of the stream arrives within the call
+  EXPECT_TRUE(PeerHasClosed(c.client));
+  uint8_t buffer[8];
+  const auto r = ReceiveSome(c.client, buffer, Soon());
+  EXPECT_EQ(r.bytes, 3u);
+  EXPECT_TRUE(PeerHasClosed(Socket()));
+}
+
 TEST(Socket, EveryDescriptorIsCloseOnExec) {
   Connected c;
   Socket udp;

@@ -1,0 +1,44 @@
+#include "platform/date_text.h"
+
+#include <locale.h>
+#include <time.h>
+
+namespace vorlane {
+
+namespace {
+
+std::string Formatted(const char* format, const std::tm& tm, locale_t locale) {
+  char text[128];
+  const size_t length = strftime_l(text, sizeof text, format, &tm, locale);
+  return std::string(text, length);
+}
+
+}  // namespace
+
+std::string GeneralDateText(OleDate date) {
+  const DateFields f = OleToFields(date);
+  std::tm tm{};
+  tm.tm_year = f.year - 1900;
+  tm.tm_mon = f.month - 1;
+  tm.tm_mday = f.day;
+  tm.tm_hour = f.hour;
+  tm.tm_min = f.minute;
+  tm.tm_sec = f.second;
+  tm.tm_isdst = -1;
+  // tm_wday and tm_yday for formats that name the day.
+  std::tm normalised = tm;
+  if (timegm(&normalised) != -1) {
+    tm.tm_wday = normalised.tm_wday;
+    tm.tm_yday = normalised.tm_yday;
+  }
+
+  locale_t locale = newlocale(LC_TIME_MASK, "", nullptr);
+  if (locale == nullptr) locale = newlocale(LC_TIME_MASK, "C", nullptr);
+  const locale_t use = locale != nullptr ? locale : LC_GLOBAL_LOCALE;
+  std::string text = Formatted("%x", tm, use);
+  if (f.hour != 0 || f.minute != 0 || f.second != 0) text += " " + Formatted("%X", tm, use);
+  if (locale != nullptr) freelocale(locale);
+  return text;
+}
+
+}  // namespace vorlane
