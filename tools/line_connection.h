@@ -33,6 +33,11 @@ class LineConnection {
   std::optional<ProtocolReply> ReadReply(std::chrono::milliseconds limit);
 
   bool IsOpen() const { return socket_.IsOpen(); }
+  // Whether the server has closed the connection, seen by a read or waiting to be read.
+  bool PeerClosed() const { return peerClosed_ || (socket_.IsOpen() && PeerHasClosed(socket_)); }
+  // The addresses of this end and of the server; a socket error when not connected.
+  int32_t LocalEndpoint(Endpoint& local) const { return vorlane::LocalEndpoint(socket_, local); }
+  int32_t PeerEndpoint(Endpoint& peer) const { return vorlane::PeerEndpoint(socket_, peer); }
   void Close();
 
  private:
