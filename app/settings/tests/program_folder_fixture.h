@@ -1,0 +1,56 @@
+// A temporary program folder ($VORLANE_HOME), a fake clock and scripted message boxes for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "app/settings/daily_log.h"
+#include "app/ui/message_box.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/oledate.h"
+
+namespace vorlane::testing {
+
+inline std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute,
+                                                       int second) {
+  return std::chrono::system_clock::from_time_t(OleToTimeT(FieldsToOle({year, month, day, hour, minute, second})));
+}
+
+class ProgramFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    const char* old = std::getenv("VORLANE_HOME");
+    if (old != nullptr) oldHome_ = old;
+    folder_ = dir_.path().toStdString() + "/";
+    ::setenv("VORLANE_HOME", folder_.c_str(), 1);
+    SetLogClock(&clock_);
+  }
+  void TearDown() override {
+    SetLogClock(nullptr);
+    SetLogCameraSource({});
+    if (oldHome_.empty()) ::unsetenv("VORLANE_HOME");
+    else ::setenv("VORLANE_HOME", oldHome_.c_str(), 1);
+  }
+
+  std::string ReadText(const std::string& name) const {
+    Bytes bytes;
+    if (!ReadFileBytes(folder_ + name, bytes)) return "<missing>";
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  QTemporaryDir dir_;
+  std::string folder_;
+  std::string oldHome_;
+  FakeClock clock_{LocalTime(2026, 12, 14, 10, 30, 5)};
+  FakeMessageService boxes_;
+  ScopedMessageService scopedBoxes_{boxes_};
+};
+
+}  // namespace vorlane::testing
