@@ -61,7 +61,7 @@ std::vector<std::string> Commands(const ScriptedLineServer& server, size_t skip)
 }
 
 struct Peers {
-  explicit Peers(std::optional<std::string> download) : data(std::move(download)) {}
+  Peers(std::optional<std::string> download, bool reads) : data(std::move(download), reads) {}
   DataPort data;
   ActiveDataPeer active;
 };
@@ -77,12 +77,13 @@ struct DialogueCase {
   std::vector<std::string> commands;
   Outcome expected;
   bool passive = true;
+  bool dataPortReads = true;
 };
 
 void RunCase(const DialogueCase& c) {
   SCOPED_TRACE(c.name);
   FakeClock clock;
-  Peers peers(c.download);
+  Peers peers(c.download, c.dataPortReads);
   Steps script = LogInSteps();
   for (LineStep& step : c.steps(peers)) script.push_back(std::move(step));
   ScriptedLineServer server(std::move(script), &clock);
@@ -197,6 +198,13 @@ TEST(FtpDialogue, RepliesAndSingleCommands) {
          return Text(ok) + ":" + p.data.Received();
        },
        {"TYPE I", "PASV", "STOR up.bin"}, {"True:" + std::string("up\0\n", 4)}},
+      {"a local file that is missing is named, and nothing is sent", "", [](Peers&) { return Steps{}; },
+       [](FTP& ftp, Peers&) { return Text(ftp.SendFileFromDisk("up.jpg", "/nonexistent/up.jpg", ModeBinary)); }, {},
+       {"", 53, "File not found '/nonexistent/up.jpg': No such file or directory"}},
+      {"a download that cannot be written", "bytes",
+       [](Peers& p) { return Join({{Hear(), Say(kTypeOk), Hear(), Say(p.data.PassiveReply())}, Reply(kOpening), {Say(kDone)}}); },
+       [](FTP& ftp, Peers&) { return Text(ftp.GetFileToDisk("cam.jpg", "/", ModeBinary)); },
+       {"TYPE I", "PASV", "RETR cam.jpg"}, {"", 75, "Path/File access error '/': Is a directory"}},
       {"SetMode ModeNoChange sends nothing", "", [](Peers&) { return Steps{}; },
        [](FTP& ftp, Peers&) { return Text(ftp.SetMode(ModeNoChange)); }, {}, {"True"}},
       {"Path let puts a / in front", "", [](Peers&) { return Reply("250 Okay\r\n"); },
@@ -262,6 +270,10 @@ TEST(FtpDialogue, SilenceEndsEachWaitWithItsStepsError) {
       {"an idle data connection", std::nullopt,
        [](Peers& p) { return Join({PassiveSetUp(p), Reply(kOpening), {Stall()}}); }, list,
        {"TYPE A", "PASV", "NLST"}, {"", 13009}},
+      {"an upload the server stops taking", "",
+       [](Peers& p) { return Join({PassiveSetUp(p), Reply(kOpening), {Stall()}}); },
+       [](FTP& ftp, Peers&) { return Text(ftp.SendFile("big.bin", std::vector<uint8_t>(16 << 20, 'x'), ModeBinary)); },
+       {"TYPE I", "PASV", "STOR big.bin"}, {"", 13009}, true, false},
       {"STOR, final reply", "",
        [](Peers& p) { return Join({PassiveSetUp(p), Reply(kOpening), {Stall()}}); },
        [](FTP& ftp, Peers&) { return Text(ftp.SendFile("a.jpg", {1, 2, 3}, ModeBinary)); },

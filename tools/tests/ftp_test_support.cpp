@@ -1,6 +1,7 @@
 #include "tools/tests/ftp_test_support.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include "platform/ipv4.h"
@@ -54,9 +55,14 @@ std::vector<LineStep> LogInSteps() {
           Say("230 Logged in\r\n")};
 }
 
-DataPort::DataPort(std::optional<std::string> download) : download_(std::move(download)) {
+DataPort::DataPort(std::optional<std::string> download, bool reads) : download_(std::move(download)), reads_(reads) {
   Endpoint at{htonl(INADDR_LOOPBACK), 0};
   if (ListenTcp(at, 4, listener_) == 0 && LocalEndpoint(listener_, at) == 0) port_ = at.port;
+  if (!reads_) {
+    // Set on the listener so that the accepted connection starts with a small window.
+    const int small = 4096;
+    ::setsockopt(listener_.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  }
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -89,6 +95,16 @@ void DataPort::Serve() {
   }
   if (download_ && (SendAll(connection, BytesOf(*download_), DeadlineAfter(kSafetyLimit)) != 0 ||
                     ShutdownWrite(connection) != 0)) {
+    return;
+  }
+  if (!reads_) {
+    while (!stopping_) {
+      if (std::chrono::steady_clock::now() - start > kSafetyLimit) {
+        timedOut_ = true;
+        return;
+      }
+      ::poll(nullptr, 0, 1);
+    }
     return;
   }
   auto idleSince = std::chrono::steady_clock::now();

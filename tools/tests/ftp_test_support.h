@@ -20,11 +20,12 @@ namespace vorlane::testpeers {
 std::vector<LineStep> LogInSteps();
 
 // A passive data port on 127.0.0.1 that takes one connection. It sends `download` and ends its
-// side, or with no download stays silent; either way it keeps what the client sends until the
-// client closes. Every wait gives up after a safety limit.
+// side, or with no download stays silent; it keeps what the client sends until the client closes,
+// or with `reads` false takes nothing at all (through a small receive window). Every wait gives up
+// after a safety limit.
 class DataPort {
  public:
-  explicit DataPort(std::optional<std::string> download = std::string());
+  explicit DataPort(std::optional<std::string> download = std::string(), bool reads = true);
   ~DataPort();
   DataPort(const DataPort&) = delete;
   DataPort& operator=(const DataPort&) = delete;
@@ -40,6 +41,7 @@ class DataPort {
   void Serve();
 
   std::optional<std::string> download_;
+  bool reads_;
   Socket listener_;
   uint16_t port_ = 0;
   std::string received_;
