@@ -17,20 +17,7 @@ std::string Formatted(const char* format, const std::tm& tm, locale_t locale) {
 
 std::string GeneralDateText(OleDate date) {
   const DateFields f = OleToFields(date);
-  std::tm tm{};
-  tm.tm_year = f.year - 1900;
-  tm.tm_mon = f.month - 1;
-  tm.tm_mday = f.day;
-  tm.tm_hour = f.hour;
-  tm.tm_min = f.minute;
-  tm.tm_sec = f.second;
-  tm.tm_isdst = -1;
-  // tm_wday and tm_yday for formats that name the day.
-  std::tm normalised = tm;
-  if (timegm(&normalised) != -1) {
-    tm.tm_wday = normalised.tm_wday;
-    tm.tm_yday = normalised.tm_yday;
-  }
+  const std::tm tm = TmOfFields(f);
 
   locale_t locale = newlocale(LC_TIME_MASK, "", nullptr);
   if (locale == nullptr) locale = newlocale(LC_TIME_MASK, "C", nullptr);

@@ -78,8 +78,7 @@ OleDate TimeTToOle(std::time_t t) {
   return FieldsToOle({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
-std::time_t OleToTimeT(OleDate date) {
-  const DateFields f = OleToFields(date);
+std::tm TmOfFields(const DateFields& f) {
   std::tm tm{};
   tm.tm_year = f.year - 1900;
   tm.tm_mon = f.month - 1;
@@ -87,7 +86,17 @@ std::time_t OleToTimeT(OleDate date) {
   tm.tm_hour = f.hour;
   tm.tm_min = f.minute;
   tm.tm_sec = f.second;
+  std::tm normalised = tm;
+  if (timegm(&normalised) != -1) {
+    tm.tm_wday = normalised.tm_wday;
+    tm.tm_yday = normalised.tm_yday;
+  }
   tm.tm_isdst = -1;
+  return tm;
+}
+
+std::time_t OleToTimeT(OleDate date) {
+  std::tm tm = TmOfFields(OleToFields(date));
   errno = 0;
   const std::time_t t = std::mktime(&tm);
   if (t == static_cast<std::time_t>(-1) && errno != 0) RaiseError(err::kOverflow);

@@ -27,6 +27,9 @@ DateFields OleToFields(OleDate date);
 // Months, days and times outside their ranges roll over (month 13 is January of the next year).
 OleDate FieldsToOle(const DateFields& fields);
 
+// The fields as a broken-down time (tm_isdst -1; the weekday and the day of the year filled).
+std::tm TmOfFields(const DateFields& fields);
+
 // Local time conversions (localtime_r and mktime).
 OleDate TimeTToOle(std::time_t t);
 std::time_t OleToTimeT(OleDate date);

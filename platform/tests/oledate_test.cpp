@@ -89,6 +89,17 @@ TEST(OleDate, DatesOutsideTheRangeRaiseOverflow) {
     EXPECT_EQ(ErrorNumberOf([&] { DayNumberToOle(day); }), err::kOverflow) << day;
 }
 
+TEST(OleDate, BrokenDownTimeNamesTheWeekdayAndTheDayOfTheYear) {
+  const std::tm tm = TmOfFields({2026, 12, 14, 15, 4, 5});
+  EXPECT_EQ(tm.tm_year, 126);
+  EXPECT_EQ(tm.tm_mon, 11);
+  EXPECT_EQ(tm.tm_mday, 14);
+  EXPECT_EQ(tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec, 150405);
+  EXPECT_EQ(tm.tm_wday, 1);  // Monday
+  EXPECT_EQ(tm.tm_yday, 347);
+  EXPECT_EQ(tm.tm_isdst, -1);
+}
+
 TEST(OleDate, DayNumberCountsFrom1970) {
   struct Case {
     OleDate date;
