@@ -1,0 +1,16 @@
+// In-place moves of 24-bit pixels for FlipImage.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorlane::motion {
+
+// Swaps pixel i from left with pixel i counted backwards from rightEnd, for i in [0, count).
+// Both may lie in one row as long as the two runs do not overlap.
+void SwapReversed(uint8_t* left, uint8_t* rightEnd, int32_t count);
+
+// Swaps two byte runs that do not overlap.
+void SwapBytes(uint8_t* a, uint8_t* b, size_t count);
+
+}  // namespace vorlane::motion

@@ -1,0 +1,123 @@
+// The library against the plain model on random frames, sizes, masks and thresholds.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "motion_model.h"
+#include "motion_rig.h"
+
+namespace vorlane::testing {
+namespace {
+
+class Randomiser {
+ public:
+  explicit Randomiser(uint32_t seed) : engine_(seed) {}
+  int32_t Between(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(engine_); }
+  bool Chance(int32_t percent) { return Between(1, 100) <= percent; }
+  uint8_t Byte() { return static_cast<uint8_t>(Between(0, 255)); }
+
+ private:
+  std::mt19937 engine_;
+};
+
+std::vector<MotionRect> RandomRegion(Randomiser& random, int32_t width, int32_t height) {
+  std::vector<MotionRect> region;
+  const int32_t count = random.Between(0, 3);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t left = random.Between(-5, width + 2);
+    const int32_t top = random.Between(-5, height + 2);
+    region.push_back({left, top, left + random.Between(-1, width / 2 + 1), top + random.Between(-1, height / 2 + 1)});
+  }
+  return region;
+}
+
+// A new frame from the last: per block region a chance of real change, plus low-bit noise.
+void NextFrame(Randomiser& random, TestFrame& frame, bool first) {
+  const int32_t patch = random.Between(1, 6);
+  const int32_t changePercent = random.Between(0, 100);
+  for (int32_t py = 0; py < frame.Height(); py += patch) {
+    for (int32_t px = 0; px < frame.Width(); px += patch) {
+      const bool changes = first || random.Chance(changePercent);
+      for (int32_t y = py; y < std::min(py + patch, frame.Height()); ++y) {
+        for (int32_t x = px; x < std::min(px + patch, frame.Width()); ++x) {
+          Bgr p = frame.Get(x, y);
+          if (changes && random.Chance(70)) {
+            p = {random.Byte(), random.Byte(), random.Byte()};
+          } else if (random.Chance(30)) {
+            p.green ^= static_cast<uint8_t>(random.Between(0, 15));
+            p.blue ^= static_cast<uint8_t>(random.Between(0, 63));
+          }
+          frame.Set(x, y, p);
+        }
+      }
+    }
+  }
+}
+
+TEST(MotionReference, LibraryMatchesThePlainModel) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    Randomiser random(seed);
+    const int32_t blockSize = random.Between(1, 9);
+    const int32_t stepSize = random.Between(blockSize, 9);
+    const int32_t width = random.Between(0, 40) * 2 + 1;
+    const int32_t height = random.Between(0, 30) * 2 + 1;
+    const int32_t bytesPerPixel = random.Chance(50) ? 3 : 4;
+    const bool bottomUp = random.Chance(50);
+    const int32_t stride = width * bytesPerPixel + random.Between(0, 5);
+    // A buffer that ends at the last row's pixels shows any read past them.
+    TestFrame frame(width, height, bytesPerPixel, bottomUp, stride, random.Chance(50));
+    frame.FillBytes(random.Byte());
+
+    int32_t cols = 0;
+    int32_t rows = 0;
+    ASSERT_EQ(MotionGrid(width, height, blockSize, stepSize, &cols, &rows), 0);
+    const size_t positions = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+    std::vector<uint8_t> previous(positions * static_cast<size_t>(blockSize * blockSize));
+    std::vector<uint32_t> counters(positions);
+    std::vector<uint8_t> mask(positions);
+
+    ModelState model;
+    model.threshold = random.Between(-1, 40);
+    model.previous = previous;
+    model.counters = counters;
+    int32_t threshold = model.threshold;
+    int32_t checked = -1;
+    int64_t sumX = random.Between(-100, 100);
+    int64_t sumY = random.Between(-100, 100);
+    model.checked = checked;
+    model.sumX = sumX;
+    model.sumY = sumY;
+    std::vector<MotionRect> region = RandomRegion(random, width, height);
+
+    for (int call = 0; call < 4; ++call) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " call " << call << " " << width << "x" << height
+                                        << " bs " << blockSize << " s " << stepSize << " bpp " << bytesPerPixel
+                                        << (bottomUp ? " bottom-up" : ""));
+      NextFrame(random, frame, call == 0);
+      if (random.Chance(30)) region = RandomRegion(random, width, height);
+      if (random.Chance(20)) model.threshold = threshold = random.Between(-1, 40);
+      const int32_t markColour = random.Chance(50) ? -1 : random.Between(0, 0xFFFFFF);
+      const int32_t mapFlag = random.Between(0, 2);
+      ASSERT_GE(MotionBlockMask(width, height, blockSize, stepSize, region.data(), region.size(), mask.data(),
+                                mask.size()),
+                0);
+      TestFrame modelFrame = frame;
+      const int32_t expected = ModelMotion(modelFrame, blockSize, stepSize, markColour, mapFlag, region, model);
+      const MotionFrame descriptor = frame.Descriptor();
+      const int32_t moving =
+          Motion(&descriptor, blockSize, stepSize, &threshold, markColour, mapFlag, &checked, &sumX, &sumY,
+                 mask.data(), mask.size(), previous.data(), previous.size(), counters.data(), counters.size());
+      ASSERT_EQ(moving, expected);
+      ASSERT_EQ(threshold, model.threshold);
+      ASSERT_EQ(checked, model.checked);
+      ASSERT_EQ(sumX, model.sumX);
+      ASSERT_EQ(sumY, model.sumY);
+      ASSERT_EQ(previous, model.previous);
+      ASSERT_EQ(counters, model.counters);
+      ASSERT_EQ(frame.Bytes(), modelFrame.Bytes());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::testing
