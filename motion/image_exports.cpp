@@ -13,20 +13,27 @@ extern "C" int32_t FlipImage(uint8_t* pixels, size_t length, int16_t width, int1
   const int64_t rowBytes = int64_t{width} * 3;
   if (pixels == nullptr || length < RowsSpan(height, stride, rowBytes)) return kRefused;
   const auto row = [&](int32_t y) { return pixels + y * stride; };
-  const auto mirror = [&](int32_t y) { SwapReversed(row(y), row(y) + rowBytes, width / 2); };
+  // Rows are short memory streams the hardware prefetcher meets late, so each pass fetches the
+  // rows of the next one.
+  if (mode == 1) {
+    for (int32_t y = 0; y < height; ++y) {
+      const ptrdiff_t ahead = y + 1 < height ? stride : 0;
+      SwapReversed(row(y), row(y) + rowBytes, width / 2, ahead, ahead);
+    }
+    return 0;
+  }
   int32_t top = 0;
   int32_t bottom = height - 1;
   for (; top < bottom; ++top, --bottom) {
-    if (mode == 1) {
-      mirror(top);
-      mirror(bottom);
-    } else if (mode == 2) {
+    if (mode == 2) {
       SwapBytes(row(top), row(bottom), static_cast<size_t>(rowBytes));
     } else {
-      SwapReversed(row(top), row(bottom) + rowBytes, width);  // swapped and mirrored in one pass
+      // Swapped and mirrored in one pass.
+      const bool more = top + 1 < bottom - 1;
+      SwapReversed(row(top), row(bottom) + rowBytes, width, more ? stride : 0, more ? -stride : 0);
     }
   }
-  if (top == bottom && mode != 2) mirror(top);
+  if (top == bottom && mode == 3) SwapReversed(row(top), row(top) + rowBytes, width / 2);
   return 0;
 }
 

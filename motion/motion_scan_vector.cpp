@@ -1,148 +1,221 @@
 #include "motion_scan_vector.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "motion_scan_grid.h"
 #include "simd.h"
 
 namespace vorlane::motion {
 namespace {
 
-// The threshold as byte lanes: a pixel changed when its difference >= limit, and enable is set
-// (a threshold above 255 changes nothing, one of 0 or less changes everything).
-struct ThresholdLanes {
-  U8x16 limit;
-  U8x16 enable;
+// Compares value lanes with the stored ones: a lane changed when its difference reaches the
+// threshold (none above 255, all at 0 or less). Differences of all blocks gather for AllIdentical.
+class LaneComparer {
+ public:
+  explicit LaneComparer(int32_t threshold)
+      : limit_(Splat<U8x32>(static_cast<uint8_t>(std::clamp(threshold, 0, 255)))),
+        one_(Splat<U8x32>(threshold > 255 ? 0 : 1)) {}
 
-  explicit ThresholdLanes(int32_t threshold) {
-    const int32_t clamped = threshold < 0 ? 0 : (threshold > 255 ? 255 : threshold);
-    limit = Splat(static_cast<uint8_t>(clamped));
-    enable = Splat(threshold > 255 ? 0 : 0xFF);
-  }
-};
-
-// Running sums of one block: changed pixels per lane and every bit that differed.
-struct BlockLanes {
-  U8x16 changed{};
-  U8x16 differed{};
-
-  VORLANE_ALWAYS_INLINE void Compare(U8x16 values, uint8_t* previous, const ThresholdLanes& threshold) {
+  // Stores values in place of those at previous; returns 1 in each lane that changed.
+  VORLANE_ALWAYS_INLINE U8x16 Compare(U8x16 values, uint8_t* previous) {
     const U8x16 old = Load16(previous);
     Store16(previous, values);
-    const U8x16 difference = values > old ? values - old : old - values;
-    changed += reinterpret_cast<U8x16>(difference >= threshold.limit) & threshold.enable & 1;
-    differed |= values ^ old;
+    differed16_ |= values ^ old;
+    return Changed(values, old, Low(limit_), Low(one_));
   }
 
-  VORLANE_ALWAYS_INLINE BlockResult Result() const { return {SumBytes(changed), AllZero(differed)}; }
+  VORLANE_ALWAYS_INLINE U8x32 Compare(U8x32 values, uint8_t* previous) {
+    const U8x32 old = Load32(previous);
+    Store32(previous, values);
+    differed32_ |= values ^ old;
+    return Changed(values, old, limit_, one_);
+  }
+
+  bool AllIdentical() const { return AllZero(differed16_ | Low(differed32_) | High(differed32_)); }
+
+ private:
+  template <class V>
+  VORLANE_ALWAYS_INLINE static V Changed(V values, V old, V limit, V one) {
+    return reinterpret_cast<V>(Max(values, old) - Min(values, old) >= limit) & one;
+  }
+
+  U8x32 limit_;
+  U8x32 one_;
+  U8x16 differed16_{};
+  U8x32 differed32_{};
 };
 
-// Where the blue, green and red bytes of four pixels sit in a 16-byte load that starts lead
-// bytes before the first pixel.
-template <int Bpp, int Lead>
-struct PixelLayout {
-  static constexpr uint8_t Blue(int i) { return static_cast<uint8_t>(Lead + i * Bpp); }
-  // One row turned into four 32-bit lanes: greens, blues, reds, reds again.
-  static constexpr U8x16 kGather = {
-      Blue(0) + 1, Blue(1) + 1, Blue(2) + 1, Blue(3) + 1, Blue(0), Blue(1), Blue(2), Blue(3),
-      Blue(0) + 2, Blue(1) + 2, Blue(2) + 2, Blue(3) + 2, Blue(0) + 2, Blue(1) + 2, Blue(2) + 2, Blue(3) + 2};
-};
+// Rows of four pixels are loaded so that 3-byte pixels start at byte 4 and 4-byte ones at byte 0.
+template <int Bpp>
+constexpr int kLead = Bpp == 3 ? 4 : 0;
 
-// The values of a 4 x 4 square from its four row loads, row by row.
-template <int Bpp, int Lead>
-VORLANE_ALWAYS_INLINE U8x16 SquareValues(U8x16 row0, U8x16 row1, U8x16 row2, U8x16 row3) {
-  constexpr U8x16 gather = PixelLayout<Bpp, Lead>::kGather;
-  const auto t0 = reinterpret_cast<U32x4>(__builtin_shuffle(row0, gather));
-  const auto t1 = reinterpret_cast<U32x4>(__builtin_shuffle(row1, gather));
-  const auto t2 = reinterpret_cast<U32x4>(__builtin_shuffle(row2, gather));
-  const auto t3 = reinterpret_cast<U32x4>(__builtin_shuffle(row3, gather));
+// Byte i of the mask that turns each 16-byte row into four 32-bit lanes: greens, blues, reds and
+// the reds again.
+template <int Bpp>
+constexpr uint8_t GatherIndex(size_t i) {
+  const int half = static_cast<int>(i / 16);
+  const int lane = static_cast<int>(i % 16) / 4;
+  const int pixel = static_cast<int>(i % 4);
+  const int channel = lane == 0 ? 1 : lane == 1 ? 0 : 2;
+  return static_cast<uint8_t>(half * 16 + kLead<Bpp> + pixel * Bpp + channel);
+}
+
+template <int Bpp, class V, size_t... I>
+constexpr V GatherMask(std::index_sequence<I...>) {
+  return V{GatherIndex<Bpp>(I)...};
+}
+
+// Element i of an in-lane unpack of two vectors of n elements of type E: the low (or high) elements
+// of each 16 bytes interleaved.
+template <class E>
+constexpr E UnpackIndex(size_t i, size_t n, bool high) {
+  constexpr size_t kPerHalf = 16 / sizeof(E);
+  const size_t half = i / kPerHalf;
+  const size_t j = i % kPerHalf;
+  return static_cast<E>(half * kPerHalf + (high ? kPerHalf / 2 : 0) + j / 2 + (j % 2 != 0 ? n : 0));
+}
+
+template <class V, class E, size_t... I>
+constexpr V UnpackMask(bool high, std::index_sequence<I...>) {
+  return V{UnpackIndex<E>(I, sizeof...(I), high)...};
+}
+
+template <class V, class E>
+constexpr V Unpack(bool high) {
+  return UnpackMask<V, E>(high, std::make_index_sequence<sizeof(V) / sizeof(E)>());
+}
+
+// The values of 4 x 4 squares (one in each 16 bytes) from their four row loads, row by row.
+template <int Bpp, class V>
+VORLANE_ALWAYS_INLINE V SquareValues(V row0, V row1, V row2, V row3) {
+  using U32 = typename LaneTypes<V>::U32;
+  using U64 = typename LaneTypes<V>::U64;
+  constexpr V gather = GatherMask<Bpp, V>(std::make_index_sequence<sizeof(V)>());
+  const auto t0 = reinterpret_cast<U32>(__builtin_shuffle(row0, gather));
+  const auto t1 = reinterpret_cast<U32>(__builtin_shuffle(row1, gather));
+  const auto t2 = reinterpret_cast<U32>(__builtin_shuffle(row2, gather));
+  const auto t3 = reinterpret_cast<U32>(__builtin_shuffle(row3, gather));
   // Transpose the lanes: greens of rows 0..3, blues of rows 0..3, reds of rows 0..3.
-  const auto greenBlue01 = reinterpret_cast<U64x2>(__builtin_shuffle(t0, t1, U32x4{0, 4, 1, 5}));
-  const auto greenBlue23 = reinterpret_cast<U64x2>(__builtin_shuffle(t2, t3, U32x4{0, 4, 1, 5}));
-  const auto red01 = reinterpret_cast<U64x2>(__builtin_shuffle(t0, t1, U32x4{2, 6, 3, 7}));
-  const auto red23 = reinterpret_cast<U64x2>(__builtin_shuffle(t2, t3, U32x4{2, 6, 3, 7}));
-  const auto green = reinterpret_cast<U32x4>(__builtin_shuffle(greenBlue01, greenBlue23, U64x2{0, 2}));
-  const auto blue = reinterpret_cast<U32x4>(__builtin_shuffle(greenBlue01, greenBlue23, U64x2{1, 3}));
-  const auto red = reinterpret_cast<U32x4>(__builtin_shuffle(red01, red23, U64x2{0, 2}));
-  const U32x4 values = (green & 0xF8F8F8F8u) | ((blue >> 5) & 0x06060606u) | ((red >> 7) & 0x01010101u);
-  return reinterpret_cast<U8x16>(values);
+  constexpr U32 low32 = Unpack<U32, uint32_t>(false);
+  constexpr U32 high32 = Unpack<U32, uint32_t>(true);
+  constexpr U64 low64 = Unpack<U64, uint64_t>(false);
+  constexpr U64 high64 = Unpack<U64, uint64_t>(true);
+  const auto greenBlue01 = reinterpret_cast<U64>(__builtin_shuffle(t0, t1, low32));
+  const auto greenBlue23 = reinterpret_cast<U64>(__builtin_shuffle(t2, t3, low32));
+  const auto red01 = reinterpret_cast<U64>(__builtin_shuffle(t0, t1, high32));
+  const auto red23 = reinterpret_cast<U64>(__builtin_shuffle(t2, t3, high32));
+  const auto green = reinterpret_cast<U32>(__builtin_shuffle(greenBlue01, greenBlue23, low64));
+  const auto blue = reinterpret_cast<U32>(__builtin_shuffle(greenBlue01, greenBlue23, high64));
+  const auto red = reinterpret_cast<U32>(__builtin_shuffle(red01, red23, low64));
+  const U32 values = (green & 0xF8F8F8F8u) | ((blue >> 5) & 0x06060606u) | ((red >> 7) & 0x01010101u);
+  return reinterpret_cast<V>(values);
 }
 
-// Four pixels of a row, loaded from lead bytes before the first one. Tight: only the pixels' own
-// bytes may be read, so 3-byte pixels load exactly 12 bytes.
-template <int Bpp, int Lead, bool Tight>
+// Four pixels of a row. A 16-byte load around 3-byte pixels starts 4 bytes before them, which lies
+// inside the row for any corner x >= 4; tight loads (first column) read just the 12 pixel bytes.
+template <int Bpp, bool Tight>
 VORLANE_ALWAYS_INLINE U8x16 LoadFour(const uint8_t* pixel) {
-  if constexpr (Bpp == 3 && Tight) {
-    static_assert(Lead == 0);
-    return Load12(pixel);
+  if constexpr (Bpp == 4) {
+    return Load16(pixel);
+  } else if constexpr (Tight) {
+    return Load12High(pixel);
   } else {
-    return Load16(pixel - Lead);
+    return Load16(pixel - kLead<Bpp>);
   }
 }
 
-template <int Bpp, int Lead, bool Tight>
-VORLANE_ALWAYS_INLINE U8x16 SquareAt(const uint8_t* corner, ptrdiff_t rowStep) {
-  return SquareValues<Bpp, Lead>(
-      LoadFour<Bpp, Lead, Tight>(corner), LoadFour<Bpp, Lead, Tight>(corner + rowStep),
-      LoadFour<Bpp, Lead, Tight>(corner + 2 * rowStep), LoadFour<Bpp, Lead, Tight>(corner + 3 * rowStep));
+template <int Bpp, bool Tight>
+VORLANE_ALWAYS_INLINE U8x16 Square(const uint8_t* corner, ptrdiff_t rowStep) {
+  return SquareValues<Bpp>(LoadFour<Bpp, Tight>(corner), LoadFour<Bpp, Tight>(corner + rowStep),
+                           LoadFour<Bpp, Tight>(corner + 2 * rowStep), LoadFour<Bpp, Tight>(corner + 3 * rowStep));
 }
 
-// A 4 x 4 block. With 3-byte pixels a 16-byte load would pass the block's 12 bytes of a row: inner
-// columns load from 4 bytes before the corner (inside the row, as x >= step >= 4) and the first
-// column loads exactly 12 bytes.
-template <int Bpp, bool FirstColumn>
-VORLANE_ALWAYS_INLINE BlockResult Block4(const uint8_t* corner, ptrdiff_t rowStep, uint8_t* previous,
-                                         const ThresholdLanes& threshold) {
-  constexpr bool kTight = Bpp == 3 && FirstColumn;
-  constexpr int kLead = Bpp == 3 && !FirstColumn ? 4 : 0;
-  BlockLanes lanes;
-  lanes.Compare(SquareAt<Bpp, kLead, kTight>(corner, rowStep), previous, threshold);
-  return lanes.Result();
+// Two squares in one vector, the left one in the low half; right lies at x >= 4.
+template <int Bpp, bool TightLeft>
+VORLANE_ALWAYS_INLINE U8x32 SquarePair(const uint8_t* left, const uint8_t* right, ptrdiff_t rowStep) {
+  const auto row = [&](int j) VORLANE_INLINE_LAMBDA {
+    return Join(LoadFour<Bpp, TightLeft>(left + j * rowStep), LoadFour<Bpp, false>(right + j * rowStep));
+  };
+  return SquareValues<Bpp>(row(0), row(1), row(2), row(3));
 }
 
-// An 8 x 8 block from four squares; rows of eight values interleave a left and a right square.
-// A row of eight pixels is 24 or 32 bytes, so both 16-byte loads stay inside it.
+// 4 x 4 blocks, one at a time or two neighbours whose stored values follow each other.
 template <int Bpp>
-VORLANE_ALWAYS_INLINE BlockResult Block8(const uint8_t* corner, ptrdiff_t rowStep, uint8_t* previous,
-                                         const ThresholdLanes& threshold) {
-  constexpr int kRightLead = Bpp == 3 ? 4 : 0;
-  const uint8_t* right = corner + 4 * Bpp;
-  const ptrdiff_t down = 4 * rowStep;
-  const auto topLeft = reinterpret_cast<U32x4>(SquareAt<Bpp, 0, false>(corner, rowStep));
-  const auto topRight = reinterpret_cast<U32x4>(SquareAt<Bpp, kRightLead, false>(right, rowStep));
-  const auto bottomLeft = reinterpret_cast<U32x4>(SquareAt<Bpp, 0, false>(corner + down, rowStep));
-  const auto bottomRight = reinterpret_cast<U32x4>(SquareAt<Bpp, kRightLead, false>(right + down, rowStep));
-  BlockLanes lanes;
-  lanes.Compare(reinterpret_cast<U8x16>(__builtin_shuffle(topLeft, topRight, U32x4{0, 4, 1, 5})), previous,
-                threshold);
-  lanes.Compare(reinterpret_cast<U8x16>(__builtin_shuffle(topLeft, topRight, U32x4{2, 6, 3, 7})), previous + 16,
-                threshold);
-  lanes.Compare(reinterpret_cast<U8x16>(__builtin_shuffle(bottomLeft, bottomRight, U32x4{0, 4, 1, 5})),
-                previous + 32, threshold);
-  lanes.Compare(reinterpret_cast<U8x16>(__builtin_shuffle(bottomLeft, bottomRight, U32x4{2, 6, 3, 7})),
-                previous + 48, threshold);
-  return lanes.Result();
-}
+class Kernel4 {
+ public:
+  static constexpr bool kPairs = true;
+  static constexpr int32_t kSize = 4;
 
+  explicit Kernel4(const ScanJob& job) : rowStep_(job.rowStep), comparer_(job.threshold) {}
+
+  VORLANE_ALWAYS_INLINE int64_t CompareFirst(const uint8_t* corner, uint8_t* previous) {
+    return SumBytes(comparer_.Compare(Square<Bpp, true>(corner, rowStep_), previous));
+  }
+
+  VORLANE_ALWAYS_INLINE int64_t Compare(const uint8_t* corner, uint8_t* previous) {
+    return SumBytes(comparer_.Compare(Square<Bpp, false>(corner, rowStep_), previous));
+  }
+
+  VORLANE_ALWAYS_INLINE void ComparePair(const uint8_t* corner, const uint8_t* next, uint8_t* previous,
+                                         uint8_t counts[2]) {
+    StoreHalfSums(comparer_.Compare(SquarePair<Bpp, false>(corner, next, rowStep_), previous), counts);
+  }
+
+  bool AllIdentical() const { return comparer_.AllIdentical(); }
+
+ private:
+  ptrdiff_t rowStep_;
+  LaneComparer comparer_;
+};
+
+// 8 x 8 blocks as two pairs of squares; a row of eight values joins a row of the left square and
+// the same row of the right one.
 template <int Bpp>
-VORLANE_ALWAYS_INLINE void Scan4(const ScanJob& job, ScanTotals& totals) {
-  const ThresholdLanes threshold(job.threshold);
-  WalkGrid(job, totals, [&](const uint8_t* corner, bool firstColumn, uint8_t* previous) {
-    return firstColumn ? Block4<Bpp, true>(corner, job.rowStep, previous, threshold)
-                       : Block4<Bpp, false>(corner, job.rowStep, previous, threshold);
-  });
+class Kernel8 {
+ public:
+  static constexpr bool kPairs = false;
+  static constexpr int32_t kSize = 8;
+
+  explicit Kernel8(const ScanJob& job) : rowStep_(job.rowStep), comparer_(job.threshold) {}
+
+  VORLANE_ALWAYS_INLINE int64_t CompareFirst(const uint8_t* corner, uint8_t* previous) {
+    return Compare<true>(corner, previous);
+  }
+
+  template <bool TightLeft = false>
+  VORLANE_ALWAYS_INLINE int64_t Compare(const uint8_t* corner, uint8_t* previous) {
+    const uint8_t* lower = corner + 4 * rowStep_;
+    const U8x32 top = SquarePair<Bpp, TightLeft>(corner, corner + 4 * Bpp, rowStep_);
+    const U8x32 bottom = SquarePair<Bpp, TightLeft>(lower, lower + 4 * Bpp, rowStep_);
+    constexpr U32x8 kRows{0, 4, 1, 5, 2, 6, 3, 7};
+    const auto rows = [&](U8x32 pair) VORLANE_INLINE_LAMBDA {
+      return reinterpret_cast<U8x32>(__builtin_shuffle(reinterpret_cast<U32x8>(pair), kRows));
+    };
+    const U8x32 changed = comparer_.Compare(rows(top), previous) + comparer_.Compare(rows(bottom), previous + 32);
+    uint32_t low = 0;
+    uint32_t high = 0;
+    SumHalves(changed, low, high);
+    return low + high;
+  }
+
+  bool AllIdentical() const { return comparer_.AllIdentical(); }
+
+ private:
+  ptrdiff_t rowStep_;
+  LaneComparer comparer_;
+};
+
+template <class Kernel>
+VORLANE_ALWAYS_INLINE void Scan(const ScanJob& job, ScanTotals& totals) {
+  Kernel kernel(job);
+  WalkGrid(job, kernel, totals);
 }
 
-template <int Bpp>
-VORLANE_ALWAYS_INLINE void Scan8(const ScanJob& job, ScanTotals& totals) {
-  const ThresholdLanes threshold(job.threshold);
-  WalkGrid(job, totals, [&](const uint8_t* corner, bool, uint8_t* previous) {
-    return Block8<Bpp>(corner, job.rowStep, previous, threshold);
-  });
-}
-
-VORLANE_VECTOR_CLONES void Scan4Bgr(const ScanJob& job, ScanTotals& totals) { Scan4<3>(job, totals); }
-VORLANE_VECTOR_CLONES void Scan4Bgrx(const ScanJob& job, ScanTotals& totals) { Scan4<4>(job, totals); }
-VORLANE_VECTOR_CLONES void Scan8Bgr(const ScanJob& job, ScanTotals& totals) { Scan8<3>(job, totals); }
-VORLANE_VECTOR_CLONES void Scan8Bgrx(const ScanJob& job, ScanTotals& totals) { Scan8<4>(job, totals); }
+VORLANE_VECTOR_CLONES void Scan4Bgr(const ScanJob& job, ScanTotals& totals) { Scan<Kernel4<3>>(job, totals); }
+VORLANE_VECTOR_CLONES void Scan4Bgrx(const ScanJob& job, ScanTotals& totals) { Scan<Kernel4<4>>(job, totals); }
+VORLANE_VECTOR_CLONES void Scan8Bgr(const ScanJob& job, ScanTotals& totals) { Scan<Kernel8<3>>(job, totals); }
+VORLANE_VECTOR_CLONES void Scan8Bgrx(const ScanJob& job, ScanTotals& totals) { Scan<Kernel8<4>>(job, totals); }
 
 }  // namespace
 

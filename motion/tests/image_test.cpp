@@ -38,7 +38,7 @@ int32_t Flip(TestFrame& image, int32_t mode) {
 
 TEST(FlipImage, MirrorsFlipsAndTurns) {
   const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {1, 5}, {2, 3}, {5, 4}, {8, 2}, {9, 3},
-                                               {13, 1}, {17, 6}, {322, 3}, {1920, 4}, {1920, 3}};
+                                               {13, 1}, {17, 6}, {40, 2}, {45, 3}, {322, 3}, {1920, 4}, {1920, 3}};
   for (const auto& [width, height] : sizes) {
     for (int32_t mode = 1; mode <= 3; ++mode) {
       TestFrame image = Numbered(width, height);

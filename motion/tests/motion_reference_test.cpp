@@ -54,67 +54,91 @@ void NextFrame(Randomiser& random, TestFrame& frame, bool first) {
   }
 }
 
+// Runs `calls` calls on successive frames through the library and the model; everything must agree.
+void CompareWithModel(Randomiser& random, TestFrame& frame, int32_t blockSize, int32_t stepSize, int calls) {
+  const int32_t width = frame.Width();
+  const int32_t height = frame.Height();
+  int32_t cols = 0;
+  int32_t rows = 0;
+  ASSERT_EQ(MotionGrid(width, height, blockSize, stepSize, &cols, &rows), 0);
+  const size_t positions = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+  std::vector<uint8_t> previous(positions * static_cast<size_t>(blockSize * blockSize));
+  std::vector<uint32_t> counters(positions);
+  std::vector<uint8_t> mask(positions);
+
+  ModelState model;
+  model.threshold = random.Between(-1, 40);
+  model.previous = previous;
+  model.counters = counters;
+  model.checked = -1;
+  model.sumX = random.Between(-100, 100);
+  model.sumY = random.Between(-100, 100);
+  int32_t threshold = model.threshold;
+  int32_t checked = model.checked;
+  int64_t sumX = model.sumX;
+  int64_t sumY = model.sumY;
+  std::vector<MotionRect> region = RandomRegion(random, width, height);
+
+  for (int call = 0; call < calls; ++call) {
+    SCOPED_TRACE(::testing::Message() << "call " << call << " " << width << "x" << height << " bs " << blockSize
+                                      << " s " << stepSize << " bpp " << frame.BytesPerPixel()
+                                      << (frame.BottomUp() ? " bottom-up" : ""));
+    NextFrame(random, frame, call == 0);
+    if (random.Chance(30)) region = RandomRegion(random, width, height);
+    if (random.Chance(20)) model.threshold = threshold = random.Between(-1, 40);
+    const int32_t markColour = random.Chance(50) ? -1 : random.Between(0, 0xFFFFFF);
+    const int32_t mapFlag = random.Between(0, 2);
+    ASSERT_GE(MotionBlockMask(width, height, blockSize, stepSize, region.data(), region.size(), mask.data(),
+                              mask.size()),
+              0);
+    TestFrame modelFrame = frame;
+    const int32_t expected = ModelMotion(modelFrame, blockSize, stepSize, markColour, mapFlag, region, model);
+    const MotionFrame descriptor = frame.Descriptor();
+    const int32_t moving =
+        Motion(&descriptor, blockSize, stepSize, &threshold, markColour, mapFlag, &checked, &sumX, &sumY,
+               mask.data(), mask.size(), previous.data(), previous.size(), counters.data(), counters.size());
+    ASSERT_EQ(moving, expected);
+    ASSERT_EQ(threshold, model.threshold);
+    ASSERT_EQ(checked, model.checked);
+    ASSERT_EQ(sumX, model.sumX);
+    ASSERT_EQ(sumY, model.sumY);
+    ASSERT_EQ(previous, model.previous);
+    ASSERT_EQ(counters, model.counters);
+    ASSERT_EQ(frame.Bytes(), modelFrame.Bytes());
+  }
+}
+
 TEST(MotionReference, LibraryMatchesThePlainModel) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     Randomiser random(seed);
-    const int32_t blockSize = random.Between(1, 9);
-    const int32_t stepSize = random.Between(blockSize, 9);
+    // Half the cases use the block sizes with vector kernels.
+    const int32_t blockSize = random.Chance(50) ? (random.Chance(50) ? 4 : 8) : random.Between(1, 9);
+    const int32_t stepSize = random.Chance(50) ? blockSize : random.Between(blockSize, 9);
     const int32_t width = random.Between(0, 40) * 2 + 1;
     const int32_t height = random.Between(0, 30) * 2 + 1;
     const int32_t bytesPerPixel = random.Chance(50) ? 3 : 4;
-    const bool bottomUp = random.Chance(50);
     const int32_t stride = width * bytesPerPixel + random.Between(0, 5);
     // A buffer that ends at the last row's pixels shows any read past them.
-    TestFrame frame(width, height, bytesPerPixel, bottomUp, stride, random.Chance(50));
+    TestFrame frame(width, height, bytesPerPixel, random.Chance(50), stride, random.Chance(50));
     frame.FillBytes(random.Byte());
+    CompareWithModel(random, frame, blockSize, stepSize, 4);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
 
-    int32_t cols = 0;
-    int32_t rows = 0;
-    ASSERT_EQ(MotionGrid(width, height, blockSize, stepSize, &cols, &rows), 0);
-    const size_t positions = static_cast<size_t>(cols) * static_cast<size_t>(rows);
-    std::vector<uint8_t> previous(positions * static_cast<size_t>(blockSize * blockSize));
-    std::vector<uint32_t> counters(positions);
-    std::vector<uint8_t> mask(positions);
-
-    ModelState model;
-    model.threshold = random.Between(-1, 40);
-    model.previous = previous;
-    model.counters = counters;
-    int32_t threshold = model.threshold;
-    int32_t checked = -1;
-    int64_t sumX = random.Between(-100, 100);
-    int64_t sumY = random.Between(-100, 100);
-    model.checked = checked;
-    model.sumX = sumX;
-    model.sumY = sumY;
-    std::vector<MotionRect> region = RandomRegion(random, width, height);
-
-    for (int call = 0; call < 4; ++call) {
-      SCOPED_TRACE(::testing::Message() << "seed " << seed << " call " << call << " " << width << "x" << height
-                                        << " bs " << blockSize << " s " << stepSize << " bpp " << bytesPerPixel
-                                        << (bottomUp ? " bottom-up" : ""));
-      NextFrame(random, frame, call == 0);
-      if (random.Chance(30)) region = RandomRegion(random, width, height);
-      if (random.Chance(20)) model.threshold = threshold = random.Between(-1, 40);
-      const int32_t markColour = random.Chance(50) ? -1 : random.Between(0, 0xFFFFFF);
-      const int32_t mapFlag = random.Between(0, 2);
-      ASSERT_GE(MotionBlockMask(width, height, blockSize, stepSize, region.data(), region.size(), mask.data(),
-                                mask.size()),
-                0);
-      TestFrame modelFrame = frame;
-      const int32_t expected = ModelMotion(modelFrame, blockSize, stepSize, markColour, mapFlag, region, model);
-      const MotionFrame descriptor = frame.Descriptor();
-      const int32_t moving =
-          Motion(&descriptor, blockSize, stepSize, &threshold, markColour, mapFlag, &checked, &sumX, &sumY,
-                 mask.data(), mask.size(), previous.data(), previous.size(), counters.data(), counters.size());
-      ASSERT_EQ(moving, expected);
-      ASSERT_EQ(threshold, model.threshold);
-      ASSERT_EQ(checked, model.checked);
-      ASSERT_EQ(sumX, model.sumX);
-      ASSERT_EQ(sumY, model.sumY);
-      ASSERT_EQ(previous, model.previous);
-      ASSERT_EQ(counters, model.counters);
-      ASSERT_EQ(frame.Bytes(), modelFrame.Bytes());
+TEST(MotionReference, TightFramesAtEveryWidthRemainder) {
+  // The last block column of each width class, in frames that end at the last row's pixels.
+  Randomiser random(7);
+  for (const int32_t blockSize : {4, 8}) {
+    for (const int32_t bytesPerPixel : {3, 4}) {
+      for (const bool bottomUp : {false, true}) {
+        for (int32_t width = blockSize; width <= 3 * blockSize; ++width) {
+          TestFrame frame(width, blockSize + 1, bytesPerPixel, bottomUp, width * bytesPerPixel, true);
+          CompareWithModel(random, frame, blockSize, blockSize, 2);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+      }
     }
   }
 }
