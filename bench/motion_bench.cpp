@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,21 +31,25 @@ size_t LastLevelCacheBytes() {
   return l3 > 0 ? static_cast<size_t>(l3) : size_t{32} << 20;
 }
 
-// What the frames of the pool hold.
+// What the frames of the pool must hold: anything, or a sequence with a set rate of change.
 struct Content {
-  enum Kind { Random, Changing } kind;
+  enum Kind { Any, Changing } kind;
   int32_t percent;
   bool operator==(const Content&) const = default;
 };
 
-// An even number of DIB frames of one size in one allocation.
+// An even number of DIB frames of one size, in one allocation kept for every size.
 class FramePool {
  public:
-  explicit FramePool(FrameSize size)
-      : size_(size), stride_((size.width * 3 + 3) & ~3), frameBytes_(static_cast<size_t>(stride_) * size.height) {
+  void Resize(FrameSize size) {
+    if (prepared_ && size.width == size_.width && size.height == size_.height) return;
+    size_ = size;
+    stride_ = (size.width * 3 + 3) & ~3;
+    frameBytes_ = static_cast<size_t>(stride_) * size.height;
     count_ = (4 * LastLevelCacheBytes() + frameBytes_ - 1) / frameBytes_;
     count_ += count_ % 2;
-    storage_.resize(count_ * frameBytes_);
+    if (storage_.size() < count_ * frameBytes_) storage_.resize(count_ * frameBytes_);
+    prepared_ = false;
   }
 
   FrameSize Size() const { return size_; }
@@ -58,18 +61,20 @@ class FramePool {
   }
 
   void Prepare(Content content) {
-    if (prepared_ && content == content_) return;
-    content.kind == Content::Random ? FillRandom() : FillChanging(content.percent);
+    if (prepared_ && (content.kind == Content::Any || content == content_)) return;
+    content.kind == Content::Any ? FillRandom() : FillChanging(content.percent);
     content_ = content;
     prepared_ = true;
   }
 
  private:
   void FillRandom() {
-    std::mt19937_64 random(1);
-    for (size_t i = 0; i + 8 <= storage_.size(); i += 8) {
-      const uint64_t word = random();
-      std::memcpy(&storage_[i], &word, 8);
+    uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (size_t i = 0; i + 8 <= count_ * frameBytes_; i += 8) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      std::memcpy(&storage_[i], &state, 8);
     }
   }
 
@@ -102,24 +107,21 @@ class FramePool {
     }
   }
 
-  FrameSize size_;
-  int32_t stride_;
-  size_t frameBytes_;
+  FrameSize size_{0, 0};
+  int32_t stride_ = 0;
+  size_t frameBytes_ = 0;
   size_t count_ = 0;
   std::vector<uint8_t> storage_;
-  Content content_{Content::Random, 0};
+  Content content_{Content::Any, 0};
   bool prepared_ = false;
 };
 
-// One pool at a time: rows are registered size by size.
+// One pool for all rows, which are registered size by size.
 FramePool& PoolFor(FrameSize size, Content content) {
-  static std::unique_ptr<FramePool> pool;
-  if (!pool || pool->Size().width != size.width || pool->Size().height != size.height) {
-    pool.reset();
-    pool = std::make_unique<FramePool>(size);
-  }
-  pool->Prepare(content);
-  return *pool;
+  static FramePool pool;
+  pool.Resize(size);
+  pool.Prepare(content);
+  return pool;
 }
 
 void Finish(benchmark::State& state, const FramePool& pool) {
@@ -128,7 +130,7 @@ void Finish(benchmark::State& state, const FramePool& pool) {
 }
 
 void PlainRead(benchmark::State& state, FrameSize size) {
-  FramePool& pool = PoolFor(size, {Content::Random, 0});
+  FramePool& pool = PoolFor(size, {Content::Any, 0});
   const size_t words = pool.FrameBytes() / 8;
   size_t i = 0;
   for (auto _ : state) {
@@ -145,7 +147,7 @@ void PlainRead(benchmark::State& state, FrameSize size) {
 }
 
 void Memcpy(benchmark::State& state, FrameSize size) {
-  FramePool& pool = PoolFor(size, {Content::Random, 0});
+  FramePool& pool = PoolFor(size, {Content::Any, 0});
   size_t i = 0;
   for (auto _ : state) {
     std::memcpy(pool.Frame(i + 1), pool.Frame(i), pool.FrameBytes());
@@ -182,7 +184,7 @@ void MotionRow(benchmark::State& state, FrameSize size, int32_t percent) {
 }
 
 void FlipRow(benchmark::State& state, FrameSize size, int16_t mode) {
-  FramePool& pool = PoolFor(size, {Content::Random, 0});
+  FramePool& pool = PoolFor(size, {Content::Any, 0});
   size_t i = 0;
   for (auto _ : state) {
     FlipImage(pool.Frame(i++), pool.FrameBytes(), static_cast<int16_t>(size.width), static_cast<int16_t>(size.height),

@@ -1,11 +1,11 @@
-// Portable 16-byte vectors (GCC vector extensions) and the attribute that builds a kernel once for
-// AVX2 and once for the baseline, chosen at load time.
+// Portable 16- and 32-byte vectors (GCC vector extensions) and the attribute that builds a kernel
+// once for AVX2 and once for the baseline, chosen at load time.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(VORLANE_MOTION_BASELINE_ONLY)
 #define VORLANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VORLANE_VECTOR_CLONES

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 
+#include "library_builds.h"
 #include "test_frame.h"
 
 namespace vorlane::testing {
@@ -36,18 +37,24 @@ int32_t Flip(TestFrame& image, int32_t mode) {
                    static_cast<int16_t>(image.Height()), static_cast<int16_t>(mode));
 }
 
-TEST(FlipImage, MirrorsFlipsAndTurns) {
+using FlipImageBuilds = LibraryBuilds;
+
+TEST_P(FlipImageBuilds, MirrorsFlipsAndTurns) {
   const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {1, 5}, {2, 3}, {5, 4}, {8, 2}, {9, 3},
                                                {13, 1}, {17, 6}, {40, 2}, {45, 3}, {322, 3}, {1920, 4}, {1920, 3}};
   for (const auto& [width, height] : sizes) {
     for (int32_t mode = 1; mode <= 3; ++mode) {
       TestFrame image = Numbered(width, height);
       const TestFrame expected = Turned(image, mode);
-      EXPECT_EQ(Flip(image, mode), 0);
+      EXPECT_EQ(Library().FlipImage(image.Bytes(), static_cast<int16_t>(width), static_cast<int16_t>(height),
+                                    static_cast<int16_t>(mode)),
+                0);
       EXPECT_EQ(image.Bytes(), expected.Bytes()) << width << " x " << height << " mode " << mode;
     }
   }
 }
+
+VORLANE_ON_LIBRARY_BUILDS(FlipImageBuilds);
 
 TEST(FlipImage, TurningTwiceGivesTheImageBack) {
   TestFrame image = Numbered(322, 7);

@@ -5,6 +5,7 @@
 
 #include "motion_model.h"
 #include "motion_rig.h"
+#include "library_builds.h"
 
 namespace vorlane::testing {
 namespace {
@@ -55,12 +56,13 @@ void NextFrame(Randomiser& random, TestFrame& frame, bool first) {
 }
 
 // Runs `calls` calls on successive frames through the library and the model; everything must agree.
-void CompareWithModel(Randomiser& random, TestFrame& frame, int32_t blockSize, int32_t stepSize, int calls) {
+void CompareWithModel(const MotionLibrary& library, Randomiser& random, TestFrame& frame, int32_t blockSize,
+                      int32_t stepSize, int calls) {
   const int32_t width = frame.Width();
   const int32_t height = frame.Height();
   int32_t cols = 0;
   int32_t rows = 0;
-  ASSERT_EQ(MotionGrid(width, height, blockSize, stepSize, &cols, &rows), 0);
+  ASSERT_EQ(library.MotionGrid(width, height, blockSize, stepSize, cols, rows), 0);
   const size_t positions = static_cast<size_t>(cols) * static_cast<size_t>(rows);
   std::vector<uint8_t> previous(positions * static_cast<size_t>(blockSize * blockSize));
   std::vector<uint32_t> counters(positions);
@@ -88,15 +90,12 @@ void CompareWithModel(Randomiser& random, TestFrame& frame, int32_t blockSize, i
     if (random.Chance(20)) model.threshold = threshold = random.Between(-1, 40);
     const int32_t markColour = random.Chance(50) ? -1 : random.Between(0, 0xFFFFFF);
     const int32_t mapFlag = random.Between(0, 2);
-    ASSERT_GE(MotionBlockMask(width, height, blockSize, stepSize, region.data(), region.size(), mask.data(),
-                              mask.size()),
-              0);
+    ASSERT_GE(library.MotionBlockMask(width, height, blockSize, stepSize, region, mask), 0);
     TestFrame modelFrame = frame;
     const int32_t expected = ModelMotion(modelFrame, blockSize, stepSize, markColour, mapFlag, region, model);
     const MotionFrame descriptor = frame.Descriptor();
-    const int32_t moving =
-        Motion(&descriptor, blockSize, stepSize, &threshold, markColour, mapFlag, &checked, &sumX, &sumY,
-               mask.data(), mask.size(), previous.data(), previous.size(), counters.data(), counters.size());
+    const int32_t moving = library.Motion(descriptor, blockSize, stepSize, threshold, markColour, mapFlag, checked,
+                                          sumX, sumY, mask, previous, counters);
     ASSERT_EQ(moving, expected);
     ASSERT_EQ(threshold, model.threshold);
     ASSERT_EQ(checked, model.checked);
@@ -108,8 +107,10 @@ void CompareWithModel(Randomiser& random, TestFrame& frame, int32_t blockSize, i
   }
 }
 
-TEST(MotionReference, LibraryMatchesThePlainModel) {
-  for (uint32_t seed = 1; seed <= 400; ++seed) {
+using MotionReference = LibraryBuilds;
+
+TEST_P(MotionReference, LibraryMatchesThePlainModel) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     Randomiser random(seed);
     // Half the cases use the block sizes with vector kernels.
@@ -122,12 +123,12 @@ TEST(MotionReference, LibraryMatchesThePlainModel) {
     // A buffer that ends at the last row's pixels shows any read past them.
     TestFrame frame(width, height, bytesPerPixel, random.Chance(50), stride, random.Chance(50));
     frame.FillBytes(random.Byte());
-    CompareWithModel(random, frame, blockSize, stepSize, 4);
-    if (::testing::Test::HasFatalFailure()) return;
+    CompareWithModel(Library(), random, frame, blockSize, stepSize, 4);
+    if (HasFatalFailure()) return;
   }
 }
 
-TEST(MotionReference, TightFramesAtEveryWidthRemainder) {
+TEST_P(MotionReference, TightFramesAtEveryWidthRemainder) {
   // The last block column of each width class, in frames that end at the last row's pixels.
   Randomiser random(7);
   for (const int32_t blockSize : {4, 8}) {
@@ -135,13 +136,15 @@ TEST(MotionReference, TightFramesAtEveryWidthRemainder) {
       for (const bool bottomUp : {false, true}) {
         for (int32_t width = blockSize; width <= 3 * blockSize; ++width) {
           TestFrame frame(width, blockSize + 1, bytesPerPixel, bottomUp, width * bytesPerPixel, true);
-          CompareWithModel(random, frame, blockSize, blockSize, 2);
-          if (::testing::Test::HasFatalFailure()) return;
+          CompareWithModel(Library(), random, frame, blockSize, blockSize, 2);
+          if (HasFatalFailure()) return;
         }
       }
     }
   }
 }
+
+VORLANE_ON_LIBRARY_BUILDS(MotionReference);
 
 }  // namespace
 }  // namespace vorlane::testing
