@@ -271,6 +271,7 @@ bool ScriptedHttpServer::PlayScript(int socket, const HttpScript& script) {
 HttpScript ScriptedHttpServer::ScriptFor(const std::string& target) const {
   const std::string path = target.substr(0, target.find('?'));
   std::lock_guard lock(mutex_);
+  if (const auto exact = scripts_.find(target); exact != scripts_.end()) return exact->second;
   const auto it = scripts_.find(path);
   if (it != scripts_.end()) return it->second;
   return HttpScript::Reply("HTTP/1.1 404 Not Found");

@@ -43,7 +43,7 @@ class ScriptedHttpServer {
   std::string Url(std::string_view target) const;
 
   // Plays the script for every request whose target (before any "?") is the path. Other paths
-  // get "404 Not Found".
+  // get "404 Not Found". A path with a query plays for that exact target, before its path's script.
   void Play(const std::string& path, HttpScript script);
   void OpenGate(const std::string& name);
 

@@ -1,0 +1,118 @@
+// A camera on 127.0.0.1 for the driver tests: the scripted loopback HTTP server, which records
+// every request and answers from a script per path (or exact target), plus the driver options.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/propertyset.h"
+#include "ptz/ptz_driver_base.h"
+#include "ptz/ptz_drivers.h"
+#include "testpeers/scripted_http_server.h"
+
+namespace vorlane::ptz::testing {
+
+using testpeers::HttpScript;
+
+class FakeCamera : public testpeers::ScriptedHttpServer {
+ public:
+  std::string Address() const { return "127.0.0.1:" + std::to_string(Port()); }
+
+  // Each request as "METHOD target", and " body" when it has one.
+  std::vector<std::string> Seen() const {
+    std::vector<std::string> seen;
+    for (const auto& request : Requests()) {
+      seen.push_back(request.method + " " + request.target + (request.body.empty() ? "" : " " + request.body));
+    }
+    return seen;
+  }
+};
+
+using Extras = std::vector<std::pair<std::string, PropertyValue>>;
+
+inline Bytes OptionsFor(const std::string& address, const Extras& extras = {}) {
+  PropertySet options;
+  options.WriteProperty("Address", PropertyValue::String(address));
+  for (const auto& [name, value] : extras) options.WriteProperty(name, value);
+  return options.Contents();
+}
+
+inline HttpScript Ok(const std::string& body = "") { return HttpScript::Reply("HTTP/1.1 200 OK", {}, body); }
+inline HttpScript Status(const std::string& statusLine, const std::string& body = "") {
+  return HttpScript::Reply(statusLine, {}, body);
+}
+
+// A driver by ProgID, with time-outs short enough for a camera that never answers.
+inline std::unique_ptr<PTZDevice> MakeDriver(const std::string& progId) {
+  auto device = CreatePTZDevice(progId);
+  dynamic_cast<PTZDriverBase&>(*device).UseTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
+  return device;
+}
+
+using Call = std::function<bool(PTZDevice&, const Bytes& options)>;
+
+inline Call Connect() {
+  return [](PTZDevice& d, const Bytes& o) { return d.Connect(o); };
+}
+inline Call MoveTo(float pan, float tilt) {
+  return [=](PTZDevice& d, const Bytes&) { return d.MoveTo(pan, tilt); };
+}
+inline Call Move(int direction, float angle = 5) {
+  return [=](PTZDevice& d, const Bytes&) { return d.Move(static_cast<Directions>(direction), angle); };
+}
+inline Call MoveBoth(float pan, float tilt) {
+  return [=](PTZDevice& d, const Bytes&) { return d.MoveBoth(pan, tilt); };
+}
+inline Call ZoomCall(int level) {
+  return [=](PTZDevice& d, const Bytes&) { return d.Zoom(static_cast<Zooms>(level)); };
+}
+inline Call IrisCall(int level) {
+  return [=](PTZDevice& d, const Bytes&) { return d.Iris(static_cast<Iris>(level)); };
+}
+inline Call FocusCall(int level) {
+  return [=](PTZDevice& d, const Bytes&) { return d.Focus(static_cast<Focus>(level)); };
+}
+inline Call Goto(int slot) {
+  return [=](PTZDevice& d, const Bytes&) { return d.PresetGoto(slot); };
+}
+inline Call Save(int slot) {
+  return [=](PTZDevice& d, const Bytes&) { return d.PresetSave(slot); };
+}
+
+// One call, with the scripts to play before it.
+struct Step {
+  std::vector<std::pair<std::string, HttpScript>> play;
+  Call call;
+  bool result;
+};
+
+struct DriverCase {
+  std::string name;
+  std::string progId;
+  Extras extras;
+  std::vector<Step> steps;
+  std::vector<std::string> requests;
+  float pan;
+  float tilt;
+  int32_t capabilities;
+};
+
+inline void RunCase(const DriverCase& c) {
+  SCOPED_TRACE(c.name);
+  FakeCamera camera;
+  auto device = MakeDriver(c.progId);
+  const Bytes options = OptionsFor(camera.Address(), c.extras);
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    for (const auto& [path, script] : c.steps[i].play) camera.Play(path, script);
+    EXPECT_EQ(c.steps[i].call(*device, options), c.steps[i].result) << "step " << i;
+  }
+  EXPECT_EQ(camera.Seen(), c.requests);
+  EXPECT_NEAR(device->Pan(), c.pan, 1e-3);
+  EXPECT_NEAR(device->Tilt(), c.tilt, 1e-3);
+  EXPECT_EQ(device->Capabilities(), c.capabilities);
+}
+
+}  // namespace vorlane::ptz::testing
