@@ -22,6 +22,16 @@ struct FrameSize {
   std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 
+// Row names, shared by the registration and the summary.
+std::string PlainReadName(const FrameSize& size) { return "PlainRead/" + size.Name(); }
+std::string MemcpyName(const FrameSize& size) { return "Memcpy/" + size.Name(); }
+std::string MotionName(const FrameSize& size, int32_t percent) {
+  return "Motion/" + size.Name() + "/change:" + std::to_string(percent) + "%";
+}
+std::string FlipName(const FrameSize& size, int mode) {
+  return "FlipImage/" + size.Name() + "/mode:" + std::to_string(mode);
+}
+
 constexpr FrameSize kSizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};
 constexpr int32_t kChangePercents[] = {0, 5, 50};
 constexpr int32_t kBlock = 4;
@@ -215,13 +225,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("\n%-10s  %-34s  %-34s\n", "", "Motion / PlainRead (goal <= 2)", "FlipImage / Memcpy (goal <= 2)");
     std::printf("%-10s  %10s %10s %10s    %10s %10s %10s\n", "size", "0%", "5%", "50%", "mode 1", "mode 2", "mode 3");
     for (const FrameSize& size : kSizes) {
-      const std::string name = size.Name();
-      std::printf("%-10s ", name.c_str());
-      for (const int32_t percent : kChangePercents) {
-        Ratio("Motion/" + name + "/change:" + std::to_string(percent) + "%", "PlainRead/" + name);
-      }
+      std::printf("%-10s ", size.Name().c_str());
+      for (const int32_t percent : kChangePercents) Ratio(MotionName(size, percent), PlainReadName(size));
       std::printf("   ");
-      for (int mode = 1; mode <= 3; ++mode) Ratio("FlipImage/" + name + "/mode:" + std::to_string(mode), "Memcpy/" + name);
+      for (int mode = 1; mode <= 3; ++mode) Ratio(FlipName(size, mode), MemcpyName(size));
       std::printf("\n");
     }
   }
@@ -247,16 +254,13 @@ void RegisterRows() {
     benchmark->UseRealTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
   };
   for (const FrameSize& size : kSizes) {
-    const std::string name = size.Name();
-    row(benchmark::RegisterBenchmark(("PlainRead/" + name).c_str(), PlainRead, size));
-    row(benchmark::RegisterBenchmark(("Memcpy/" + name).c_str(), Memcpy, size));
+    row(benchmark::RegisterBenchmark(PlainReadName(size).c_str(), PlainRead, size));
+    row(benchmark::RegisterBenchmark(MemcpyName(size).c_str(), Memcpy, size));
     for (const int32_t percent : kChangePercents) {
-      row(benchmark::RegisterBenchmark(("Motion/" + name + "/change:" + std::to_string(percent) + "%").c_str(),
-                                       MotionRow, size, percent));
+      row(benchmark::RegisterBenchmark(MotionName(size, percent).c_str(), MotionRow, size, percent));
     }
     for (int16_t mode = 1; mode <= 3; ++mode) {
-      row(benchmark::RegisterBenchmark(("FlipImage/" + name + "/mode:" + std::to_string(mode)).c_str(), FlipRow,
-                                       size, mode));
+      row(benchmark::RegisterBenchmark(FlipName(size, mode).c_str(), FlipRow, size, mode));
     }
   }
 }

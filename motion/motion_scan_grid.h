@@ -24,8 +24,9 @@ struct RunOutputs {
 // kernel.Compare(corner, previous) compares the block whose top-left pixel is at corner with the
 // values at previous, stores its own there and returns how many pixels changed; CompareFirst does
 // the same for the block at x = 0, and with Kernel::kPairs, ComparePair writes the counts of two
-// neighbouring unmasked blocks. kernel.AllIdentical() tells afterwards whether every value equalled its stored
-// one. Kernel::kSize is the block size when it is fixed (at most 15), else 0.
+// neighbouring unmasked blocks. kernel.AllIdentical() tells afterwards whether every value
+// equalled its stored one. Kernel::kSize is the block size when it is fixed (at most 15, so counts
+// fit a byte), else 0.
 template <class Kernel, bool HasMask>
 VORLANE_ALWAYS_INLINE void WalkRows(const ScanJob& j, Kernel& kernel, ScanTotals& totals) {
   constexpr bool kByteCounts = Kernel::kSize != 0;

@@ -140,14 +140,26 @@ VORLANE_ALWAYS_INLINE U8x32 SquarePair(const uint8_t* left, const uint8_t* right
   return SquareValues<Bpp>(row(0), row(1), row(2), row(3));
 }
 
+// What both vector kernels hold: the row step and the comparer.
+class VectorKernel {
+ public:
+  explicit VectorKernel(const ScanJob& job) : rowStep_(job.rowStep), comparer_(job.threshold) {}
+
+  bool AllIdentical() const { return comparer_.AllIdentical(); }
+
+ protected:
+  ptrdiff_t rowStep_;
+  LaneComparer comparer_;
+};
+
 // 4 x 4 blocks, one at a time or two neighbours whose stored values follow each other.
 template <int Bpp>
-class Kernel4 {
+class Kernel4 : public VectorKernel {
  public:
   static constexpr bool kPairs = true;
   static constexpr int32_t kSize = 4;
 
-  explicit Kernel4(const ScanJob& job) : rowStep_(job.rowStep), comparer_(job.threshold) {}
+  using VectorKernel::VectorKernel;
 
   VORLANE_ALWAYS_INLINE int64_t CompareFirst(const uint8_t* corner, uint8_t* previous) {
     return SumBytes(comparer_.Compare(Square<Bpp, true>(corner, rowStep_), previous));
@@ -161,23 +173,17 @@ class Kernel4 {
                                          uint8_t counts[2]) {
     StoreHalfSums(comparer_.Compare(SquarePair<Bpp, false>(corner, next, rowStep_), previous), counts);
   }
-
-  bool AllIdentical() const { return comparer_.AllIdentical(); }
-
- private:
-  ptrdiff_t rowStep_;
-  LaneComparer comparer_;
 };
 
 // 8 x 8 blocks as two pairs of squares; a row of eight values joins a row of the left square and
 // the same row of the right one.
 template <int Bpp>
-class Kernel8 {
+class Kernel8 : public VectorKernel {
  public:
   static constexpr bool kPairs = false;
   static constexpr int32_t kSize = 8;
 
-  explicit Kernel8(const ScanJob& job) : rowStep_(job.rowStep), comparer_(job.threshold) {}
+  using VectorKernel::VectorKernel;
 
   VORLANE_ALWAYS_INLINE int64_t CompareFirst(const uint8_t* corner, uint8_t* previous) {
     return Compare<true>(corner, previous);
@@ -198,12 +204,6 @@ class Kernel8 {
     SumHalves(changed, low, high);
     return low + high;
   }
-
-  bool AllIdentical() const { return comparer_.AllIdentical(); }
-
- private:
-  ptrdiff_t rowStep_;
-  LaneComparer comparer_;
 };
 
 template <class Kernel>
