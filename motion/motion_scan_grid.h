@@ -14,7 +14,16 @@ VORLANE_ALWAYS_INLINE void Prefetch(const uint8_t* corner, ptrdiff_t rowStep) {
   for (int32_t r = 0; r < Rows; ++r) __builtin_prefetch(corner + r * rowStep);
 }
 
-// Sums, marks and counters of the moving blocks of one run of columns.
+// The sum of the positions of the set bits.
+VORLANE_ALWAYS_INLINE int64_t SumOfBitIndices(uint64_t bits) {
+  constexpr uint64_t kPositionBit[6] = {0xAAAAAAAAAAAAAAAAULL, 0xCCCCCCCCCCCCCCCCULL, 0xF0F0F0F0F0F0F0F0ULL,
+                                        0xFF00FF00FF00FF00ULL, 0xFFFF0000FFFF0000ULL, 0xFFFFFFFF00000000ULL};
+  int64_t sum = 0;
+  for (int b = 0; b < 6; ++b) sum += int64_t{__builtin_popcountll(bits & kPositionBit[b])} << b;
+  return sum;
+}
+
+// Totals of the moving blocks.
 struct RunOutputs {
   int32_t moving = 0;
   int64_t sumX = 0;
@@ -75,15 +84,17 @@ VORLANE_ALWAYS_INLINE void WalkRows(const ScanJob& j, Kernel& kernel, ScanTotals
           continue;
         }
         uint8_t* corner = line + (first + i) * blockStride;
-        if constexpr (kByteCounts) Prefetch<Kernel::kSize>(corner + nextBand, j.rowStep);
         if constexpr (Kernel::kPairs) {
           if (i + 1 < count && !masked(i + 1)) {
+            // Every other pair spans at most 64 bytes of a row, so no cache line is missed.
+            if ((i & 2) != 0) Prefetch<Kernel::kSize>(corner + nextBand, j.rowStep);
             kernel.ComparePair(corner, corner + blockStride, previous, counts + i);
             previous += 2 * area;
             i += 2;
             continue;
           }
         }
+        if constexpr (kByteCounts) Prefetch<Kernel::kSize>(corner + nextBand, j.rowStep);
         record(i, kernel.Compare(corner, previous));
         previous += area;
         ++i;
@@ -99,19 +110,20 @@ VORLANE_ALWAYS_INLINE void WalkRows(const ScanJob& j, Kernel& kernel, ScanTotals
       }
       const int32_t runMoving = __builtin_popcountll(movingBits);
       out.moving += runMoving;
+      out.sumX += (int64_t{first} * runMoving + SumOfBitIndices(movingBits)) * j.stepSize;
       out.sumY += int64_t{y} * runMoving;
-      while (movingBits != 0) {
-        const int32_t col = first + __builtin_ctzll(movingBits);
-        movingBits &= movingBits - 1;
-        out.sumX += int64_t{col} * j.stepSize;
-        // Blocks never overlap (blockSize <= stepSize), so no later block reads a mark.
+      // Blocks never overlap (blockSize <= stepSize), so no later block reads a mark.
+      uint32_t* runCounters = j.countMap ? j.mapCounters + int64_t{row} * j.grid.cols + first : nullptr;
+      uint8_t* runCorners = line + first * blockStride;
+      for (uint64_t bits = movingBits; bits != 0; bits &= bits - 1) {
+        const int32_t i = __builtin_ctzll(bits);
+        if (runCounters != nullptr) ++runCounters[i];
         if (j.markColour >= 0) {
-          uint8_t* corner = line + col * blockStride;
+          uint8_t* corner = runCorners + i * blockStride;
           corner[0] = static_cast<uint8_t>(colour >> 16);
           corner[1] = static_cast<uint8_t>(colour >> 8);
           corner[2] = static_cast<uint8_t>(colour);
         }
-        if (j.countMap) ++j.mapCounters[int64_t{row} * j.grid.cols + col];
       }
     }
   }

@@ -21,23 +21,25 @@ class LaneComparer {
   VORLANE_ALWAYS_INLINE U8x16 Compare(U8x16 values, uint8_t* previous) {
     const U8x16 old = Load16(previous);
     Store16(previous, values);
-    differed16_ |= values ^ old;
-    return Changed(values, old, Low(limit_), Low(one_));
+    const U8x16 difference = Max(values, old) - Min(values, old);
+    differed16_ |= difference;
+    return Changed(difference, Low(limit_), Low(one_));
   }
 
   VORLANE_ALWAYS_INLINE U8x32 Compare(U8x32 values, uint8_t* previous) {
     const U8x32 old = Load32(previous);
     Store32(previous, values);
-    differed32_ |= values ^ old;
-    return Changed(values, old, limit_, one_);
+    const U8x32 difference = Max(values, old) - Min(values, old);
+    differed32_ |= difference;
+    return Changed(difference, limit_, one_);
   }
 
   bool AllIdentical() const { return AllZero(differed16_ | Low(differed32_) | High(differed32_)); }
 
  private:
   template <class V>
-  VORLANE_ALWAYS_INLINE static V Changed(V values, V old, V limit, V one) {
-    return reinterpret_cast<V>(Max(values, old) - Min(values, old) >= limit) & one;
+  VORLANE_ALWAYS_INLINE static V Changed(V difference, V limit, V one) {
+    return reinterpret_cast<V>(difference >= limit) & one;
   }
 
   U8x32 limit_;
