@@ -83,6 +83,15 @@ TEST(MotionOutputs, SumsAreAddedTo) {
   EXPECT_EQ(rig.sumY, -5 + 8 + 0);
 }
 
+TEST(MotionOutputs, SumsPassThirtyTwoBits) {
+  // 1999 x 599 moving blocks at step 2: the x sum is about 2.4e9.
+  MotionRig rig(4000, 1200, 2, 2, 4);
+  rig.frame.Fill(kBright);
+  EXPECT_EQ(rig.Run(), 1999 * 599);
+  EXPECT_EQ(rig.sumX, int64_t{599} * 1998 * 1999);
+  EXPECT_EQ(rig.sumY, int64_t{1999} * 598 * 599);
+}
+
 TEST(MotionOutputs, CounterIndexIncludesMaskedPositions) {
   for (const int32_t mapFlag : {0, 1, 2}) {
     MotionRig rig(13, 9, 4, 4);  // 3 x 2 blocks
