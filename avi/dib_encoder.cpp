@@ -6,15 +6,13 @@
 namespace vorlane {
 
 AviStreamFormat DibEncoder::Format(int32_t width, int32_t height, uint32_t framesPerSecond) const {
-  AviStreamFormat format;
-  format.width = width;
-  format.height = height;
-  format.framesPerSecond = framesPerSecond;
-  format.handler = MakeFourCC("DIB ");
-  format.compression = 0;
-  format.sizeImage = static_cast<uint32_t>(int64_t{PaddedStride(width)} * height);
-  format.chunkId = MakeFourCC("00db");
-  return format;
+  return {.width = width,
+          .height = height,
+          .framesPerSecond = framesPerSecond,
+          .handler = MakeFourCC("DIB "),
+          .compression = 0,
+          .sizeImage = static_cast<uint32_t>(int64_t{PaddedStride(width)} * height),
+          .chunkId = MakeFourCC("00db")};
 }
 
 bool DibEncoder::Encode(const FrameView& frame, std::span<const uint8_t>& chunk) {

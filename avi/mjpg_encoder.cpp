@@ -18,15 +18,13 @@ size_t WorstJpegSize(int32_t width, int32_t height) {
 }  // namespace
 
 AviStreamFormat MjpgEncoder::Format(int32_t width, int32_t height, uint32_t framesPerSecond) const {
-  AviStreamFormat format;
-  format.width = width;
-  format.height = height;
-  format.framesPerSecond = framesPerSecond;
-  format.handler = MakeFourCC("MJPG");
-  format.compression = MakeFourCC("MJPG");
-  format.sizeImage = static_cast<uint32_t>(int64_t{width} * height * 3);
-  format.chunkId = MakeFourCC("00dc");
-  return format;
+  return {.width = width,
+          .height = height,
+          .framesPerSecond = framesPerSecond,
+          .handler = MakeFourCC("MJPG"),
+          .compression = MakeFourCC("MJPG"),
+          .sizeImage = static_cast<uint32_t>(int64_t{width} * height * 3),
+          .chunkId = MakeFourCC("00dc")};
 }
 
 bool MjpgEncoder::Encode(const FrameView& frame, std::span<const uint8_t>& chunk) {
