@@ -14,13 +14,15 @@ function(vorlane_add_component name)
   target_link_libraries(vorlane_${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
-# vorlane_add_gtest(<component> <name> <sources...> [LABELS ...] [LIBS ...] [ENV NAME=value ...] [QT])
+# vorlane_add_gtest(<component> <name> <sources...> [LABELS ...] [GROUPS Suite=label ...] [LIBS ...]
+#                   [ENV NAME=value ...] [QT])
 # One GoogleTest executable linked to vorlane_<component>, labelled with the component and any groups.
+# GROUPS adds a label to the tests of one suite only ("DailyLogTest=log": ctest -L log).
 # The label "threaded" also puts the executable into the target threaded_tests, which the
 # ThreadSanitizer build makes and runs (ctest -L threaded).
 # Every test runs without a proxy for loopback addresses.
 function(vorlane_add_gtest component name)
-  cmake_parse_arguments(A "QT" "" "LABELS;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "QT" "" "LABELS;GROUPS;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_UNPARSED_ARGUMENTS})
   string(REPLACE "/" "_" target_component ${component})
   target_link_libraries(${name} PRIVATE vorlane_${target_component} ${A_LIBS} GTest::gmock GTest::gtest_main)
@@ -36,8 +38,19 @@ function(vorlane_add_gtest component name)
   file(WRITE "${properties_script}"
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "    LABELS \"${target_component};${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
-    "endif()\n")
+    "    LABELS \"${target_component};${A_LABELS}\" ENVIRONMENT \"${env}\")\n")
+  foreach(group IN LISTS A_GROUPS)
+    string(REPLACE "=" ";" pair "${group}")
+    list(GET pair 0 suite)
+    list(GET pair 1 label)
+    file(APPEND "${properties_script}"
+      "  foreach(test IN LISTS ${name}_TESTS)\n"
+      "    if(test MATCHES \"^${suite}\\\\.\")\n"
+      "      set_tests_properties(\${test} PROPERTIES LABELS \"${target_component};${A_LABELS};${label}\")\n"
+      "    endif()\n"
+      "  endforeach()\n")
+  endforeach()
+  file(APPEND "${properties_script}" "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_script}")
   if("threaded" IN_LIST A_LABELS)
     if(NOT TARGET threaded_tests)

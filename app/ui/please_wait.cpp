@@ -5,24 +5,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
+#include "app/ui/east_asian_font.h"
 #include "app/ui/twips.h"
+#include "app/ui/window_helpers.h"
 
 namespace vorlane {
 namespace {
 
 constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-QRect ScreenArea() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->availableGeometry() : QRect();
-}
-
-void CentreOn(QWidget& window, const QRect& area) {
-  const QSize frame = window.frameGeometry().size();
-  window.move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
-}
 
 // Gives the window to its owner (or none) and shows it without blocking.
 void ShowOwnedBy(QDialog& box, QWidget* form) {
@@ -51,33 +42,10 @@ void SetLabel(QLabel& label, const std::string& text) {
 }  // namespace
 
 QFont PleaseWaitFont(const QFont& designed, const QLocale& locale) {
-  QString family;
-  QString fallback;
-  switch (locale.language()) {
-    case QLocale::Japanese:
-      family = QString::fromUtf8("\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
-      fallback = "Noto Sans CJK JP";
-      break;
-    case QLocale::Korean:
-      family = QString::fromUtf8("\uAD74\uB9BC");
-      fallback = "Noto Sans CJK KR";
-      break;
-    case QLocale::Chinese:
-      if (locale.script() == QLocale::TraditionalChineseScript) {
-        family = QString::fromUtf8("\u65B0\u7D30\u660E\u9AD4");
-        fallback = "Noto Sans CJK TC";
-      } else {
-        family = QString::fromUtf8("\u5B8B\u4F53");
-        fallback = "Noto Sans CJK SC";
-      }
-      break;
-    default:
-      return designed;
-  }
-  QFont font = designed;
-  font.setFamilies({family, fallback});
-  font.setPointSizeF(designed.pointSizeF() + 1);
-  return font;
+  const int lcid = UserLocaleId(locale);
+  if (!IsEastAsianLocale(lcid)) return designed;
+  const EastAsianFontRow row = EastAsianFont(lcid);
+  return WithEastAsianFamily(designed, row, row.pleaseWaitStep);
 }
 
 DummyForm::DummyForm(QWidget* owner) : QDialog(owner, kFlags), label_(MakeLabel(this)) {
@@ -86,7 +54,7 @@ DummyForm::DummyForm(QWidget* owner) : QDialog(owner, kFlags), label_(MakeLabel(
   label_->adjustSize();
   label_->move(Twips::ToPixels(105), Twips::ToPixels(120));
   setFixedSize(2 * label_->x() + label_->width(), 2 * label_->y() + label_->height());
-  CentreOn(*this, ScreenArea());
+  CentreOn(*this, AvailableScreenArea());
 }
 
 void DummyForm::Start(const std::string& text, QWidget* form) {
@@ -117,7 +85,7 @@ DummyProgressForm::DummyProgressForm(QWidget* owner)
   cancel_->setGeometry(Twips::ToPixels(480), Twips::ToPixels(840), Twips::ToPixels(975), Twips::ToPixels(375));
   connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
   setFixedSize(Twips::ToPixels(2175), Twips::ToPixels(1335));
-  CentreOn(*this, ScreenArea());
+  CentreOn(*this, AvailableScreenArea());
 }
 
 void DummyProgressForm::Start(const std::string& text, QWidget* form) {
@@ -132,7 +100,7 @@ void DummyProgressForm::Start(const std::string& text, QWidget* form) {
   cancel_->move((width - cancel_->width()) / 2, cancelTop);
   cancelled_ = false;
   ShowOwnedBy(*this, form);
-  CentreOn(*this, form ? form->frameGeometry() : ScreenArea());
+  CentreOn(*this, form ? form->frameGeometry() : AvailableScreenArea());
 }
 
 void DummyProgressForm::Unload() {

@@ -1,6 +1,8 @@
 // Twips, the unit of the program's form measures: 15 to a logical pixel. Widgets-free.
 #pragma once
 
+#include <QRect>
+
 class QWidget;
 
 namespace vorlane {
@@ -11,6 +13,10 @@ struct Twips {
   // Whole pixels, halves to even (2.5 px -> 2, 3.5 px -> 4).
   static int ToPixels(double twips);
   static double FromPixels(double pixels) { return pixels * kPerPixel; }
+  // A control's place and size given in twips.
+  static QRect ToPixels(double left, double top, double width, double height) {
+    return QRect(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+  }
 };
 
 // The size rounded down to whole pixels, in twips: RoundToPixels(100) = 90, (-1) = -15.

@@ -2,13 +2,25 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QWidget>
 
 #include "app/ui/system_tray.h"
 #include "platform/text_compare.h"
 
 namespace vorlane {
+
+QRect AvailableScreenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void CentreOn(QWidget& window, const QRect& area) {
+  const QSize frame = window.frameGeometry().size();
+  window.move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+}
 
 bool IsFormLoaded(std::string_view name) {
   if (name.empty()) return false;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 class QIcon;
+class QRect;
 class QWidget;
 
 namespace vorlane {
@@ -12,6 +13,11 @@ class SystemTray;
 
 // True when a top-level window of that objectName exists, compared without case.
 bool IsFormLoaded(std::string_view name);
+
+// The primary screen's available area; empty without a screen.
+QRect AvailableScreenArea();
+// Moves the window so its frame is centred on the area.
+void CentreOn(QWidget& window, const QRect& area);
 
 // Restores or shows the window, raises and activates it; true when it is the active window after
 // one event pass. When it is not (window managers may refuse focus), the window asks for attention.

@@ -12,15 +12,20 @@ namespace {
 
 struct Form {
   Form() : label(new QLabel("Name", &dialog)), dots(new QPushButton("...", &dialog)),
-           ok(new QPushButton("OK", &dialog)), own(new QLabel("Title", &dialog)) {
-    QFont bold("DejaVu Serif", 12);
-    own->setFont(bold);
+           ok(new QPushButton("OK", &dialog)), own(new QLabel("Own", &dialog)), title(new QLabel("Title", &dialog)) {
+    own->setFont(QFont("DejaVu Serif", 12));
+    // Bold and larger, in the designed family.
+    QFont bold = QApplication::font(title);
+    bold.setPointSize(12);
+    bold.setBold(true);
+    title->setFont(bold);
   }
   QDialog dialog;
   QLabel* label;
   QPushButton* dots;
   QPushButton* ok;
   QLabel* own;
+  QLabel* title;
 };
 
 TEST(Localise, LocaleIds) {
@@ -54,9 +59,13 @@ TEST(Localise, KoreanFamilyOnePointLarger) {
   EXPECT_DOUBLE_EQ(form.label->font().pointSizeF(), size + 1);
   EXPECT_EQ(form.own->font().family(), "DejaVu Serif");
   EXPECT_DOUBLE_EQ(form.own->font().pointSizeF(), 12);
+  EXPECT_EQ(form.title->font().families().value(1), "Noto Sans CJK KR");
+  EXPECT_DOUBLE_EQ(form.title->font().pointSizeF(), 13);
+  EXPECT_TRUE(form.title->font().bold());
   // A second run adds nothing.
   LocaliseControls(&form.dialog, 1042);
   EXPECT_DOUBLE_EQ(form.label->font().pointSizeF(), size + 1);
+  EXPECT_DOUBLE_EQ(form.title->font().pointSizeF(), 13);
 }
 
 TEST(Localise, JapaneseGrowsOnlyTheDotsButton) {
