@@ -252,8 +252,12 @@ void Log::DeleteLogs() {
   }
 }
 
+Log::~Log() { StorePlace(Place()); }
+
+TwipsPlace Log::Place() const { return {std::lrint(Twips::FromPixels(x())), std::lrint(Twips::FromPixels(y()))}; }
+
 void Log::done(int result) {
-  StorePlace({std::lrint(Twips::FromPixels(x())), std::lrint(Twips::FromPixels(y()))});
+  StorePlace(Place());
   QDialog::done(result);
 }
 

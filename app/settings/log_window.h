@@ -38,6 +38,10 @@ class Log : public QDialog {
  public:
   // Opens on the saved place (centred without one) with the newest day selected.
   explicit Log(QWidget* owner = nullptr, int lcid = UserLocaleId());
+  ~Log() override;  // stores the place, as closing does
+
+  // The window's top-left corner in whole twips, for the settings' save while it is open.
+  TwipsPlace Place() const;
 
   // Shows the selected day's file when it changed since the last load (the timer's tick); an
   // empty text when the file is missing.

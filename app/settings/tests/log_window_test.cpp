@@ -155,6 +155,12 @@ TEST_F(LogWindowTest, PlaceStoredOnCloseCentredAtZero) {
     log.reject();  // Esc
     EXPECT_EQ(place_, (TwipsPlace{2250, 1365}));
   }
+  {
+    Log log;  // unloaded without closing, as at shutdown
+    log.move(60, 75);
+    EXPECT_EQ(log.Place(), (TwipsPlace{900, 1125}));
+  }
+  EXPECT_EQ(place_, (TwipsPlace{900, 1125}));
   // Without a store wired up the place lasts for the run.
   SetLogWindowPlaceStore({}, {});
   {
