@@ -1,0 +1,123 @@
+#include "app/settings/encryption.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include "app/settings/text_encoding.h"
+#include "platform/errors.h"
+#include "platform/fd_io.h"
+#include "platform/file_errors.h"
+#include "platform/files.h"
+#include "platform/unique_fd.h"
+
+namespace vorlane {
+namespace {
+
+// The XOR value at key position k (from 1).
+uint8_t KeyByte(std::string_view key, size_t k) {
+  return static_cast<uint8_t>((static_cast<uint8_t>(key[k - 1]) + k) & 0xFF);
+}
+
+constexpr size_t kKeyLength = 38;
+constexpr size_t kKeyWords = 5;
+
+Bytes RandomBytes(size_t count) {
+  Bytes bytes(count);
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = getrandom(bytes.data() + got, count - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseError(err::kInternal, "No random numbers for the scrambler key");
+    }
+    got += static_cast<size_t>(n);
+  }
+  return bytes;
+}
+
+// Five lower-case words of at least three letters joined by commas, 38 characters in all.
+std::string RandomKey() {
+  const size_t letters = kKeyLength - (kKeyWords - 1);
+  const Bytes random = RandomBytes(letters * 2);
+  std::array<size_t, kKeyWords> lengths{};
+  lengths.fill(3);
+  for (size_t i = 0; i < letters - 3 * kKeyWords; ++i) ++lengths[random[i] % kKeyWords];
+  std::string key;
+  size_t next = letters;
+  for (size_t word = 0; word < kKeyWords; ++word) {
+    if (word > 0) key += ',';
+    for (size_t i = 0; i < lengths[word]; ++i) key += static_cast<char>('a' + random[next++ % random.size()] % 26);
+  }
+  return key;
+}
+
+bool UsableKey(std::string_view key) {
+  if (key.empty()) return false;
+  for (const char ch : key) {
+    if (static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ScrambleText(std::string_view text, std::string_view key) {
+  if (key.empty()) RaiseError(err::kInvalidCall);
+  static constexpr char kHigh = 70;  // "F"
+  static constexpr char kLow = 73;   // "I"
+  std::string out;
+  size_t k = 1;
+  for (const char16_t unit : Utf8ToUtf16(text)) {
+    for (const uint8_t b : {static_cast<uint8_t>(unit & 0xFF), static_cast<uint8_t>(unit >> 8)}) {
+      const uint8_t c = b ^ KeyByte(key, k);
+      out += static_cast<char>(kHigh + (c >> 4));
+      out += static_cast<char>(kLow + (c & 15));
+      k = k == key.size() ? 1 : k + 1;
+    }
+  }
+  return out;
+}
+
+std::string UnscrambleText(std::string_view text, std::string_view key) {
+  if (key.empty()) return "";
+  std::vector<uint8_t> bytes;
+  size_t k = 1;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int c = ((static_cast<uint8_t>(text[i]) - 70) * 16) | (static_cast<uint8_t>(text[i + 1]) - 73);
+    bytes.push_back(static_cast<uint8_t>((c ^ KeyByte(key, k)) & 0xFF));
+    k = k == key.size() ? 1 : k + 1;
+  }
+  std::u16string units;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+  }
+  return Utf16ToUtf8(units);
+}
+
+std::string ScramblerKey(const std::string& programFolder) {
+  const std::string path = JoinPath(programFolder, kScramblerKeyFile);
+  UniqueFd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (created.Get() >= 0) {
+    const std::string key = RandomKey();
+    if (!WriteAll(created.Get(), key.data(), key.size()) || ::fsync(created.Get()) != 0) {
+      const int error = errno;
+      ::unlink(path.c_str());
+      RaiseFileError(path, error);
+    }
+    return key;
+  }
+  if (errno != EEXIST) RaiseFileError(path, errno);
+  const Bytes bytes = ReadFileOrRaise(path);
+  std::string key(AsText(bytes));
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+  if (!UsableKey(key)) RaiseError(err::kInvalidCall, "The scrambler key in " + path + " is empty or not one line of text");
+  return key;
+}
+
+}  // namespace vorlane

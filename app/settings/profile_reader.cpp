@@ -1,0 +1,343 @@
+// Settings::ReadProfile: the profile file of any accepted version into the fields.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "app/settings/daily_log.h"
+#include "app/settings/encryption.h"
+#include "app/settings/field_table.h"
+#include "app/settings/profile_path.h"
+#include "app/settings/profile_records.h"
+#include "app/settings/record_codec.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_host.h"
+#include "app/settings/trigger_registry.h"
+#include "app/ui/message_box.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/guid.h"
+#include "platform/text_compare.h"
+#include "platform/unique_fd.h"
+
+namespace vorlane {
+namespace {
+
+constexpr const char* kOldProfileMessage =
+    "This is an old and unsupported profile. All settings will be set back to default.";
+constexpr const char* kNewerProfileMessage =
+    "This is an newer profile than this version of Vorlane supports. All settings will be set back to default.";
+constexpr const char* kProblemMessage =
+    "There was a problem loading this profile. All settings will be set back to default.";
+constexpr const char* kScheduleResetMessage =
+    "Because of the new scheduling system in Vorlane, the schedule settings have been reset.";
+
+constexpr int32_t kLastMinuteVersion = 39;
+constexpr int32_t kLastUrlSourceVersion = 49;
+constexpr int32_t kLastPTZTextVersion = 56;
+constexpr int32_t kLastRawScheduleVersion = 58;
+constexpr int32_t kFirstScrambledVersion = 59;
+
+int32_t ToLong(double value) {
+  if (!std::isfinite(value) || value < std::numeric_limits<int32_t>::min() ||
+      value > std::numeric_limits<int32_t>::max()) {
+    RaiseError(err::kOverflow);
+  }
+  return static_cast<int32_t>(std::lrint(value));
+}
+
+// One pass over the records for one version; a version of 0 or less reads nothing.
+class ReadPass {
+ public:
+  ReadPass(Settings& settings, int32_t version, RecordReader* in)
+      : s_(settings), version_(version), in_(in), folders_(settings.ActiveFolders()) {}
+
+  void Run() {
+    const SettingsHost* host = s_.Services().host;
+    ApplyDefaults(s_, {.MainWindowHeight = ToLong(host != nullptr ? host->MainWindowHeight() : 0.0),
+                       .NewGUID = NewGUIDString(),
+                       .Now = OleNow(s_.ActiveClock()),
+                       .ProgramFolder = folders_.ProgramFolder});
+    for (const ProfileRecord& record : ProfileRecords()) {
+      if (!record.HeldBy(version_)) continue;
+      if (record.Type == RecordType::Step) {
+        RunStep(record.Convert);
+      } else {
+        Read(record);
+      }
+    }
+    if (version_ >= -3 && version_ <= -1) s_.DetectionMode = version_ + 3;
+  }
+
+ private:
+  template <class T>
+  T& Field(std::string_view name) {
+    return *std::get<T*>(FindField(name)->Ref(s_));
+  }
+
+  void Replace(TriggerKind kind, int32_t events, int32_t delay, int32_t buffer) {
+    if (TriggerRegistry* triggers = s_.Services().triggers) triggers->Replace(kind, events, delay, buffer);
+  }
+
+  void RunStep(Conversion step) {
+    switch (step) {
+      case Conversion::WorkingPath:
+        if (s_.MainWorkingPath.empty()) s_.MainWorkingPath = folders_.ProgramFolder;
+        folders_.WorkingFolder = s_.MainWorkingPath;
+        break;
+      case Conversion::LostFeedAction:
+        s_.MainLostFeedAction = 2;
+        break;
+      case Conversion::TimespanTrigger:
+        Replace(TriggerKind::TimespanStart, s_.TimespanTriggerEvents, s_.TimespanTriggerDelay, 0);
+        break;
+      case Conversion::DialUpTrigger:
+        Replace(TriggerKind::DialUp, s_.ConnectDialUpTriggerEvents, s_.ConnectDialUpTriggerDelay,
+                s_.ConnectDialUpBuffer);
+        break;
+      case Conversion::ConsoleTrigger:
+        Replace(TriggerKind::Console, s_.ConnectConsoleTriggerEvents, s_.ConnectConsoleTriggerDelay, 0);
+        break;
+      case Conversion::EmailTrigger:
+        Replace(TriggerKind::Email, s_.EmailTriggerEvents, s_.EmailTriggerDelay, s_.EmailBuffer);
+        break;
+      case Conversion::FTPTrigger:
+        Replace(TriggerKind::FTP, s_.FTPTriggerEvents, s_.FTPTriggerDelay, s_.FTPBuffer);
+        break;
+      case Conversion::ExecuteTrigger:
+        Replace(TriggerKind::Execute, s_.ExecuteTriggerEvents, s_.ExecuteTriggerDelay, s_.ExecuteBuffer);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Read(const ProfileRecord& record) {
+    RecordReader& in = *in_;
+    const Conversion convert = record.Convert;
+    switch (record.Type) {
+      case RecordType::Boolean:
+        Field<bool>(record.Field) = in.ReadBoolean();
+        break;
+      case RecordType::Integer:
+        ReadInteger(record, in.ReadInteger());
+        break;
+      case RecordType::Long:
+        ReadLong(record, in.ReadLong());
+        break;
+      case RecordType::Single:
+        Field<float>(record.Field) = in.ReadSingle();
+        break;
+      case RecordType::Double:
+        Field<double>(record.Field) = in.ReadDouble();
+        break;
+      case RecordType::Text:
+        ReadText(record);
+        break;
+      case RecordType::FixedText38:
+        s_.MainGUID = in.ReadFixedText(38);
+        break;
+      case RecordType::Bytes:
+        s_.PTZSettings = in.ReadBytes();
+        break;
+      case RecordType::Presets:
+        ReadPresets();
+        break;
+      case RecordType::Masks:
+        ReadMasks();
+        break;
+      case RecordType::OldSchedule:
+        ReadOldSchedule();
+        break;
+      case RecordType::EndMarker:
+        if (in.ReadText() != "EOF") RaiseError(err::kInvalidCall, "The profile has no end marker");
+        break;
+      case RecordType::Step:
+        RunStep(convert);
+        break;
+    }
+  }
+
+  void ReadInteger(const ProfileRecord& record, int16_t value) {
+    if (record.Field.empty()) return;
+    switch (record.Convert) {
+      case Conversion::OldSourceIndex:
+        s_.Driver = value == -1 ? std::string() : std::to_string(value);
+        break;
+      case Conversion::IntervalUnit:
+        Field<int32_t>(record.Field) = ToLong(static_cast<double>(intervalAmount_) * std::pow(60.0, value));
+        break;
+      default:
+        Field<int16_t>(record.Field) = value;
+    }
+  }
+
+  void ReadLong(const ProfileRecord& record, int32_t value) {
+    if (record.Convert == Conversion::IntervalAmount) {
+      intervalAmount_ = value;
+      return;
+    }
+    if (record.Field.empty()) return;
+    if (record.Convert == Conversion::MinuteBuffer && version_ <= kLastMinuteVersion) {
+      value = ToLong(static_cast<double>(value) * 60);
+    }
+    Field<int32_t>(record.Field) = value;
+  }
+
+  const std::string& Key() {
+    if (!key_) key_ = ScramblerKey(folders_.ProgramFolder);
+    return *key_;
+  }
+
+  void ReadText(const ProfileRecord& record) {
+    RecordReader& in = *in_;
+    switch (record.Convert) {
+      case Conversion::PTZSettingsText: {
+        const std::string raw = in.ReadRawText();
+        s_.PTZSettings = raw.empty() ? std::nullopt : std::optional<Bytes>(ToBytes(raw));
+        return;
+      }
+      case Conversion::ScheduleDay:
+        Field<std::string>(record.Field) =
+            version_ <= kLastRawScheduleVersion ? HexEncodeString(in.ReadRawText()) : in.ReadText();
+        return;
+      default:
+        break;
+    }
+    if (record.Field.empty()) {
+      in.ReadRawText();
+      return;
+    }
+    std::string& text = Field<std::string>(record.Field);
+    text = in.ReadText();
+    if (record.Convert == Conversion::Password && version_ >= kFirstScrambledVersion) {
+      text = UnscrambleText(text, Key());
+    } else if (record.Convert == Conversion::UrlSource && version_ <= kLastUrlSourceVersion &&
+               EqualsIgnoreCase(std::string_view(text).substr(0, 4), "url=")) {
+      s_.Driver = "Network device";
+    } else if (record.Convert == Conversion::MonitorFeed && version_ <= kLastUrlSourceVersion &&
+               (text.ends_with('\\') || text.ends_with('/'))) {
+      text += "monitor.feed";
+    }
+  }
+
+  // A count of items that each take at least one record cannot pass the records left.
+  int32_t ReadCount() {
+    const int32_t count = in_->ReadLong();
+    if (count > in_->RecordsLeft()) RaiseError(err::kInvalidCall, "The profile holds fewer items than it counts");
+    return count;
+  }
+
+  void ReadPresets() {
+    RecordReader& in = *in_;
+    s_.PTZPresets.clear();
+    const int32_t count = ReadCount();
+    for (int32_t i = 0; i < count; ++i) {
+      PTZPreset& preset = s_.PTZPresets.emplace_back();
+      preset.Name = in.ReadText();
+      preset.Pan = in.ReadSingle();
+      preset.Tilt = in.ReadSingle();
+      preset.RoamingEnabled = version_ >= 58 ? in.ReadBoolean() : true;
+      preset.RoamingDelay = version_ >= 58 ? in.ReadLong() : 30;
+    }
+  }
+
+  void ReadMasks() {
+    RecordReader& in = *in_;
+    s_.Masks.clear();
+    const int32_t count = ReadCount();
+    for (int32_t i = 0; i < count; ++i) {
+      const bool keep = version_ <= 46 ? in.ReadInteger() != 0 : true;
+      Mask mask;
+      mask.Enabled = version_ >= 49 ? in.ReadBoolean() : true;
+      mask.Visible = version_ >= 23 ? in.ReadBoolean() : true;
+      mask.Left = in.ReadDouble();
+      mask.Top = in.ReadDouble();
+      mask.Width = in.ReadDouble();
+      mask.Height = in.ReadDouble();
+      mask.Transparent = version_ >= 47 ? in.ReadBoolean() : true;
+      mask.Colour = in.ReadLong();
+      if (keep) s_.Masks.push_back(mask);
+    }
+  }
+
+  void ReadOldSchedule() {
+    RecordReader& in = *in_;
+    for (int i = 0; i < 8; ++i) in.ReadInteger();
+    in.ReadDouble();
+    in.ReadDouble();
+    if (version_ >= 27) in.ReadInteger();
+    for (std::string* day : {&s_.ScheduleDay1, &s_.ScheduleDay2, &s_.ScheduleDay3, &s_.ScheduleDay4,
+                             &s_.ScheduleDay5, &s_.ScheduleDay6, &s_.ScheduleDay7}) {
+      day->clear();
+    }
+    ShowMessage(kScheduleResetMessage, msgbox::kOKOnly);
+  }
+
+  Settings& s_;
+  int32_t version_;
+  RecordReader* in_;
+  Folders& folders_;
+  int32_t intervalAmount_ = 0;
+  std::optional<std::string> key_;
+};
+
+struct OpenProfile {
+  UniqueFd fd;
+  int64_t size = 0;
+};
+
+// The open profile file, or nothing when it does not exist. Raises when it exists but cannot be read.
+std::optional<OpenProfile> OpenProfileFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  OpenProfile file{UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), 0};
+  if (!file.fd.Valid() || ::fstat(file.fd.Get(), &status) != 0) {
+    RaiseError(err::kPathFileAccess, "Cannot open the profile " + path);
+  }
+  file.size = status.st_size;
+  return file;
+}
+
+}  // namespace
+
+void Settings::ReadProfile() {
+  std::optional<OpenProfile> file;
+  int32_t version = 0;
+  bool failed = false;
+  if (!IsBareFileName(CurrentProfile)) {
+    WriteLog("The profile name \"" + CurrentProfile + "\" is not a file name; all settings are set to default");
+  } else {
+    try {
+      file = OpenProfileFile(ProfilePath(ActiveFolders().ProfilesFolder, CurrentProfile));
+      if (file) version = RecordReader(file->fd.Get(), file->size).ReadLong();
+    } catch (const ComError&) {
+      failed = true;
+    }
+  }
+  if (!failed && version >= 1 && version < kOldestProfileVersion) {
+    ShowMessage(kOldProfileMessage, msgbox::kOKOnly);
+    version = 0;
+  } else if (!failed && version > kProfileVersion) {
+    ShowMessage(kNewerProfileMessage, msgbox::kOKOnly);
+    version = 0;
+  }
+  if (!failed) {
+    try {
+      std::optional<RecordReader> in;
+      if (file) in.emplace(file->fd.Get(), file->size, 1);
+      ReadPass(*this, version, in ? &*in : nullptr).Run();
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  }
+  file.reset();
+  if (failed) {
+    ShowMessage(kProblemMessage, msgbox::kOKOnly);
+    ReadPass(*this, 0, nullptr).Run();
+  }
+}
+
+}  // namespace vorlane

@@ -1,0 +1,131 @@
+// The program's one configuration object: the 208 public fields of a profile, with the operations
+// that save it and name the default profile. The profile file itself is profile_reader.cpp and
+// profile_writer.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/settings/settings_fields.h"
+#include "platform/bytes.h"
+#include "platform/clock.h"
+#include "platform/oledate.h"
+
+namespace vorlane {
+
+class SettingsHost;
+class TriggerRegistry;
+
+// One camera preset with its tour settings; a profile stores exactly these five values.
+struct PTZPreset {
+  std::string Name;
+  float Pan = 0;
+  float Tilt = 0;
+  bool RoamingEnabled = false;
+  int32_t RoamingDelay = 0;
+
+  bool operator==(const PTZPreset&) const = default;
+};
+
+// The stored values of one motion mask (positions and sizes in twips of the motion picture).
+struct Mask {
+  bool Enabled = false;
+  bool Visible = false;
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+  bool Transparent = false;
+  int32_t Colour = 0;
+
+  bool operator==(const Mask&) const = default;
+};
+
+using PresetList = std::vector<PTZPreset>;
+using MaskValues = std::vector<Mask>;
+
+// The program's folders, each ending in "/".
+struct Folders {
+  std::string ProgramFolder;
+  std::string ProfilesFolder;  // ProgramFolder + "Profiles/"
+  std::string WorkingFolder;   // set by every profile read from MainWorkingPath
+
+  // The folders of a program folder ("" gives ProgramFolder()).
+  static Folders Of(std::string programFolder = "");
+};
+
+enum class FieldType { Boolean, Integer, Long, Single, Double, Date, String, OptionalBytes, Presets, MaskList };
+
+template <FieldType>
+struct FieldCType;
+template <> struct FieldCType<FieldType::Boolean> { using type = bool; };
+template <> struct FieldCType<FieldType::Integer> { using type = int16_t; };
+template <> struct FieldCType<FieldType::Long> { using type = int32_t; };
+template <> struct FieldCType<FieldType::Single> { using type = float; };
+template <> struct FieldCType<FieldType::Double> { using type = double; };
+template <> struct FieldCType<FieldType::Date> { using type = OleDate; };
+template <> struct FieldCType<FieldType::String> { using type = std::string; };
+template <> struct FieldCType<FieldType::OptionalBytes> { using type = std::optional<Bytes>; };
+template <> struct FieldCType<FieldType::Presets> { using type = PresetList; };
+template <> struct FieldCType<FieldType::MaskList> { using type = MaskValues; };
+
+// The fields alone, zero and empty until the first profile read.
+struct SettingsFields {
+#define VORLANE_DECLARE_FIELD(kind, name, value) FieldCType<FieldType::kind>::type name{};
+  VORLANE_SETTINGS_FIELDS(VORLANE_DECLARE_FIELD)
+#undef VORLANE_DECLARE_FIELD
+
+  bool operator==(const SettingsFields&) const = default;
+};
+
+// What the settings object works with; every pointer may be null: no host means no windows (a
+// main window height of 0), no registry means the triggers are not replaced, no clock means the
+// system clock, no folders means Folders::Of().
+struct SettingsServices {
+  SettingsHost* host = nullptr;
+  TriggerRegistry* triggers = nullptr;
+  const Clock* clock = nullptr;
+  Folders* folders = nullptr;
+};
+
+class Settings : public SettingsFields {
+ public:
+  Settings() = default;
+  explicit Settings(SettingsServices services) : services_(services) {}
+
+  const SettingsServices& Services() const { return services_; }
+  void SetServices(SettingsServices services) { services_ = services; }
+
+  // Takes the window state into the fields and writes the profile; with a name, that name becomes
+  // CurrentProfile first. Errors of the host or the writer reach the caller.
+  void Save(const std::optional<std::string>& profileId = std::nullopt);
+
+  // The per-user "Profile" value, "Vorlane" when empty or missing.
+  std::string Default() const;
+
+  // Reads the file of CurrentProfile into every other field; never fails (problems end in a
+  // message and the defaults). Sets the folders' WorkingFolder and replaces the triggers.
+  void ReadProfile();
+  // Writes every field to the file of CurrentProfile. Raises ComError on failure, keeping the old
+  // file; a read-only profile is left alone with a log line.
+  void WriteProfile();
+
+  // The folders in use (the services' folders, else the program folder's).
+  Folders& ActiveFolders();
+  const Clock& ActiveClock() const;
+
+ private:
+  SettingsServices services_;
+  Folders ownFolders_;
+  bool ownFoldersSet_ = false;
+};
+
+// Each byte of the text as two upper-case hexadecimal digits ("abc" -> "616263").
+std::string HexEncodeString(std::string_view text);
+
+inline constexpr const char* kDefaultProfileName = "Vorlane";
+
+}  // namespace vorlane
