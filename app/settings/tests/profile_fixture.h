@@ -95,7 +95,7 @@ class FixtureFile {
     std::memcpy(r, &dims, 2);
     std::memcpy(r + 2, &n, 4);
     std::memcpy(r + 6, &lower, 4);
-    std::memcpy(r + 10, bytes.data(), std::min<size_t>(bytes.size(), 118));
+    if (!bytes.empty()) std::memcpy(r + 10, bytes.data(), std::min<size_t>(bytes.size(), 118));
     return *this;
   }
   const Bytes& Data() const { return data_; }
