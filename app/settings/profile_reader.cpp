@@ -250,7 +250,7 @@ class ReadPass {
     const int32_t count = ReadCount();
     for (int32_t i = 0; i < count; ++i) {
       const bool keep = version_ <= 46 ? in.ReadInteger() != 0 : true;
-      Mask mask;
+      StoredMask mask;
       mask.Enabled = version_ >= 49 ? in.ReadBoolean() : true;
       mask.Visible = version_ >= 23 ? in.ReadBoolean() : true;
       mask.Left = in.ReadDouble();

@@ -59,7 +59,7 @@ void WriteRecord(RecordWriter& out, SettingsFields& s, const ProfileRecord& reco
       break;
     case RecordType::Masks:
       out.WriteLong(static_cast<int32_t>(s.Masks.size()));
-      for (const Mask& mask : s.Masks) {
+      for (const StoredMask& mask : s.Masks) {
         out.WriteBoolean(mask.Enabled);
         out.WriteBoolean(mask.Visible);
         out.WriteDouble(mask.Left);

@@ -30,8 +30,9 @@ struct PTZPreset {
   bool operator==(const PTZPreset&) const = default;
 };
 
-// The stored values of one motion mask (positions and sizes in twips of the motion picture).
-struct Mask {
+// The stored values of one motion mask, as a profile holds them (positions and sizes as fractions
+// of the frame); the engine's Mask builds its region and brush from these.
+struct StoredMask {
   bool Enabled = false;
   bool Visible = false;
   double Left = 0;
@@ -41,11 +42,11 @@ struct Mask {
   bool Transparent = false;
   int32_t Colour = 0;
 
-  bool operator==(const Mask&) const = default;
+  bool operator==(const StoredMask&) const = default;
 };
 
 using PresetList = std::vector<PTZPreset>;
-using MaskValues = std::vector<Mask>;
+using MaskValues = std::vector<StoredMask>;
 
 // The program's folders, each ending in "/".
 struct Folders {
