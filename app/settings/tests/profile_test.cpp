@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/settings/field_table.h"
+#include "app/settings/profile_dump.h"
 #include "app/settings/record_codec.h"
 #include "app/settings/tests/profile_fixture.h"
 #include "platform/errors.h"
@@ -435,6 +436,24 @@ TEST_F(ProfileTest, NamesMustBeFileNamesAndMatchIgnoringCase) {
   const Settings refused = Read("../Profiles/x");
   EXPECT_TRUE(refused == Defaults(refused));
   EXPECT_NE(LogText().find("../Profiles/x"), std::string::npos);
+}
+
+TEST_F(ProfileTest, DumpListsEveryFieldWithPasswordsMasked) {
+  settings_.CurrentProfile = "Shown";
+  settings_.ReadProfile();
+  settings_.FTPPassword = "hunter2";
+  settings_.EmailMessageBody = "a\r\nb";
+  settings_.PTZPresets = {{"Gate", 1.5F, 0.25F, true, 30}};
+  const std::string dump = DumpSettings(settings_);
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 208);
+  EXPECT_TRUE(dump.starts_with("CurrentProfile = \"Shown\"\n"));
+  EXPECT_EQ(dump.find("hunter2"), std::string::npos);
+  EXPECT_NE(dump.find("FTPPassword = ****\n"), std::string::npos);
+  EXPECT_NE(dump.find("ServerHTTPViewAuthPassword = ****\n"), std::string::npos);
+  EXPECT_NE(dump.find("EmailMessageBody = \"a\\r\\nb\"\n"), std::string::npos);
+  EXPECT_NE(dump.find("PTZPresets = [{\"Gate\", 1.5, 0.25, True, 30}]\n"), std::string::npos);
+  EXPECT_NE(dump.find("FTPSchedEnd = 23:59:59\n"), std::string::npos);
+  EXPECT_NE(dump.find("PTZSettings = Empty\n"), std::string::npos);
 }
 
 }  // namespace
