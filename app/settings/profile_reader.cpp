@@ -68,7 +68,7 @@ class ReadPass {
         Read(record);
       }
     }
-    if (version_ >= -3 && version_ <= -1) s_.DetectionMode = version_ + 3;
+    if (version_ >= -3 && version_ <= -1) s_.DetectionMode = -version_ - 1;  // web camera, time-lapse, motion
   }
 
  private:
