@@ -64,6 +64,12 @@ QString FormatLogDateTime(const QDateTime& when, const QLocale& locale) {
   return text + u' ' + locale.toString(when.time(), TimeWithSecondsFormat(locale));
 }
 
+namespace {
+std::atomic<bool> echoToStandardError{false};
+}  // namespace
+
+void SetLogEcho(bool echo) { echoToStandardError = echo; }
+
 void WriteLog(const std::string& text) {
   try {
     const Clock* clock;
@@ -82,6 +88,7 @@ void WriteLog(const std::string& text) {
       entry = FormatLogDateTime(when, QLocale::system()).toStdString() + '\t' + (camera ? camera() : std::string()) +
               '\t' + text;
     }
+    if (echoToStandardError) std::fprintf(stderr, "%s\n", entry.c_str());
     entry += "\r\n";
     std::string path = JoinPath(ProgramFolder(), LogFileName(now));
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));

@@ -30,6 +30,9 @@ void SetLogClock(const Clock* clock);
 // The camera column; an empty function (the start) gives "".
 void SetLogCameraSource(std::function<std::string()> source);
 
+// Also writes every entry to standard error (runs without a display).
+void SetLogEcho(bool echo);
+
 // "Vorlane yymmdd.log" for the date.
 std::string LogFileName(OleDate date);
 // Short date, a blank, the time with seconds and no zone; at exactly midnight the date alone.

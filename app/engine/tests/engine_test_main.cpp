@@ -1,11 +1,15 @@
-// Test entry point: one QGuiApplication for every test, offscreen unless a platform is chosen.
+// Test entry point: one QGuiApplication for every test, offscreen unless a platform is chosen, and
+// a program folder of its own.
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   QGuiApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

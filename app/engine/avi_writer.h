@@ -1,0 +1,22 @@
+// The AVI writer object the engine records time spans with. Widgets-free.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vorlane {
+
+class AVIWriter {
+ public:
+  virtual ~AVIWriter() = default;
+  virtual void SetCompressorOptions(const std::string& options) = 0;
+  // 0 on success, else an error number with LastError.
+  virtual int32_t InitialiseAVI(const std::string& outputFilename, int16_t xRes, int16_t yRes,
+                                int16_t framesPerSecond, int16_t flags) = 0;
+  // Appends one frame laid out as DIBSection rows; 0 when written.
+  virtual int32_t WriteBMPFromPtr(const uint8_t* bits) = 0;
+  virtual void CloseAVI() = 0;
+  virtual std::string LastError() const = 0;
+};
+
+}  // namespace vorlane

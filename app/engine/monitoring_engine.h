@@ -1,0 +1,45 @@
+// The monitoring engine as the main window and the profile load drive it: monitoring on and off,
+// frame grabs, the five timers of the main window and their ticks, and the objects that live from
+// start-up to the end. Widgets-free.
+#pragma once
+
+#include <string>
+
+#include "app/engine/engine_timer.h"
+#include "app/engine/monitoring_state.h"
+
+namespace vorlane {
+
+class DIBSection;
+
+class MonitoringEngine {
+ public:
+  virtual ~MonitoringEngine() = default;
+
+  virtual MonitoringState& State() = 0;
+
+  // Start-up: the frame counter and the deferred-job runner; then the pre-record cache, the
+  // processed frame and the ring of the last 30 still names.
+  virtual void CreateFrameCounter() = 0;
+  virtual void CreateSharedObjects() = 0;
+  virtual const DIBSection& CurrentFrameDIB() const = 0;
+
+  virtual void SetMonitoring(bool on) = 0;
+  virtual void GrabFrame() = 0;
+  // Reallocates the motion buffers for the current video size.
+  virtual void EnsureMotionBuffers() = 0;
+
+  virtual EngineTimer& DetectTimer() = 0;
+  virtual EngineTimer& SchedTimer() = 0;
+  virtual EngineTimer& ReconnectTimer() = 0;
+  virtual EngineTimer& PTZTimer() = 0;
+  virtual EngineTimer& RoamingTimer() = 0;
+
+  // Click actions of the main window's monitor button and stream check box.
+  virtual void MonitorButtonClick() = 0;
+  virtual void ShowStreamClick() = 0;
+  // A deferred job's turn.
+  virtual void RunThread(const std::string& id) = 0;
+};
+
+}  // namespace vorlane
