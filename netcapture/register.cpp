@@ -1,28 +1,18 @@
 #include <memory>
 
-#include "netcapture/image_cap.h"
+#include "netcapture/elmo4.h"
+#include "netcapture/http_stream_reader.h"
+#include "netcapture/jpg_reader.h"
 #include "netcapture/netcapture.h"
-#include "netcapture/vlcap_errors.h"
 #include "platform/objects.h"
 
 namespace vorlane::netcapture {
-namespace {
 
-// Stands in for the readers until they are built: it never connects.
-class UnbuiltReader final : public ImageCap {
- public:
-  bool connect(const Bytes&) override { RaiseCapError(VLCapErrorDeviceNotFound, captext::kSessionFailed); }
-  bool Connected() override { return false; }
-  Bytes JpgData() override { RaiseCapError(VLCapErrorNotConnected); }
-  void Disconnect() override {}
-};
-
-}  // namespace
-
-void RegisterNetCapture(const NetCaptureSettings&) {
-  for (const char* progId : {kProgIdMJpg, kProgIdAMJpg, kProgIdJpg, kProgIdElmo4}) {
-    Register<ImageCap>(progId, [] { return std::make_unique<UnbuiltReader>(); });
-  }
+void RegisterNetCapture(const NetCaptureSettings& settings) {
+  Register<ImageCap>(kProgIdMJpg, [] { return std::make_unique<MJpg>(); });
+  Register<ImageCap>(kProgIdAMJpg, [] { return std::make_unique<AMJpg>(); });
+  Register<ImageCap>(kProgIdJpg, [] { return std::make_unique<Jpg>(); });
+  Register<ImageCap>(kProgIdElmo4, [settings] { return std::make_unique<Elmo4>(settings); });
 }
 
 }  // namespace vorlane::netcapture

@@ -259,10 +259,11 @@ ReceiveResult ReceiveFrom(const Socket& socket, std::span<uint8_t> into, Deadlin
     sockaddr_in a{};
     socklen_t len = sizeof a;
     const ssize_t n =
-        ::recvfrom(socket.Fd(), into.data(), into.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&a), &len);
+        ::recvfrom(socket.Fd(), into.data(), into.size(), MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&a), &len);
     if (n >= 0) {
       from = FromSockaddr(a);
-      return {static_cast<size_t>(n), 0};
+      const auto full = static_cast<size_t>(n);
+      return {std::min(full, into.size()), 0, full > into.size()};
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, LastSocketError()};

@@ -87,6 +87,7 @@ SendResult SendSome(const Socket& socket, ByteView bytes, Deadline deadline);
 struct ReceiveResult {
   size_t bytes = 0;
   int32_t error = 0;
+  bool truncated = false;  // ReceiveFrom: the datagram was longer than the buffer (bytes holds its start)
   bool Closed() const { return bytes == 0 && error == 0; }  // the peer closed its side
 };
 
@@ -101,6 +102,7 @@ int32_t ShutdownWrite(const Socket& socket);
 void ShutdownBoth(const Socket& socket);
 
 int32_t SendTo(const Socket& socket, Endpoint to, ByteView bytes);
+// One datagram and its sender; a datagram longer than `into` is cut and marked truncated.
 ReceiveResult ReceiveFrom(const Socket& socket, std::span<uint8_t> into, Deadline deadline, Endpoint& from);
 
 }  // namespace vorlane

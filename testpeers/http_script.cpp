@@ -54,6 +54,11 @@ HttpScript& HttpScript::EndlessBody() {
   return *this;
 }
 
+HttpScript& HttpScript::Reset() {
+  steps_.push_back({Step::Kind::Reset, {}});
+  return *this;
+}
+
 HttpScript& HttpScript::RequireBasic(std::string user, std::string password) {
   user_ = std::move(user);
   password_ = std::move(password);

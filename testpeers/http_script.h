@@ -12,7 +12,7 @@ namespace vorlane::testpeers {
 class HttpScript {
  public:
   struct Step {
-    enum class Kind { Send, Gate, Stall, EndlessBody };
+    enum class Kind { Send, Gate, Stall, EndlessBody, Reset };
     Kind kind;
     std::string data;  // bytes for Send, the gate's name for Gate
   };
@@ -33,6 +33,8 @@ class HttpScript {
   HttpScript& Stall();
   // Writes body bytes until the client goes away.
   HttpScript& EndlessBody();
+  // Ends the connection with a reset instead of a close.
+  HttpScript& Reset();
   // Answers "401 Unauthorized" with a Basic challenge until a request carries these credentials.
   HttpScript& RequireBasic(std::string user, std::string password);
   // Keep the connection for another request after the steps; otherwise it is closed.

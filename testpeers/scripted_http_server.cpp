@@ -257,6 +257,11 @@ bool ScriptedHttpServer::PlayScript(int socket, const HttpScript& script) {
       case Kind::Stall:
         WaitForClientToGo(socket);
         return false;
+      case Kind::Reset: {
+        const linger now{1, 0};
+        setsockopt(socket, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        return false;
+      }
       case Kind::EndlessBody: {
         const std::string block(64 * 1024, 'x');
         while (SendAll(socket, block)) {

@@ -183,6 +183,7 @@ TransferResult HttpTransfer::Fail(TransferResult result, std::string text) {
 TransferResult HttpTransfer::Perform(const HttpRequest& request, const BodySink& sink) {
   errorText_.clear();
   headerBlock_.clear();
+  timedOut_ = false;
   if (!Valid()) return Fail(TransferResult::Refused, "The HTTP library could not be initialised");
   if (stopped_) return Fail(TransferResult::Stopped, "Stopped");
 
@@ -290,6 +291,7 @@ TransferResult HttpTransfer::Run() {
     const auto limit = phase_ == Phase::Connecting ? timeouts_.connect : timeouts_.receive;
     const auto left = lastActivity_ + limit - clock_.Monotonic();
     if (left <= std::chrono::steady_clock::duration::zero()) {
+      timedOut_ = true;
       const auto ms = std::to_string(limit.count());
       if (phase_ == Phase::Connecting) {
         return abandon(TransferResult::NoReply, "Connection not made within " + ms + " ms");

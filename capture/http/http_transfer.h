@@ -66,6 +66,8 @@ class HttpTransfer {
   // Why the last Perform failed (libcurl's text or our own); empty after success. Never holds
   // the address's credentials.
   const std::string& ErrorText() const { return errorText_; }
+  // Whether the last Perform ended because a time-out passed (no connection, or silence).
+  bool TimedOut() const { return timedOut_; }
 
   // Thread-safe: ends a running Perform at once, and makes later ones return Stopped until
   // ClearStop().
@@ -101,6 +103,7 @@ class HttpTransfer {
   size_t headerBytes_ = 0;
   bool headerTooLarge_ = false;
   bool sinkRefused_ = false;
+  bool timedOut_ = false;
   std::string headerBlock_;
   std::string errorText_;
   char curlError_[256] = {};

@@ -258,6 +258,10 @@ TEST(Socket, UdpRoundTripOnSystemChosenPorts) {
   EXPECT_EQ(r.bytes, 2u);
   EXPECT_EQ(from.port, atB.port);
   EXPECT_EQ(ReceiveFrom(a, buffer, DeadlineAfter(10ms), from).error, wsa::kTimedOut);
+  ASSERT_EQ(SendTo(b, atA, Bytes(100, 'x')), 0);
+  r = ReceiveFrom(a, buffer, Soon(), from);
+  EXPECT_EQ(r.bytes, sizeof buffer);
+  EXPECT_TRUE(r.truncated);
 }
 
 }  // namespace
