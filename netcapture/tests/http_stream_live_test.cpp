@@ -35,6 +35,8 @@ const Format kFramed{"AMJpg", [](HttpReaderOptions o) { return std::make_unique<
                      testpeers::FramedHead(), "", [](const std::string& image) { return testpeers::FramedFrame(image); },
                      ""};
 
+void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
+
 std::string Image(int number) { return testpeers::FakeJpeg("frame " + std::to_string(number)); }
 
 // Moves 6 s on once the reader has noted its first-image deadline and checked the first chunk.
@@ -86,7 +88,7 @@ TEST_P(HttpStreamLive, DeliversDistinctFramesInOrderUntilTheStreamEnds) {
   EXPECT_EQ(Text(reader->JpgData()), Returned(2));
   server_.OpenGate("3");
   EXPECT_EQ(Text(reader->JpgData()), Returned(3));
-  EXPECT_EQ(events_.pictures, 3);
+  EXPECT_TRUE(Eventually([&] { return events_.pictures == 3; }));  // raised after storing
 
   const auto request = server_.Requests().at(0);
   EXPECT_EQ(request.method, "GET");
