@@ -134,13 +134,13 @@ class ReadPass {
         Field<double>(record.Field) = in.ReadDouble();
         break;
       case RecordType::Text:
-        ReadText(record);
+        ReadTextRecord(record);
         break;
       case RecordType::FixedText38:
         s_.MainGUID = in.ReadFixedText(38);
         break;
       case RecordType::Bytes:
-        s_.PTZSettings = in.ReadBytes();
+        s_.PTZSettings = in.ReadRecordBytes();
         break;
       case RecordType::Presets:
         ReadPresets();
@@ -152,7 +152,7 @@ class ReadPass {
         ReadOldSchedule();
         break;
       case RecordType::EndMarker:
-        if (in.ReadText() != "EOF") RaiseError(err::kInvalidCall, "The profile has no end marker");
+        if (in.ReadRecordString() != "EOF") RaiseError(err::kInvalidCall, "The profile has no end marker");
         break;
       case RecordType::Step:
         RunStep(convert);
@@ -191,27 +191,27 @@ class ReadPass {
     return *key_;
   }
 
-  void ReadText(const ProfileRecord& record) {
+  void ReadTextRecord(const ProfileRecord& record) {
     RecordReader& in = *in_;
     switch (record.Convert) {
       case Conversion::PTZSettingsText: {
-        const std::string raw = in.ReadRawText();
+        const std::string raw = in.ReadRawRecordString();
         s_.PTZSettings = raw.empty() ? std::nullopt : std::optional<Bytes>(ToBytes(raw));
         return;
       }
       case Conversion::ScheduleDay:
         Field<std::string>(record.Field) =
-            version_ <= kLastRawScheduleVersion ? HexEncodeString(in.ReadRawText()) : in.ReadText();
+            version_ <= kLastRawScheduleVersion ? HexEncodeString(in.ReadRawRecordString()) : in.ReadRecordString();
         return;
       default:
         break;
     }
     if (record.Field.empty()) {
-      in.ReadRawText();
+      in.ReadRawRecordString();
       return;
     }
     std::string& text = Field<std::string>(record.Field);
-    text = in.ReadText();
+    text = in.ReadRecordString();
     if (record.Convert == Conversion::Password && version_ >= kFirstScrambledVersion) {
       text = UnscrambleText(text, Key());
     } else if (record.Convert == Conversion::UrlSource && version_ <= kLastUrlSourceVersion &&
@@ -236,7 +236,7 @@ class ReadPass {
     const int32_t count = ReadCount();
     for (int32_t i = 0; i < count; ++i) {
       PTZPreset& preset = s_.PTZPresets.emplace_back();
-      preset.Name = in.ReadText();
+      preset.Name = in.ReadRecordString();
       preset.Pan = in.ReadSingle();
       preset.Tilt = in.ReadSingle();
       preset.RoamingEnabled = version_ >= 58 ? in.ReadBoolean() : true;

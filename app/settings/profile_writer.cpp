@@ -41,16 +41,16 @@ void WriteRecord(RecordWriter& out, SettingsFields& s, const ProfileRecord& reco
       break;
     case RecordType::Text: {
       const std::string& text = *std::get<std::string*>(FindField(record.Field)->Ref(s));
-      out.WriteText(record.Convert == Conversion::Password ? ScrambleText(text, key) : text);
+      out.WriteRecordString(record.Convert == Conversion::Password ? ScrambleText(text, key) : text);
       break;
     }
     case RecordType::Bytes:
-      out.WriteBytes(s.PTZSettings.value_or(Bytes{}));
+      out.WriteRecordBytes(s.PTZSettings.value_or(Bytes{}));
       break;
     case RecordType::Presets:
       out.WriteLong(static_cast<int32_t>(s.PTZPresets.size()));
       for (const PTZPreset& preset : s.PTZPresets) {
-        out.WriteText(preset.Name);
+        out.WriteRecordString(preset.Name);
         out.WriteSingle(preset.Pan);
         out.WriteSingle(preset.Tilt);
         out.WriteBoolean(preset.RoamingEnabled);
@@ -71,7 +71,7 @@ void WriteRecord(RecordWriter& out, SettingsFields& s, const ProfileRecord& reco
       }
       break;
     case RecordType::EndMarker:
-      out.WriteText("EOF");
+      out.WriteRecordString("EOF");
       break;
     case RecordType::FixedText38:
     case RecordType::OldSchedule:

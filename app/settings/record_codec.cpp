@@ -117,7 +117,7 @@ int64_t RecordReader::PiecesAfterHeader(std::string_view digits) {
   return pieces;
 }
 
-std::string RecordReader::ReadRawText() {
+std::string RecordReader::ReadRawRecordString() {
   std::string text = TextRecord();
   if (!text.starts_with(kMultipart)) return text;
   const int64_t pieces = PiecesAfterHeader(std::string_view(text).substr(kMultipart.size()));
@@ -126,7 +126,7 @@ std::string RecordReader::ReadRawText() {
   return text;
 }
 
-std::string RecordReader::ReadText() { return TextFromProfileBytes(ReadRawText()); }
+std::string RecordReader::ReadRecordString() { return TextFromProfileBytes(ReadRawRecordString()); }
 
 Bytes RecordReader::BytesRecord() {
   const bool pastEnd = RecordsLeft() == 0;
@@ -143,7 +143,7 @@ Bytes RecordReader::BytesRecord() {
   return Bytes(record.begin() + 10, record.begin() + 10 + count);
 }
 
-Bytes RecordReader::ReadBytes() {
+Bytes RecordReader::ReadRecordBytes() {
   Bytes bytes = BytesRecord();
   if (!LooksLikeBytesHeader(bytes)) return bytes;
   const int64_t pieces = PiecesAfterHeader(std::string_view(AsciiOfUtf16(bytes)).substr(kMultipart.size()));
@@ -172,7 +172,7 @@ void RecordWriter::TextRecord(std::string_view text) {
   std::memcpy(record + 2, text.data(), text.size());
 }
 
-void RecordWriter::WriteText(std::string_view text) {
+void RecordWriter::WriteRecordString(std::string_view text) {
   // A short value that itself begins with the header word still gets a header, so it reads back.
   if (text.size() <= kTextRecordBytes && !text.starts_with(kMultipart)) {
     TextRecord(text);
@@ -196,7 +196,7 @@ void RecordWriter::BytesRecord(const uint8_t* bytes, size_t count) {
   if (count > 0) std::memcpy(record + 10, bytes, count);
 }
 
-void RecordWriter::WriteBytes(const Bytes& bytes) {
+void RecordWriter::WriteRecordBytes(const Bytes& bytes) {
   const size_t pieces = bytes.empty() ? 1 : (bytes.size() - 1) / kBytesRecordBytes + 1;
   if (pieces == 1 && !LooksLikeBytesHeader(bytes)) {
     BytesRecord(bytes.data(), bytes.size());

@@ -27,11 +27,11 @@ class RecordReader {
   float ReadSingle();
   double ReadDouble();
   // The raw bytes of a text value (long-text rules applied).
-  std::string ReadRawText();
+  std::string ReadRawRecordString();
   // A text value as UTF-8: raw text that is not UTF-8 is read as Windows-1252.
-  std::string ReadText();
+  std::string ReadRecordString();
   std::string ReadFixedText(size_t length);
-  Bytes ReadBytes();
+  Bytes ReadRecordBytes();
 
   // Whole or partial records after the current one.
   int64_t RecordsLeft() const;
@@ -57,8 +57,8 @@ class RecordWriter {
   void WriteSingle(float value);
   void WriteDouble(double value);
   // UTF-8 text, cut at character boundaries into pieces of at most 126 bytes when longer.
-  void WriteText(std::string_view text);
-  void WriteBytes(const Bytes& bytes);
+  void WriteRecordString(std::string_view text);
+  void WriteRecordBytes(const Bytes& bytes);
 
   const Bytes& Data() const { return data_; }
 

@@ -54,7 +54,7 @@ TEST_F(ProfileTest, LongTextsAreCutIntoPiecesAtCharacterBoundaries) {
   const std::string t126(126, 'a'), t127(127, 'b'), t253(253, 'c');
   const std::string cut = std::string(125, 'd') + "\xC3\xA9" + "tail";  // the two-byte character spans byte 126
   RecordFile file(folder_ + "records");
-  for (const std::string* text : {&t126, &t127, &t253, &cut}) file.out.WriteText(*text);
+  for (const std::string* text : {&t126, &t127, &t253, &cut}) file.out.WriteRecordString(*text);
   ASSERT_EQ(file.Records(), 1U + 3U + 4U + 3U);
   EXPECT_EQ(file.RecordText(0), t126);
   EXPECT_EQ(file.RecordText(1), "multipart 2");
@@ -66,13 +66,13 @@ TEST_F(ProfileTest, LongTextsAreCutIntoPiecesAtCharacterBoundaries) {
   EXPECT_EQ(file.RecordText(9), std::string(125, 'd'));
   EXPECT_EQ(file.RecordText(10), "\xC3\xA9tail");
   RecordReader in = file.Reader();
-  for (const std::string* text : {&t126, &t127, &t253, &cut}) EXPECT_EQ(in.ReadText(), *text);
+  for (const std::string* text : {&t126, &t127, &t253, &cut}) EXPECT_EQ(in.ReadRecordString(), *text);
 }
 
 TEST_F(ProfileTest, ByteArraysOfOneRecordTwoRecordsAndNone) {
   const Bytes b118(118, 7), b119(119, 9), empty;
   RecordFile file(folder_ + "records");
-  for (const Bytes* bytes : {&b118, &b119, &empty}) file.out.WriteBytes(*bytes);
+  for (const Bytes* bytes : {&b118, &b119, &empty}) file.out.WriteRecordBytes(*bytes);
   ASSERT_EQ(file.Records(), 1U + 3U + 1U);
   const Bytes& data = file.out.Data();
   EXPECT_EQ(data[128 + 2], 22);  // header: "multipart 2" in UTF-16LE
@@ -82,7 +82,7 @@ TEST_F(ProfileTest, ByteArraysOfOneRecordTwoRecordsAndNone) {
   EXPECT_EQ(data[512 + 0], 1);  // one dimension, no elements
   EXPECT_EQ(data[512 + 2], 0);
   RecordReader in = file.Reader();
-  for (const Bytes* bytes : {&b118, &b119, &empty}) EXPECT_EQ(in.ReadBytes(), *bytes);
+  for (const Bytes* bytes : {&b118, &b119, &empty}) EXPECT_EQ(in.ReadRecordBytes(), *bytes);
 
   settings_.CurrentProfile = "Empty";
   settings_.Save();

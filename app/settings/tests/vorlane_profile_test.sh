@@ -1,0 +1,20 @@
+#!/bin/sh
+# vorlane-profile in an empty program folder: "new" saves the defaults, "dump" shows all 208 fields
+# with the passwords masked; an existing profile is not replaced and a missing one is an error.
+set -eu
+tool=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export VORLANE_HOME="$home"
+"$tool" new Test
+out=$("$tool" dump Test)
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 208 ]
+printf '%s\n' "$out" | grep -qx 'FTPPassword = \*\*\*\*'
+printf '%s\n' "$out" | grep -qx 'ScheduleFinishProfile = "Vorlane"'
+printf '%s\n' "$out" | grep -qx 'WinMotionX = 5430'
+printf '%s\n' "$out" | grep -qx 'FTPSchedEnd = 23:59:59'
+[ "$("$tool" dump "$home/Profiles/test" | wc -l)" -eq 208 ]
+if "$tool" new Test 2>/dev/null; then exit 1; fi
+if "$tool" dump Missing 2>/dev/null; then exit 1; fi
+if "$tool" new ../Escape 2>/dev/null; then exit 1; fi
+[ ! -e "$home/Escape" ]
