@@ -16,9 +16,9 @@ ByteView View(const std::string& bytes) { return {reinterpret_cast<const uint8_t
 
 }  // namespace
 
-FakeElmoCamera::FakeElmoCamera() {
+FakeElmoCamera::FakeElmoCamera(uint16_t port) {
   Endpoint local;
-  if (ListenTcp({Loopback("127.0.0.1"), 0}, 4, listener_) != 0 || LocalEndpoint(listener_, local) != 0 ||
+  if (ListenTcp({Loopback("127.0.0.1"), port}, 4, listener_) != 0 || LocalEndpoint(listener_, local) != 0 ||
       OpenUdp({Loopback("127.0.0.1"), 0}, sender_) != 0 || OpenUdp({Loopback("127.0.0.2"), 0}, spoofer_) != 0) {
     throw std::runtime_error("FakeElmoCamera cannot open its sockets");
   }

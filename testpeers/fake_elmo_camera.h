@@ -30,7 +30,8 @@ class FakeElmoCamera {
     bool spoofed = false;  // sent from 127.0.0.2
   };
 
-  FakeElmoCamera();
+  // Listens on the port (0: a free one); throws when it cannot.
+  explicit FakeElmoCamera(uint16_t port = 0);
   ~FakeElmoCamera();
   FakeElmoCamera(const FakeElmoCamera&) = delete;
   FakeElmoCamera& operator=(const FakeElmoCamera&) = delete;
