@@ -214,7 +214,7 @@ TEST(MJpgLive, CameraStyles) {
 TEST(MJpgLive, BodyWithoutSeparatorStopsAtTheCap) {
   testpeers::ScriptedHttpServer server;
   server.Play("/stream", HttpScript().Send(testpeers::MultipartHead()).EndlessBody());
-  MJpg reader;
+  MJpg reader({.firstImage = std::chrono::hours(1)});  // slow sanitized builds reach the cap late
   const auto error = Raised([&] { reader.connect(UrlOption(server.Url("/stream"))); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->number, VLCapErrorDisconnected);
