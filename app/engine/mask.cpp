@@ -5,29 +5,40 @@
 
 namespace vorlane {
 
+Mask::Mask(const StoredMask& stored) {
+  SetEnabled(stored.Enabled);
+  SetVisible(stored.Visible);
+  SetLeft(stored.Left);
+  SetTop(stored.Top);
+  SetWidth(stored.Width);
+  SetHeight(stored.Height);
+  SetTransparent(stored.Transparent);
+  SetColour(stored.Colour);
+}
+
 void Mask::SetTop(double top) {
-  top_ = top;
+  values_.Top = top;
   UpdateRegion();
 }
 
 void Mask::SetLeft(double left) {
-  left_ = left;
+  values_.Left = left;
   UpdateRegion();
 }
 
 void Mask::SetWidth(double width) {
-  width_ = width;
+  values_.Width = width;
   UpdateRegion();
 }
 
 void Mask::SetHeight(double height) {
-  height_ = height;
+  values_.Height = height;
   UpdateRegion();
 }
 
 void Mask::SetColour(int32_t colour) {
-  colour_ = colour;
-  brush_ = QBrush(ColourOf(colour), transparent_ ? Qt::DiagCrossPattern : Qt::SolidPattern);
+  values_.Colour = colour;
+  brush_ = QBrush(ColourOf(colour), values_.Transparent ? Qt::DiagCrossPattern : Qt::SolidPattern);
   ++revision_;
 }
 
@@ -46,12 +57,14 @@ void Mask::SetVidHeight(int32_t height) {
 void Mask::UpdateRegion() {
   ++revision_;
   region_ = MaskRegion();
+  // Without a picture size the region is empty whatever the fractions hold.
+  if (vidWidth_ == 0 || vidHeight_ == 0) return;
   // Right and bottom come from the sums, so neighbouring masks meet without a gap.
-  PixelRect rect;
-  rect.left = RoundToLong(vidWidth_ * left_);
-  rect.top = RoundToLong(vidHeight_ * top_);
-  rect.right = RoundToLong((left_ + width_) * vidWidth_);
-  rect.bottom = RoundToLong((top_ + height_) * vidHeight_);
+  MaskRect rect;
+  rect.left = RoundToLong(vidWidth_ * values_.Left);
+  rect.top = RoundToLong(vidHeight_ * values_.Top);
+  rect.right = RoundToLong((values_.Left + values_.Width) * vidWidth_);
+  rect.bottom = RoundToLong((values_.Top + values_.Height) * vidHeight_);
   region_ = MaskRegion(rect);
 }
 

@@ -11,29 +11,48 @@
 
 namespace vorlane {
 
+// The values of a mask that profiles and the remote-settings file store.
+struct StoredMask {
+  bool Enabled = false;
+  bool Visible = false;
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+  bool Transparent = false;
+  int32_t Colour = 0;
+
+  bool operator==(const StoredMask&) const = default;
+};
+
 class Mask {
  public:
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
-  bool Visible() const { return visible_; }
-  void SetVisible(bool visible) { visible_ = visible; }
+  Mask() = default;
+  // Sets the values as a reader does, Transparent before Colour.
+  explicit Mask(const StoredMask& stored);
+  StoredMask Stored() const { return values_; }
+
+  bool Enabled() const { return values_.Enabled; }
+  void SetEnabled(bool enabled) { values_.Enabled = enabled; }
+  bool Visible() const { return values_.Visible; }
+  void SetVisible(bool visible) { values_.Visible = visible; }
 
   // Fractions of the frame. Each let rebuilds the region, which raises ComError 6 (and is left
-  // empty) when an edge falls outside the 32-bit range.
-  double Top() const { return top_; }
+  // empty) when an edge falls outside the 32-bit range; without a picture size it stays empty.
+  double Top() const { return values_.Top; }
   void SetTop(double top);
-  double Left() const { return left_; }
+  double Left() const { return values_.Left; }
   void SetLeft(double left);
-  double Width() const { return width_; }
+  double Width() const { return values_.Width; }
   void SetWidth(double width);
-  double Height() const { return height_; }
+  double Height() const { return values_.Height; }
   void SetHeight(double height);
 
   // Stored only: the brush keeps its style until the next SetColour, so set this first.
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool transparent) { transparent_ = transparent; }
+  bool Transparent() const { return values_.Transparent; }
+  void SetTransparent(bool transparent) { values_.Transparent = transparent; }
   // 0x00BBGGRR. Rebuilds the brush: a diagonal cross-hatch when Transparent, else solid.
-  int32_t Colour() const { return colour_; }
+  int32_t Colour() const { return values_.Colour; }
   void SetColour(int32_t colour);
 
   // Pixel size of the picture the region is built for; an equal value keeps the region.
@@ -51,14 +70,7 @@ class Mask {
  private:
   void UpdateRegion();
 
-  bool enabled_ = false;
-  bool visible_ = false;
-  double top_ = 0;
-  double left_ = 0;
-  double width_ = 0;
-  double height_ = 0;
-  bool transparent_ = false;
-  int32_t colour_ = 0;
+  StoredMask values_;
   int32_t vidWidth_ = 0;
   int32_t vidHeight_ = 0;
   MaskRegion region_;

@@ -16,7 +16,7 @@ class CoverGrid {
       : cols_(width + 2 * margin), rows_(height + 2 * margin), margin_(margin),
         cells_(static_cast<size_t>(cols_) * rows_, 0) {}
 
-  void Fill(const PixelRect& rect) {
+  void Fill(const MaskRect& rect) {
     const int64_t left = std::max<int64_t>(int64_t{rect.left} + margin_, 0);
     const int64_t right = std::min<int64_t>(int64_t{rect.right} + margin_, cols_);
     const int64_t top = std::max<int64_t>(int64_t{rect.top} + margin_, 0);
@@ -72,7 +72,7 @@ QImage RegionOutline(const MaskRegion& region, int32_t width, int32_t height, in
 
   const int32_t reach = std::min(size, std::max(width, height));
   CoverGrid cover(width, height, reach + 1);
-  for (const PixelRect& rect : region.Rects()) cover.Fill(rect);
+  for (const MaskRect& rect : region.Rects()) cover.Fill(rect);
   const CoverGrid inner = cover.Eroded(reach);
 
   const QRgb pixel = ColourOf(colour).rgba();

@@ -4,7 +4,7 @@
 
 namespace vorlane {
 
-void MaskRegion::Unite(const PixelRect& rect) {
+void MaskRegion::Unite(const MaskRect& rect) {
   if (!rect.IsEmpty()) rects_.push_back(rect);
 }
 
@@ -13,12 +13,12 @@ void MaskRegion::Unite(const MaskRegion& other) {
 }
 
 bool MaskRegion::Contains(int32_t x, int32_t y) const {
-  return std::any_of(rects_.begin(), rects_.end(), [&](const PixelRect& r) { return r.Contains(x, y); });
+  return std::any_of(rects_.begin(), rects_.end(), [&](const MaskRect& r) { return r.Contains(x, y); });
 }
 
 QRegion MaskRegion::ToQRegion() const {
   QRegion region;
-  for (const PixelRect& r : rects_) region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+  for (const MaskRect& r : rects_) region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
   return region;
 }
 

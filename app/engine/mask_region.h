@@ -8,7 +8,7 @@
 
 namespace vorlane {
 
-struct PixelRect {
+struct MaskRect {
   int32_t left = 0;
   int32_t top = 0;
   int32_t right = 0;
@@ -16,27 +16,27 @@ struct PixelRect {
 
   bool IsEmpty() const { return right <= left || bottom <= top; }
   bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool operator==(const PixelRect&) const = default;
+  bool operator==(const MaskRect&) const = default;
 };
 
 class MaskRegion {
  public:
   MaskRegion() = default;
-  explicit MaskRegion(const PixelRect& rect) { Unite(rect); }
+  explicit MaskRegion(const MaskRect& rect) { Unite(rect); }
 
   // Adds the rectangle (an empty one adds nothing); overlaps are kept as they are.
-  void Unite(const PixelRect& rect);
+  void Unite(const MaskRect& rect);
   void Unite(const MaskRegion& other);
 
   bool IsEmpty() const { return rects_.empty(); }
   bool Contains(int32_t x, int32_t y) const;
-  const std::vector<PixelRect>& Rects() const { return rects_; }
+  const std::vector<MaskRect>& Rects() const { return rects_; }
   QRegion ToQRegion() const;
 
   bool operator==(const MaskRegion&) const = default;
 
  private:
-  std::vector<PixelRect> rects_;
+  std::vector<MaskRect> rects_;
 };
 
 }  // namespace vorlane

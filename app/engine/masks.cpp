@@ -9,6 +9,20 @@
 
 namespace vorlane {
 
+Masks::Masks(std::initializer_list<StoredMask> stored) : Masks(std::vector<StoredMask>(stored)) {}
+
+Masks::Masks(const std::vector<StoredMask>& stored) {
+  masks_.reserve(stored.size());
+  for (const StoredMask& values : stored) masks_.emplace_back(values);
+}
+
+std::vector<StoredMask> Masks::Stored() const {
+  std::vector<StoredMask> stored;
+  stored.reserve(masks_.size());
+  for (const Mask& mask : masks_) stored.push_back(mask.Stored());
+  return stored;
+}
+
 Mask& Masks::Add(Mask mask) { return masks_.emplace_back(std::move(mask)); }
 
 void Masks::CheckPosition(int32_t position) const {
@@ -56,7 +70,7 @@ void Masks::DrawMasks(QPainter& painter, int32_t width, int32_t height, const Ma
     mask.SetVidWidth(width);
     mask.SetVidHeight(height);
     if (mask.Visible() && mask.Brush()) {
-      for (const PixelRect& r : mask.Region().Rects()) {
+      for (const MaskRect& r : mask.Region().Rects()) {
         painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)) & picture, *mask.Brush());
       }
     }

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,15 @@ namespace vorlane {
 
 class Masks {
  public:
+  Masks() = default;
+  // A collection of new masks made from stored values, in order.
+  Masks(std::initializer_list<StoredMask> stored);
+  explicit Masks(const std::vector<StoredMask>& stored);
+
+  // The stored values of the masks, in order; collections compare by them.
+  std::vector<StoredMask> Stored() const;
+  bool operator==(const Masks& other) const { return Stored() == other.Stored(); }
+
   // Appends the mask and returns the stored one (valid until the collection changes).
   Mask& Add(Mask mask);
   // 1-based; a position outside 1..Count raises ComError 9.

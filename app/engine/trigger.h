@@ -49,14 +49,4 @@ class Trigger {
 // A trigger with the count clamped into 1..1000; a clamped count is logged.
 Trigger MakeTrigger(int32_t events, int32_t delay, int32_t buffer, const Clock& clock = SystemClock::Instance());
 
-// The six rate limiters, made anew by every profile read.
-struct Triggers {
-  Trigger TimespanStartTrigger;
-  Trigger DialUpTrigger;
-  Trigger ConsoleTrigger;
-  Trigger EmailTrigger;
-  Trigger FTPTrigger;
-  Trigger ExecuteTrigger;
-};
-
 }  // namespace vorlane

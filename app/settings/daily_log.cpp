@@ -26,19 +26,6 @@ LogSources& Sources() {
   return sources;
 }
 
-// The locale's long time form without its zone ("h:mm:ss AP t" -> "h:mm:ss AP").
-QString TimeWithSecondsFormat(const QLocale& locale) {
-  QString format = locale.timeFormat(QLocale::LongFormat);
-  QString out;
-  bool quoted = false;
-  for (QChar c : format) {
-    if (c == u'\'') quoted = !quoted;
-    if (!quoted && c == u't') continue;
-    out += c;
-  }
-  return out.trimmed();
-}
-
 }  // namespace
 
 void SetLogClock(const Clock* clock) {
@@ -49,6 +36,18 @@ void SetLogClock(const Clock* clock) {
 void SetLogCameraSource(std::function<std::string()> source) {
   std::lock_guard lock(Sources().mutex);
   Sources().camera = std::move(source);
+}
+
+QString TimeWithSecondsFormat(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  QString out;
+  bool quoted = false;
+  for (QChar c : format) {
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u't') continue;
+    out += c;
+  }
+  return out.trimmed();
 }
 
 std::string LogFileName(OleDate date) {

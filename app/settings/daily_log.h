@@ -35,6 +35,8 @@ void SetLogEcho(bool echo);
 
 // "Vorlane yymmdd.log" for the date.
 std::string LogFileName(OleDate date);
+// The locale's long time form without its zone ("h:mm:ss AP t" -> "h:mm:ss AP").
+QString TimeWithSecondsFormat(const QLocale& locale);
 // Short date, a blank, the time with seconds and no zone; at exactly midnight the date alone.
 QString FormatLogDateTime(const QDateTime& when, const QLocale& locale);
 

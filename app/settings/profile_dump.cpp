@@ -108,7 +108,7 @@ std::string Value(const FieldInfo& field, FieldRef ref) {
           return text + "]";
         } else if constexpr (std::is_same_v<T, MaskValues>) {
           std::string text = "[";
-          for (const StoredMask& m : *value) {
+          for (const StoredMask& m : value->Stored()) {
             if (text.size() > 1) text += ", ";
             text += "{" + Bool(m.Enabled) + ", " + Bool(m.Visible) + ", " + Number(m.Left) + ", " + Number(m.Top) +
                     ", " + Number(m.Width) + ", " + Number(m.Height) + ", " + Bool(m.Transparent) + ", " +

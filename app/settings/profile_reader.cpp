@@ -246,7 +246,7 @@ class ReadPass {
 
   void ReadMasks() {
     RecordReader& in = *in_;
-    s_.Masks.clear();
+    s_.Masks = Masks();
     const int32_t count = ReadCount();
     for (int32_t i = 0; i < count; ++i) {
       const bool keep = version_ <= 46 ? in.ReadInteger() != 0 : true;
@@ -259,7 +259,7 @@ class ReadPass {
       mask.Height = in.ReadDouble();
       mask.Transparent = version_ >= 47 ? in.ReadBoolean() : true;
       mask.Colour = in.ReadLong();
-      if (keep) s_.Masks.push_back(mask);
+      if (keep) s_.Masks.Add(Mask(mask));
     }
   }
 

@@ -58,8 +58,8 @@ void WriteRecord(RecordWriter& out, SettingsFields& s, const ProfileRecord& reco
       }
       break;
     case RecordType::Masks:
-      out.WriteLong(static_cast<int32_t>(s.Masks.size()));
-      for (const StoredMask& mask : s.Masks) {
+      out.WriteLong(s.Masks.Count());
+      for (const StoredMask& mask : s.Masks.Stored()) {
         out.WriteBoolean(mask.Enabled);
         out.WriteBoolean(mask.Visible);
         out.WriteDouble(mask.Left);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/engine/masks.h"
 #include "app/settings/settings_fields.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -30,23 +31,8 @@ struct PTZPreset {
   bool operator==(const PTZPreset&) const = default;
 };
 
-// The stored values of one motion mask, as a profile holds them (positions and sizes as fractions
-// of the frame); the engine's Mask builds its region and brush from these.
-struct StoredMask {
-  bool Enabled = false;
-  bool Visible = false;
-  double Left = 0;
-  double Top = 0;
-  double Width = 0;
-  double Height = 0;
-  bool Transparent = false;
-  int32_t Colour = 0;
-
-  bool operator==(const StoredMask&) const = default;
-};
-
 using PresetList = std::vector<PTZPreset>;
-using MaskValues = std::vector<StoredMask>;
+using MaskValues = Masks;
 
 // The program's folders, each ending in "/".
 struct Folders {

@@ -57,17 +57,17 @@ TEST(RoundToLongTest, RoundsHalvesToEvenAndRefusesOverflow) {
   }
 }
 
-TEST(MaskTest, RegionIsThePixelRectangleWithEdgesFromTheSums) {
+TEST(MaskTest, RegionIsTheMaskRectangleWithEdgesFromTheSums) {
   Mask mask = MakeMask(0.4, 0.4, 0.2, 0.2);
   mask.SetVidWidth(320);
   mask.SetVidHeight(240);
-  EXPECT_EQ(mask.Region().Rects(), (std::vector<PixelRect>{{128, 96, 192, 144}}));
+  EXPECT_EQ(mask.Region().Rects(), (std::vector<MaskRect>{{128, 96, 192, 144}}));
 
   // Edges of 2.5 and 3.5 pixels: halves go to the even neighbour.
   Mask halves = MakeMask(1.25, 1.25, 0.5, 0.5);
   halves.SetVidWidth(2);
   halves.SetVidHeight(2);
-  EXPECT_EQ(halves.Region().Rects(), (std::vector<PixelRect>{{2, 2, 4, 4}}));
+  EXPECT_EQ(halves.Region().Rects(), (std::vector<MaskRect>{{2, 2, 4, 4}}));
 }
 
 TEST(MaskTest, AnEqualVideoSizeKeepsTheRegion) {
@@ -80,7 +80,7 @@ TEST(MaskTest, AnEqualVideoSizeKeepsTheRegion) {
   EXPECT_EQ(mask.Revision(), built);
   mask.SetVidWidth(640);
   EXPECT_NE(mask.Revision(), built);
-  EXPECT_EQ(mask.Region().Rects(), (std::vector<PixelRect>{{64, 24, 384, 144}}));
+  EXPECT_EQ(mask.Region().Rects(), (std::vector<MaskRect>{{64, 24, 384, 144}}));
 }
 
 TEST(MaskTest, TheBrushStyleIsLatchedWhenTheColourIsSet) {
@@ -109,6 +109,18 @@ TEST(MaskTest, AnAbsurdFractionGivesTheOverflowError) {
   } catch (const ComError& e) {
     EXPECT_EQ(e.number, err::kOverflow);
   }
+}
+
+TEST(MasksTest, StoredValuesMakeMasksAsAReaderDoes) {
+  const StoredMask hatched{true, true, 0.4, 0.4, 0.2, 0.2, true, kRed};
+  const StoredMask solid{true, false, 0, 0, 0.1, 0.1, false, kBlue};
+  Masks masks{hatched, solid};
+  EXPECT_EQ(masks.Item(1).Brush()->style(), Qt::DiagCrossPattern);
+  EXPECT_EQ(masks.Item(2).Brush()->style(), Qt::SolidPattern);
+  EXPECT_EQ(masks.BuildRegion(320, 240)->Rects(), (std::vector<MaskRect>{{128, 96, 192, 144}, {0, 0, 32, 24}}));
+  EXPECT_EQ(masks.Stored(), (std::vector<StoredMask>{hatched, solid}));
+  EXPECT_EQ(masks, (Masks{hatched, solid}));
+  EXPECT_FALSE(masks == (Masks{solid, hatched}));
 }
 
 TEST(MasksTest, PositionsAreOneBasedAndChecked) {
@@ -143,7 +155,7 @@ TEST(MasksTest, EmptyDisabledAndInvisibleMasks) {
   // Enabled but invisible: excluded from detection and outlined, not filled.
   Masks invisible;
   invisible.Add(MakeMask(0.4, 0.4, 0.2, 0.2, true, false)).SetColour(kBlue);
-  EXPECT_EQ(invisible.BuildRegion(320, 240)->Rects(), (std::vector<PixelRect>{{128, 96, 192, 144}}));
+  EXPECT_EQ(invisible.BuildRegion(320, 240)->Rects(), (std::vector<MaskRect>{{128, 96, 192, 144}}));
   const QImage drawn = Draw(invisible, border);
   EXPECT_TRUE(IsRed(drawn, 128, 120));
   EXPECT_TRUE(IsRed(drawn, 129, 120));

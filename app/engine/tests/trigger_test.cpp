@@ -1,4 +1,5 @@
 #include "app/engine/trigger.h"
+#include "app/engine/triggers.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,21 @@ TEST_F(MakeTriggerTest, ClampsTheCountAndLogsIt) {
   EXPECT_NE(log.find("Trigger event count 0 is outside 1..1000, using 1"), std::string::npos) << log;
   EXPECT_NE(log.find("Trigger event count 5000 is outside 1..1000, using 1000"), std::string::npos) << log;
   EXPECT_EQ(log.find("count 7"), std::string::npos) << log;
+}
+
+TEST_F(MakeTriggerTest, AProfileReadReplacesOneTriggerWithoutHistory) {
+  Triggers triggers(clock_);
+  triggers.Replace(TriggerKind::Email, 2, 10, 0);
+  EXPECT_FALSE(triggers.EmailTrigger.CheckTrigger());
+  triggers.Replace(TriggerKind::Email, 2, 10, 0);
+  EXPECT_FALSE(triggers.EmailTrigger.CheckTrigger()) << "the history went with the old trigger";
+  EXPECT_TRUE(triggers.EmailTrigger.CheckTrigger());
+
+  triggers.Replace(TriggerKind::Execute, -3, 7, 9);
+  EXPECT_EQ(triggers.ExecuteTrigger.TriggerEvents(), 1);
+  EXPECT_EQ(triggers.ExecuteTrigger.TriggerDelay(), 7);
+  EXPECT_EQ(triggers.ExecuteTrigger.Buffer(), 9);
+  EXPECT_EQ(triggers.FTPTrigger.TriggerDelay(), 0);
 }
 
 }  // namespace

@@ -263,10 +263,10 @@ TEST_F(ProfileLegacy, Version19) {
   EXPECT_EQ(s.ScheduleDay1, "");
   EXPECT_FALSE(s.PTZSettings.has_value());
   EXPECT_EQ(s.MapLastClear, OleNow(clock_));
-  ASSERT_EQ(s.Masks.size(), 2U);  // the keep flag 0 drops the second
-  EXPECT_EQ(s.Masks[0], (StoredMask{true, true, 0.5, 0.1, 0.2, 0.3, true, 0x10}));
-  EXPECT_EQ(s.Masks[1].Left, 0.7);
-  EXPECT_EQ(s.Masks[1].Colour, 0x30);
+  ASSERT_EQ(s.Masks.Stored().size(), 2U);  // the keep flag 0 drops the second
+  EXPECT_EQ(s.Masks.Stored()[0], (StoredMask{true, true, 0.5, 0.1, 0.2, 0.3, true, 0x10}));
+  EXPECT_EQ(s.Masks.Stored()[1].Left, 0.7);
+  EXPECT_EQ(s.Masks.Stored()[1].Colour, 0x30);
 
   EXPECT_EQ(ReadLegacy({.version = 19, .sourceIndex = -1}).Driver, "");
 }
@@ -324,16 +324,16 @@ TEST_F(ProfileLegacy, KeepFlagUpTo46AndMaskFieldsByVersion) {
   Legacy v46{.version = 46};
   v46.masks = {{0, 0.1, 1}, {5, 0.2, 2}};
   const Settings s46 = ReadLegacy(v46);
-  ASSERT_EQ(s46.Masks.size(), 1U);
-  EXPECT_EQ(s46.Masks[0], (StoredMask{true, false, 0.2, 0.1, 0.2, 0.3, true, 2}));
+  ASSERT_EQ(s46.Masks.Stored().size(), 1U);
+  EXPECT_EQ(s46.Masks.Stored()[0], (StoredMask{true, false, 0.2, 0.1, 0.2, 0.3, true, 2}));
   EXPECT_EQ(s46.MainGUID, v46.fixedId);
 
   Legacy v47{.version = 47};
   v47.masks = {{0, 0.1, 1}, {5, 0.2, 2}};
   v47.parameters = "URL=http://192.168.0.90/cam";
   const Settings s47 = ReadLegacy(v47);
-  ASSERT_EQ(s47.Masks.size(), 2U);  // no keep flag from 47
-  EXPECT_EQ(s47.Masks[0], (StoredMask{true, false, 0.1, 0.1, 0.2, 0.3, false, 1}));
+  ASSERT_EQ(s47.Masks.Stored().size(), 2U);  // no keep flag from 47
+  EXPECT_EQ(s47.Masks.Stored()[0], (StoredMask{true, false, 0.1, 0.1, 0.2, 0.3, false, 1}));
   EXPECT_EQ(s47.Driver, "Network device");
   EXPECT_EQ(s47.PlaybackSpeed, 5);
   EXPECT_EQ(Prompts().size(), 2U);
