@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "netcapture/elmo4.h"
+#include "netcapture/http_stream_reader.h"
 #include "netcapture/image_cap.h"
+#include "netcapture/jpg_reader.h"
 #include "netcapture/netcapture.h"
 #include "netcapture/url.h"
 #include "netcapture/vlcap_errors.h"
@@ -94,6 +97,34 @@ TEST(ReaderBasics, RegistrationMakesEveryReader) {
     ASSERT_NE(reader, nullptr);
     EXPECT_FALSE(reader->Connected());
   }
+}
+
+TEST(ReaderBasics, EmptyAndDamagedOptionData) {
+  auto errorOf = [](auto&& call) -> std::optional<ComError> {
+    try {
+      call();
+    } catch (const ComError& error) {
+      return error;
+    }
+    return std::nullopt;
+  };
+  MJpg mjpg;
+  AMJpg amjpg;
+  for (ImageCap* reader : std::initializer_list<ImageCap*>{&mjpg, &amjpg}) {
+    const auto empty = errorOf([&] { reader->connect({}); });
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->number, VLCapErrorDeviceNotFound);
+    EXPECT_EQ(empty->text, "Invalid hostname");
+    EXPECT_EQ(errorOf([&] { reader->JpgData(); })->number, VLCapErrorNotConnected);
+    EXPECT_EQ(errorOf([&] { reader->connect({'V', 'L'}); })->number, err::kInvalidProperty);
+    EXPECT_FALSE(reader->Connected());
+  }
+  Jpg jpg;
+  EXPECT_FALSE(jpg.connect({}));
+  Elmo4 elmo;
+  EXPECT_EQ(errorOf([&] { elmo.connect({}); })->text, "Invalid hostname");
+  EXPECT_EQ(errorOf([&] { elmo.JpgData(); })->number, VLCapErrorNotConnected);
+  EXPECT_EQ(errorOf([&] { elmo.connect({'V', 'L'}); })->number, err::kInvalidProperty);
 }
 
 }  // namespace
