@@ -1,8 +1,38 @@
-#include <cstdio>
+// The Vorlane program: one application, the main window's start-up, then the event loop until
+// the main window has closed.
+#include <QApplication>
 
-#include "vorlane_version.h"
+#include <string>
+#include <vector>
 
-int main() {
-  std::printf("Vorlane %d.%d build %d\n", vorlane::kVersionMajor, vorlane::kVersionMinor, vorlane::kVersionBuild);
-  return 0;
+#include "app/settings/daily_log.h"
+#include "app/ui/desktop_log.h"
+#include "app/ui/desktop_services.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/main/program.h"
+#include "app/ui/main/shutdown_signals.h"
+#include "app/ui/message_box.h"
+
+int main(int argc, char** argv) {
+  // The arguments as typed, before Qt takes its own out.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Vorlane");
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  vorlane::InstallDesktopServices();
+  vorlane::SetDesktopLogSink([](const std::string& line) { vorlane::WriteLog(line); });
+  vorlane::HeadlessMessageService headlessMessages([](const std::string& line) { vorlane::WriteLog(line); });
+  if (vorlane::IsHeadlessPlatform()) {
+    vorlane::InstallMessageService(&headlessMessages);
+    vorlane::SetLogEcho(true);
+  }
+
+  vorlane::Program program(std::move(args));
+  vorlane::ShutdownSignals shutdownSignals([&program](int) { program.MainWindow().RequestShutdownFromSignal(); });
+  if (std::optional<int> status = program.Start()) return *status;
+  return QApplication::exec();
 }

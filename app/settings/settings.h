@@ -18,6 +18,7 @@
 namespace vorlane {
 
 class SettingsHost;
+struct ProfileLoadTargets;
 class TriggerRegistry;
 
 // One camera preset with its tour settings; a profile stores exactly these five values.
@@ -39,6 +40,10 @@ struct Folders {
   std::string ProgramFolder;
   std::string ProfilesFolder;  // ProgramFolder + "Profiles/"
   std::string WorkingFolder;   // set by every profile read from MainWorkingPath
+  // Set by every profile load.
+  std::string TemplatesFolder;  // ProgramFolder + "Templates/"
+  std::string StillsFolder;     // WorkingFolder + "Stills/"
+  std::string VideosFolder;     // WorkingFolder + "Videos/"
 
   // The folders of a program folder ("" gives ProgramFolder()).
   static Folders Of(std::string programFolder = "");
@@ -89,6 +94,9 @@ class Settings : public SettingsFields {
   // Takes the window state into the fields and writes the profile; with a name, that name becomes
   // CurrentProfile first. Errors of the host or the writer reach the caller.
   void Save(const std::optional<std::string>& profileId = std::nullopt);
+
+  // Makes the named profile the running configuration (profile_load.h).
+  bool Load(const std::string& profileId, ProfileLoadTargets& targets);
 
   // The per-user "Profile" value, "Vorlane" when empty or missing.
   std::string Default() const;

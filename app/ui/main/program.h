@@ -1,0 +1,85 @@
+// The running program: its objects, from start-up to the end, and the real start-up steps.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/engine/builtin_picture_capture.h"
+#include "app/engine/stand_in_engine.h"
+#include "app/engine/stand_in_services.h"
+#include "app/engine/stand_in_video_windows.h"
+#include "app/engine/startup_sequence.h"
+#include "app/settings/command_line.h"
+#include "app/settings/settings.h"
+#include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/system_tray_icon.h"
+#include "platform/oledate.h"
+
+namespace vorlane {
+
+class Main;
+class ProgramSettingsHost;
+class Splash;
+
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitStartupEnded = 1;
+
+class Program final : public StartupSteps {
+ public:
+  // args are the command line as typed, without the program name.
+  explicit Program(std::vector<std::string> args);
+  ~Program() override;
+
+  // Runs the start-up: the exit status when it ended early, nothing when the program runs.
+  std::optional<int> Start();
+  Main& MainWindow() { return *main_; }
+  Settings& AppSettings() { return settings_; }
+
+  void PrepareProgramFolder() override;
+  void LoadBranding() override;
+  void LogStarting() override;
+  void PrepareProfilesFolder() override;
+  void CreateFrameCounterAndTray() override;
+  void CreateSettings() override;
+  bool ParseCommandLine() override;
+  void UpdateGraphics() override;
+  bool Quiet() const override { return options_.OptionQuiet; }
+  void ShowSplash() override;
+  void SetVersionLabel() override;
+  void LoadVideoWindows() override;
+  void CreateSharedObjects() override;
+  bool LoadProfile() override;
+  void LogStarted() override;
+  void ShowStartupTips() override;
+  void CloseSplashLater() override;
+  void InstallKeyboardHook() override;
+  void StartTimers() override;
+  void SetStartTime() override;
+
+ private:
+  std::vector<std::string> args_;
+  bool usageOnly_ = false;
+  StartupOptions options_;
+  Folders folders_;
+  Settings settings_;
+  BuiltInPictureCapture capture_;
+  StandInVideoWindows video_;
+  StandInWebServer web_;
+  StandInPTZController ptz_;
+  StandInAVIWriter avi_;
+  StandInToolWindows tools_;
+  QtSystemTray tray_;
+  StandInEngine engine_;
+  std::unique_ptr<Main> main_;
+  std::unique_ptr<ProgramSettingsHost> host_;
+  QPointer<Splash> splash_;
+  OleDate startTime_ = 0;
+};
+
+// Copies the built-in page templates (":/templates/...") into the folder when missing.
+void CopyBuiltInTemplates(const std::string& templatesFolder);
+
+}  // namespace vorlane

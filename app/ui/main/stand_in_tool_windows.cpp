@@ -1,0 +1,18 @@
+#include "app/ui/main/stand_in_tool_windows.h"
+
+#include "app/settings/daily_log.h"
+#include "app/ui/main/password_dialog.h"
+
+namespace vorlane {
+
+void StandInToolWindows::NotAvailable(const std::string& what) { WriteLog(what + " is not available in this build"); }
+
+bool StandInToolWindows::PasswordPrompt(const std::string& userName, const std::string& password,
+                                        const std::string& caption) {
+  promptOpen_ = true;
+  bool accepted = PromptForPassword(userName, password, caption);
+  promptOpen_ = false;
+  return accepted;
+}
+
+}  // namespace vorlane
