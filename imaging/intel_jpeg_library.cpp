@@ -42,6 +42,11 @@ class ThreadCodec {
 
   tjhandle Compressor() { return compressor_ ? compressor_ : (compressor_ = Made(tjInitCompress())); }
   tjhandle Decompressor() { return decompressor_ ? decompressor_ : (decompressor_ = Made(tjInitDecompress())); }
+  // A decoder that failed can keep tables of the damaged data and fail every later image.
+  void DropDecompressor() {
+    if (decompressor_) tjDestroy(decompressor_);
+    decompressor_ = nullptr;
+  }
 
   // At least `size` bytes, kept between calls.
   uint8_t* Scratch(size_t size) {
@@ -96,7 +101,9 @@ bool LoadJPG(DIBSection& image, const std::string& path) {
   return LoadJPGFromBytes(image, data);
 }
 
-bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes) {
+namespace {
+
+bool Decode(DIBSection& image, std::span<const uint8_t> bytes) {
   tjhandle handle = Codec().Decompressor();
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
   const int header =
@@ -113,6 +120,17 @@ bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes) {
                     TJPF_BGR, TJFLAG_BOTTOMUP) != 0)
     CheckFailure(handle, kDataFailed);
   return true;
+}
+
+}  // namespace
+
+bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes) {
+  try {
+    return Decode(image, bytes);
+  } catch (const ComError&) {
+    Codec().DropDecompressor();
+    throw;
+  }
 }
 
 bool SaveJPGToBuffer(const DIBSection& image, uint8_t* buffer, int32_t& size, int32_t quality) {

@@ -133,6 +133,19 @@ TEST(Jpeg, DamagedInputRaisesReadFailure) {
   }
 }
 
+TEST(Jpeg, ADamagedImageLeavesTheDecoderWhole) {
+  const Bytes good = Encode(Scene(32, 32));
+  for (size_t length = 3; length < 200; length += 7) {
+    SCOPED_TRACE(length);
+    DIBSection dib;
+    try {
+      LoadJPGFromBytes(dib, Bytes(good.begin(), good.begin() + static_cast<long>(length)));
+    } catch (const ComError&) {
+    }
+    EXPECT_TRUE(LoadJPGFromBytes(dib, good));
+  }
+}
+
 TEST(Jpeg, DamageTheDecoderGetsPastIsAWarningNotAFailure) {
   const Bytes good = Encode(Scene(64, 48));
   Bytes extra(good.begin(), good.end() - 2);

@@ -1,0 +1,77 @@
+// The stream branch of NetworkGrab: readers made by ProgID, kept for their address.
+#include <QCoreApplication>
+
+#include <cctype>
+
+#include <exception>
+
+#include "capture/network_grab.h"
+#include "netcapture/image_cap.h"
+#include "netcapture/netcapture.h"
+#include "platform/errors.h"
+#include "platform/objects.h"
+#include "platform/propertyset.h"
+
+namespace vorlane {
+namespace {
+
+// Every occurrence of `from`, matched ignoring ASCII case, replaced by `to`.
+std::string ReplaceIgnoreCase(const std::string& text, std::string_view from, std::string_view to) {
+  std::string result;
+  size_t start = 0;
+  for (size_t at = 0; at + from.size() <= text.size();) {
+    bool match = true;
+    for (size_t i = 0; i < from.size() && match; ++i) {
+      match = std::tolower(static_cast<unsigned char>(text[at + i])) == std::tolower(static_cast<unsigned char>(from[i]));
+    }
+    if (match) {
+      result.append(text, start, at - start).append(to);
+      at += from.size();
+      start = at;
+    } else {
+      ++at;
+    }
+  }
+  return result.append(text, start);
+}
+
+}  // namespace
+
+bool NetworkGrab::FetchStream(const std::string& url, AddressForm form, Bytes& data, std::string& errorText) {
+  if (!reader_) {
+    const char* progId = netcapture::kProgIdElmo4;
+    std::string address = url;
+    if (form == AddressForm::MJpg) {
+      progId = netcapture::kProgIdMJpg;
+      address = ReplaceIgnoreCase(url, "mjpg://", "http://");
+    } else if (form == AddressForm::AMJpg) {
+      progId = netcapture::kProgIdAMJpg;
+      address = ReplaceIgnoreCase(url, "aviosys://", "http://");
+    }
+    PropertySet options;
+    options.WriteProperty("URL", PropertyValue::String(address));
+    bool connected = false;
+    std::string description;
+    try {
+      reader_ = Create<netcapture::ImageCap>(progId);
+      connected = reader_->connect(options.Contents());
+    } catch (const ComError& error) {
+      description = error.text;
+    } catch (const std::exception& error) {
+      description = error.what();
+    }
+    QCoreApplication::processEvents();
+    if (!connected) {
+      errorText = "Error connecting to the stream: " + description;
+      return false;
+    }
+  }
+  try {
+    data = reader_->JpgData();
+  } catch (const std::exception&) {
+    data.clear();  // a stopped stream has no frame
+  }
+  return true;
+}
+
+}  // namespace vorlane
