@@ -267,6 +267,12 @@ void Main::SetMonitorCaption(const std::string& caption) {
 }
 
 bool Main::ShowStreamChecked() const { return showStream_->isChecked(); }
+
+bool Main::MonitorButtonEnabled() const { return monitorButton_->isEnabled(); }
+
+void Main::PressMonitorButton() { monitorButton_->click(); }
+
+void Main::ToggleShowStream() { showStream_->click(); }
 void Main::SetShowStreamChecked(bool checked) { showStream_->setChecked(checked); }
 
 void Main::SettingBtn_Click(int index) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/engine/engine_timer.h"
+#include "app/engine/keyboard_shortcuts.h"
 #include "app/engine/main_window_control.h"
 
 class QCheckBox;
@@ -51,7 +52,7 @@ struct MainServices {
   std::unique_ptr<EngineTimer> shutDownTimer;
 };
 
-class Main final : public QWidget, public MainWindowControl {
+class Main final : public QWidget, public MainWindowControl, public ShortcutKeyTarget {
  public:
   static constexpr int kCamShapes = 22;
   static constexpr int kSettingButtons = 11;
@@ -94,6 +95,11 @@ class Main final : public QWidget, public MainWindowControl {
   EngineTimer& ShutDownTimer() { return *shutDownTimer_; }
 
   QPushButton* MonitorButton() const { return monitorButton_; }
+
+  // What the keyboard shortcuts work.
+  bool MonitorButtonEnabled() const override;
+  void PressMonitorButton() override;
+  void ToggleShowStream() override;
   QCheckBox* ShowStream() const { return showStream_; }
   QPushButton* SettingBtn(int index) const { return settingButtons_.at(index); }
   QFrame* CamShape(int index) const { return camShapes_.at(index); }

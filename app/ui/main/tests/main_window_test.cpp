@@ -89,6 +89,26 @@ TEST_F(MainWindowTest, ButtonsFollowModeAndConnection) {
   EXPECT_FALSE(video_.Button("masks").enabled);
 }
 
+TEST_F(MainWindowTest, ShortcutKeysWorkTheMonitorButtonAndShowStreams) {
+  KeyboardShortcuts keys(nullptr, main_.get(), {});
+  main_->UpdateButtons();
+  ASSERT_FALSE(main_->MonitorButton()->isEnabled());
+  keys.HandleShortcutKey(83, 2);
+  EXPECT_FALSE(engine_->State().Monitoring);
+
+  engine_->State().DeviceConnected = true;
+  main_->UpdateButtons();
+  keys.HandleShortcutKey(83, 3);
+  EXPECT_FALSE(engine_->State().Monitoring);
+  keys.HandleShortcutKey(83, 2);
+  EXPECT_TRUE(engine_->State().Monitoring);
+
+  const bool shown = main_->ShowStreamChecked();
+  keys.HandleShortcutKey(77, 2);
+  EXPECT_EQ(main_->ShowStreamChecked(), !shown);
+  EXPECT_EQ(video_.Visible(), !shown && !main_->IsMinimised());
+}
+
 TEST_F(MainWindowTest, WebViewOpensTheServerAddress) {
   struct Case {
     const char* address;
