@@ -1,0 +1,31 @@
+// The web server's built-in items: pages, row templates and the style sheet (texts, UTF-8), and
+// pictures (binary data). Texts and binary data are numbered separately.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/bytes.h"
+
+namespace vorlane {
+
+namespace web_text {
+inline constexpr int16_t kStatistics = 140;
+inline constexpr int16_t kViewerRow = 141;
+inline constexpr int16_t kPlaybackRow = 142;
+inline constexpr int16_t kInvalidDetails = 601;
+inline constexpr int16_t kPageNotFound = 604;
+inline constexpr int16_t kStyleSheet = 2000;
+}  // namespace web_text
+
+namespace web_binary {
+inline constexpr int16_t kHeadLeft = 110;
+inline constexpr int16_t kHeadRight = 111;
+inline constexpr int16_t kNoFeed = 153;
+}  // namespace web_binary
+
+// The item's bytes; nothing when no item has the number.
+std::optional<Bytes> WebText(int16_t number);
+std::optional<Bytes> WebBinary(int16_t number);
+
+}  // namespace vorlane

@@ -1,0 +1,118 @@
+// A web server with a recording bridge, settings and a log the test controls, a fixed clock and
+// server name, and an optional 640 x 480 frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/web/web_front_end.h"
+#include "platform/errors.h"
+
+namespace vorlane::test {
+
+// Records what the web server asks of the bridge.
+class RecordingBridge final : public IHTTPServer {
+ public:
+  std::string ClientAddress(int32_t) override { return "127.0.0.1"; }
+  int16_t Connections() override { return 0; }
+  void Disconnect() override { ++disconnects; }
+  int32_t LastError() override { return listenError; }
+  void Listen(const std::string& address, int32_t port) override { listens.push_back(address + ":" + std::to_string(port)); }
+  void Parameter(int32_t, uint32_t) override {}
+  uint32_t Parameter(int32_t) override { return 100; }
+  void SendByteData(int32_t socket, Bytes data) override {
+    if (failSends) RaiseError(hresult::kNoConnection, "Not connected");
+    replies[socket] = std::move(data);
+  }
+  void SendData(int32_t, const std::string&) override {}
+  void Shutdown() override { ++shutdowns; }
+  int32_t BufferEmpty(int32_t) override { return 1; }
+  void SendStreamData(int32_t socket, StreamBlock data) override { streams[socket] = std::move(data); }
+  int16_t SocketStatus(int32_t) override { return 0; }
+  void DeferReply(int32_t) override {}
+  int32_t Advise(std::shared_ptr<HTTPServerEvents> s) override {
+    sink = std::move(s);
+    return 1;
+  }
+  void Unadvise(int32_t) override { sink.reset(); }
+
+  int32_t listenError = 0;
+  bool failSends = false;
+  std::vector<std::string> listens;
+  int disconnects = 0;
+  int shutdowns = 0;
+  std::map<int32_t, Bytes> replies;
+  std::map<int32_t, StreamBlock> streams;
+  std::shared_ptr<HTTPServerEvents> sink;
+};
+
+class WebServerFixture : public ::testing::Test {
+ protected:
+  WebServerFixture() {
+    settings.ServerHTTPEnabled = true;
+    settings.ServerHTTPAddress = "127.0.0.1";
+    settings.ServerHTTPPort = 8080;
+    settings.ServerHTTPViewAuthUsername = "user";
+    settings.ServerHTTPViewAuthPassword = "Pass word";
+  }
+  ~WebServerFixture() override { SetResponseClock(nullptr); }
+
+  WebServerServices Services() {
+    WebServerServices services;
+    services.settings = [this] { return settings; };
+    services.log = [this](const std::string& line) { log.push_back(line); };
+    services.makeBridge = [this] {
+      auto made = std::make_unique<RecordingBridge>();
+      bridge = made.get();
+      bridge->listenError = nextListenError;
+      return made;
+    };
+    services.currentFrame = [this]() -> const DIBSection* { return frame.IsEmpty() ? nullptr : &frame; };
+    services.frameRate = [this] { return frameRate; };
+    services.clock = &clock;
+    services.versionMajor = 3;
+    services.versionMinor = 1;
+    services.versionRevision = 250;
+    return services;
+  }
+
+  // Starts a server on the recording bridge.
+  WebFrontEnd& Started(WebServerParts parts = {}) {
+    server = std::make_unique<WebFrontEnd>(Services(), parts);
+    SetResponseClock(&clock);
+    EXPECT_TRUE(server->StartServer());
+    log.clear();
+    return *server;
+  }
+
+  // The reply the request text got on connection 7.
+  std::string Reply(const std::string& requestText) {
+    bridge->replies.erase(7);
+    bridge->sink->Request(requestText, 7);
+    const auto it = bridge->replies.find(7);
+    return it == bridge->replies.end() ? std::string("<none>") : std::string(AsText(it->second));
+  }
+  std::string Get(const std::string& uri, const std::string& headers = "") {
+    return Reply("GET " + uri + " HTTP/1.0\r\n" + headers + "\r\n");
+  }
+  static std::string StatusLine(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+  static int Status(const std::string& reply) {
+    return reply.starts_with("HTTP/1.0 ") ? std::stoi(reply.substr(9, 3)) : -1;
+  }
+  static std::string Body(const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); }
+
+  WebServerSettings settings;
+  std::vector<std::string> log;
+  FakeClock clock{std::chrono::system_clock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 12 / 14}}};
+  DIBSection frame;
+  float frameRate = 0;
+  int32_t nextListenError = 0;
+  RecordingBridge* bridge = nullptr;
+  std::unique_ptr<WebFrontEnd> server;
+};
+
+}  // namespace vorlane::test

@@ -1,0 +1,93 @@
+// Test harness: the web server with its bridge and socket server on a loopback port, with no
+// display. Prints "PORT n" once listening. Options: --port n (0 takes a free one), --auth
+// user:password (view authentication on), --no-frame (no picture yet; otherwise a 640 x 480
+// test picture).
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/web/queued_poster.h"
+#include "app/web/web_front_end.h"
+
+using namespace vorlane;
+
+namespace {
+
+// Colour bars over a grey ramp.
+void DrawTestPicture(DIBSection& picture) {
+  picture.Create(640, 480);
+  static constexpr uint8_t kBars[8][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},
+                                          {255, 0, 255},   {0, 0, 255},   {255, 0, 0},   {0, 0, 0}};
+  for (int32_t row = 0; row < picture.Height(); ++row) {
+    const int32_t y = picture.Height() - 1 - row;
+    for (int32_t x = 0; x < picture.Width(); ++x) {
+      uint8_t* pixel = picture.PointerToPixel(x, row);
+      if (y < 360) {
+        std::memcpy(pixel, kBars[x * 8 / picture.Width()], 3);
+      } else {
+        std::memset(pixel, x * 255 / (picture.Width() - 1), 3);
+      }
+    }
+  }
+}
+
+std::string Replace(std::string text, const std::string& word, const std::string& by) {
+  for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), by);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  WebServerSettings settings;
+  settings.ServerHTTPEnabled = true;
+  settings.ServerHTTPAddress = "127.0.0.1";
+  bool withFrame = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--port" && i + 1 < argc) {
+      settings.ServerHTTPPort = std::stoi(argv[++i]);
+    } else if (option == "--auth" && i + 1 < argc) {
+      const std::string pair = argv[++i];
+      settings.ServerHTTPViewAuthEnabled = true;
+      settings.ServerHTTPViewAuthUsername = pair.substr(0, pair.find(':'));
+      settings.ServerHTTPViewAuthPassword = pair.find(':') == std::string::npos ? "" : pair.substr(pair.find(':') + 1);
+    } else if (option == "--no-frame") {
+      withFrame = false;
+    } else {
+      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame]\n");
+      return 2;
+    }
+  }
+  DIBSection frame;
+  if (withFrame) DrawTestPicture(frame);
+
+  HTTPServer* bridge = nullptr;
+  WebServerServices services;
+  services.settings = [&] { return settings; };
+  services.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  services.makeBridge = [&]() -> std::unique_ptr<IHTTPServer> {
+    auto made = std::make_unique<HTTPServer>(QueuedPoster(&app));
+    bridge = made.get();
+    return made;
+  };
+  services.currentFrame = [&]() -> const DIBSection* { return frame.IsEmpty() ? nullptr : &frame; };
+  services.parseMacros = [](const std::string& text) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::string filled = Replace(text, "[date]", now.toString("yyyy-MM-dd").toStdString());
+    filled = Replace(filled, "[time]", now.toString("HH:mm:ss").toStdString());
+    return Replace(Replace(Replace(filled, "[major]", "0"), "[minor]", "0"), "[build]", "0");
+  };
+  services.processEvents = [] { QCoreApplication::processEvents(); };
+  services.versionRevision = 1;
+
+  WebFrontEnd web(services);
+  if (!web.StartServer()) return 1;
+  std::printf("PORT %u\n", bridge->ListeningPort());
+  std::fflush(stdout);
+  return QCoreApplication::exec();
+}

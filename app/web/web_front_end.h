@@ -1,0 +1,115 @@
+// The program's web server: starts and stops the socket server through the bridge, answers each
+// request on the user-interface thread (authentication, dispatch, the polled picture, built-in
+// pages) and keeps the counters of the statistics page.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/engine/bandwidth.h"
+#include "app/engine/web_server.h"
+#include "app/web/builtin_resources.h"
+#include "app/web/http_request.h"
+#include "app/web/web_seams.h"
+#include "imaging/dib_section.h"
+#include "platform/clock.h"
+#include "tools/http_server.h"
+
+namespace vorlane {
+
+// What the web server is given by the program.
+struct WebServerServices {
+  std::function<WebServerSettings()> settings;
+  std::function<void(const std::string&)> log;
+  // Makes the bridge when the server starts.
+  std::function<std::unique_ptr<IHTTPServer>()> makeBridge;
+  // The shared processed frame; null while no image is available.
+  std::function<const DIBSection*()> currentFrame;
+  // The monitoring frame rate.
+  std::function<float()> frameRate;
+  // The engine's macro words over a page; the text unchanged when not given.
+  std::function<std::string(const std::string&)> parseMacros;
+  // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
+  std::function<void()> processEvents;
+  const Clock* clock = &SystemClock::Instance();
+  // When the program started; the clock's monotonic now when not given.
+  std::optional<std::chrono::steady_clock::time_point> programStart;
+  // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on).
+  std::string productName = "Vorlane";
+  int32_t versionMajor = 0;
+  int32_t versionMinor = 0;
+  int32_t versionRevision = 0;
+};
+
+// The parts beside the web server; null ones are absent (Viewers then keeps no sessions).
+struct WebServerParts {
+  LiveStreams* live = nullptr;
+  Viewers* viewers = nullptr;
+  WebPlayback* playback = nullptr;
+  WebPTZ* ptz = nullptr;
+};
+
+class WebFrontEnd final : public WebServer {
+ public:
+  WebFrontEnd(WebServerServices services, WebServerParts parts = {});
+  // With a bridge held: Disconnect, one round of pending work, Shutdown; then web playback is
+  // unloaded and the bridge released.
+  ~WebFrontEnd() override;
+
+  void CheckServer() override;
+  bool StartServer() override;
+  void StopServer() override;
+  void SendMJPEGData() override;
+  int32_t ViewerCount() override;
+  void AddBandwidthChunk(int64_t bytes) override;
+
+  // The reply to a parsed request; sets `stream` when it opens a stream.
+  Bytes Process(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, bool& stream);
+
+  // A built-in page filled for the request: request words, macros, picture size and, for the
+  // statistics page, the statistics words.
+  std::string FillPage(std::string page, const HTTPRequest& request);
+
+  // Handlers of the bridge's events.
+  void OnRequest(const std::string& header, int32_t socket);
+  void OnEndStream(int32_t socket);
+  // Handlers of the viewer sessions' events.
+  void OnNewViewer(const std::string& clientAddress);
+  void OnExpiredViewer(const std::string& clientAddress);
+
+  int32_t TotalSessions = 0;
+  int32_t ImageCount = 0;
+  Bandwidth& BandwidthMeter() { return bandwidth_; }
+  Viewers& ViewerSessions() { return *parts_.viewers; }
+  // The bridge while the server runs.
+  IHTTPServer* Bridge() { return bridge_.get(); }
+
+ private:
+  struct Credentials {
+    std::string text;  // "user:password" as sent, empty when none
+    int32_t level = 0;
+  };
+  Credentials ClientLevel(const HTTPRequest& request) const;
+  Bytes Dispatch(const HTTPRequest& request, const Credentials& client, const std::string& clientAddress,
+                 int32_t socket, bool& stream);
+  Bytes Unauthorised(const HTTPRequest& request) const;
+  Bytes NotFound(const HTTPRequest& request) const;
+  Bytes PolledPicture(const HTTPRequest& request, const std::string& clientAddress);
+  Bytes Serve(const HTTPRequest& request, const BuiltinResource& item);
+  std::string FillStatistics(std::string page);
+  void Log(const std::string& text) const;
+  void SendError(int32_t socket);
+
+  WebServerServices services_;
+  WebServerParts parts_;
+  Viewers noViewers_;
+  Bandwidth bandwidth_;
+  std::chrono::steady_clock::time_point started_;
+  std::unique_ptr<IHTTPServer> bridge_;
+};
+
+}  // namespace vorlane
