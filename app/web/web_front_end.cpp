@@ -52,7 +52,7 @@ WebFrontEnd::~WebFrontEnd() {
 }
 
 void WebFrontEnd::CheckServer() {
-  if (services_.settings().ServerHTTPEnabled) {
+  if (CurrentSettings().ServerHTTPEnabled) {
     StartServer();
   } else {
     StopServer();
@@ -63,7 +63,7 @@ bool WebFrontEnd::StartServer() {
   const int32_t revision = services_.versionRevision < 100 ? services_.versionRevision : services_.versionRevision / 100;
   SetServerName(services_.productName + "/" + std::to_string(services_.versionMajor) + "." +
                 std::to_string(services_.versionMinor) + "." + std::to_string(revision));
-  const WebServerSettings settings = services_.settings();
+  const SettingsFields& settings = CurrentSettings();
   const std::string where = settings.ServerHTTPAddress + ":" + std::to_string(settings.ServerHTTPPort);
   int32_t error = 0;
   try {
@@ -119,11 +119,11 @@ void WebFrontEnd::OnEndStream(int32_t socket) {
 }
 
 void WebFrontEnd::OnNewViewer(const std::string& clientAddress) {
-  if (services_.settings().ServerHTTPLogSessions) Log("HTTP live session opened from " + clientAddress);
+  if (CurrentSettings().ServerHTTPLogSessions) Log("HTTP live session opened from " + clientAddress);
 }
 
 void WebFrontEnd::OnExpiredViewer(const std::string& clientAddress) {
-  if (services_.settings().ServerHTTPLogSessions) Log("HTTP live session expired from " + clientAddress);
+  if (CurrentSettings().ServerHTTPLogSessions) Log("HTTP live session expired from " + clientAddress);
 }
 
 void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
@@ -199,7 +199,7 @@ WebFrontEnd::Credentials WebFrontEnd::ClientLevel(const HTTPRequest& request) co
       client.text.clear();  // text that is not Base64 counts as no credentials
     }
   }
-  const WebServerSettings settings = services_.settings();
+  const SettingsFields& settings = CurrentSettings();
   client.level = !settings.ServerHTTPViewAuthEnabled ||
                          client.text == settings.ServerHTTPViewAuthUsername + ":" + settings.ServerHTTPViewAuthPassword
                      ? 1

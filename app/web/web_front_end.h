@@ -12,18 +12,22 @@
 
 #include "app/engine/bandwidth.h"
 #include "app/engine/web_server.h"
+#include "app/settings/branding.h"
+#include "app/settings/settings.h"
 #include "app/web/builtin_resources.h"
 #include "app/web/http_request.h"
 #include "app/web/web_seams.h"
 #include "imaging/dib_section.h"
 #include "platform/clock.h"
 #include "tools/http_server.h"
+#include "vorlane_version.h"
 
 namespace vorlane {
 
 // What the web server is given by the program.
 struct WebServerServices {
-  std::function<WebServerSettings()> settings;
+  // Read each time a value is needed, so changed settings take effect at once.
+  const SettingsFields* settings = nullptr;
   std::function<void(const std::string&)> log;
   // Makes the bridge when the server starts.
   std::function<std::unique_ptr<IHTTPServer>()> makeBridge;
@@ -39,10 +43,10 @@ struct WebServerServices {
   // When the program started; the clock's monotonic now when not given.
   std::optional<std::chrono::steady_clock::time_point> programStart;
   // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on).
-  std::string productName = "Vorlane";
-  int32_t versionMajor = 0;
-  int32_t versionMinor = 0;
-  int32_t versionRevision = 0;
+  std::string productName = ProductName();
+  int32_t versionMajor = kVersionMajor;
+  int32_t versionMinor = kVersionMinor;
+  int32_t versionRevision = kVersionBuild;
 };
 
 // The parts beside the web server; null ones are absent (Viewers then keeps no sessions).
@@ -103,6 +107,7 @@ class WebFrontEnd final : public WebServer {
   std::string FillStatistics(std::string page);
   void Log(const std::string& text) const;
   void SendError(int32_t socket);
+  const SettingsFields& CurrentSettings() const { return *services_.settings; }
 
   WebServerServices services_;
   WebServerParts parts_;

@@ -50,7 +50,7 @@ Bytes WebFrontEnd::Serve(const HTTPRequest& request, const BuiltinResource& item
 std::string WebFrontEnd::FillPage(std::string page, const HTTPRequest& request) {
   const TextPair requestWords[] = {
       {"[disablejava]", std::to_string(WholeNumberOr(request.Parameter("disablejava"), 0))},
-      {"[ptzenabled]", services_.settings().PTZEnabled ? "1" : "0"},
+      {"[ptzenabled]", CurrentSettings().PTZEnabled ? "1" : "0"},
       {"[viewmode]", std::to_string(WholeNumberOr(request.Parameter("mode"), -1))},
       {"[quality]", std::to_string(WholeNumberOr(request.Parameter("quality"), -1))},
       {"[durationlimit]", "0"},

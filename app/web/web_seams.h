@@ -11,18 +11,6 @@
 
 namespace vorlane {
 
-// The settings the web server reads each time it needs them.
-struct WebServerSettings {
-  bool ServerHTTPEnabled = false;
-  std::string ServerHTTPAddress;
-  int32_t ServerHTTPPort = 0;
-  bool ServerHTTPViewAuthEnabled = false;
-  std::string ServerHTTPViewAuthUsername;
-  std::string ServerHTTPViewAuthPassword;
-  bool ServerHTTPLogSessions = false;
-  bool PTZEnabled = false;
-};
-
 // "/video.mjpg" and "/setstreamparams.cgi", and the parts sent on each monitored tick.
 class LiveStreams {
  public:

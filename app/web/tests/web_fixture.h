@@ -63,7 +63,7 @@ class WebServerFixture : public ::testing::Test {
 
   WebServerServices Services() {
     WebServerServices services;
-    services.settings = [this] { return settings; };
+    services.settings = &settings;
     services.log = [this](const std::string& line) { log.push_back(line); };
     services.makeBridge = [this] {
       auto made = std::make_unique<RecordingBridge>();
@@ -105,7 +105,7 @@ class WebServerFixture : public ::testing::Test {
   }
   static std::string Body(const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); }
 
-  WebServerSettings settings;
+  SettingsFields settings;
   std::vector<std::string> log;
   FakeClock clock{std::chrono::system_clock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 12 / 14}}};
   DIBSection frame;

@@ -43,7 +43,7 @@ std::string Replace(std::string text, const std::string& word, const std::string
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  WebServerSettings settings;
+  SettingsFields settings;
   settings.ServerHTTPEnabled = true;
   settings.ServerHTTPAddress = "127.0.0.1";
   bool withFrame = true;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
   HTTPServer* bridge = nullptr;
   WebServerServices services;
-  services.settings = [&] { return settings; };
+  services.settings = &settings;
   services.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   services.makeBridge = [&]() -> std::unique_ptr<IHTTPServer> {
     auto made = std::make_unique<HTTPServer>(QueuedPoster(&app));
@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
     return Replace(Replace(Replace(filled, "[major]", "0"), "[minor]", "0"), "[build]", "0");
   };
   services.processEvents = [] { QCoreApplication::processEvents(); };
-  services.versionRevision = 1;
 
   WebFrontEnd web(services);
   if (!web.StartServer()) return 1;
