@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/wrk_run.h"
 #include "platform/socket.h"
 #include "sockserver/vl_web_server.h"
 
@@ -34,105 +35,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Figures {
-  std::map<std::string, double> values;  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout
-  bool ok = false;
-};
-
-size_t CountEntries(const char* folder) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
-  return n;
-}
-
-void PinToCore(int core) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(core, &set);
-  sched_setaffinity(0, sizeof set, &set);
-}
-
-// Starts a program with its arguments; standard output goes to `output` when given.
-pid_t Start(std::vector<std::string> argv, const std::optional<fs::path>& output = std::nullopt) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (output) posix_spawn_file_actions_addopen(&actions, 1, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool Answers(uint16_t port) {
-  for (int i = 0; i < 500; ++i) {
-    vorlane::Socket s;
-    if (vorlane::ConnectTcp({htonl(INADDR_LOOPBACK), port}, vorlane::DeadlineAfter(1s), s) == 0) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
-}
-
-uint16_t FreePort() {
-  vorlane::Socket s;
-  vorlane::Endpoint at;
-  vorlane::ListenTcp({htonl(INADDR_LOOPBACK), 0}, 1, s);
-  vorlane::LocalEndpoint(s, at);
-  return at.port;
-}
-
-// Runs wrk against the port and reads the figures its done hook prints.
-Figures RunWrk(const fs::path& folder, uint16_t port, const std::string& path, int wrkCore, int seconds,
-               int connections) {
-  const fs::path script = folder / "done.lua";
-  std::ofstream(script) << R"(done = function(summary, latency, requests)
-  io.write(string.format("requests %d\nrps %f\np50_us %d\np99_us %d\nconnect %d\nread %d\nwrite %d\nstatus %d\ntimeout %d\n",
-    summary.requests, summary.requests / (summary.duration / 1e6), latency:percentile(50), latency:percentile(99),
-    summary.errors.connect, summary.errors.read, summary.errors.write, summary.errors.status, summary.errors.timeout))
-end
-)";
-  const fs::path output = folder / "wrk.out";
-  const pid_t pid = Start({"taskset", "-c", std::to_string(wrkCore), "wrk", "-t1", "-c" + std::to_string(connections),
-                           "-d" + std::to_string(seconds) + "s", "--latency", "-s", script.string(),
-                           "http://127.0.0.1:" + std::to_string(port) + path},
-                          output);
-  Figures figures;
-  if (pid < 0 || Wait(pid) != 0) return figures;
-  std::ifstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string key;
-    double value;
-    if (words >> key >> value && words.eof()) figures.values[key] = value;
-  }
-  figures.ok = figures.values.count("rps") > 0;
-  return figures;
-}
+using namespace vorlane::bench;
 
 std::string Reply(const std::string& body) {
   return "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\n\r\n" + body;
 }
-
-class FixedReply : public vorlane::VLWebServerEvents {
- public:
-  FixedReply(vorlane::IVLWebServer& server, const std::string& reply) : server_(server), reply_(reply.begin(), reply.end()) {}
-  void Request(const std::string&, int32_t socket) override { server_.SendByteData(socket, reply_); }
-
- private:
-  vorlane::IVLWebServer& server_;
-  const vorlane::Bytes reply_;
-};
 
 struct OursResult {
   Figures figures;
@@ -196,11 +104,6 @@ Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore
   return figures;
 }
 
-double Value(const Figures& f, const char* key) {
-  const auto found = f.values.find(key);
-  return found == f.values.end() ? 0 : found->second;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,9 +149,7 @@ int main(int argc, char** argv) {
       std::printf("%-22s %14.0f %14.0f\n", label.c_str(), Value(ours.figures, key), Value(nginx, key));
     }
     std::printf("%-22s %s%s\n", "after the run", ours.leakText.c_str(), ours.leaked ? "  LEAK" : "");
-    double errors = 0;
-    for (const char* key : {"connect", "read", "write", "timeout", "status"}) errors += Value(ours.figures, key);
-    failed = failed || !ours.figures.ok || errors > 0 || ours.leaked;
+    failed = failed || !ours.figures.ok || Errors(ours.figures) > 0 || ours.leaked;
   }
   std::error_code ignored;
   fs::remove_all(folder, ignored);

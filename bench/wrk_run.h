@@ -1,0 +1,54 @@
+// Running wrk against a loopback port and the process helpers around it, shared by the
+// benchmark programs that pit a server of ours against a baseline.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "sockserver/web_server.h"
+
+namespace vorlane::bench {
+
+struct Figures {
+  std::map<std::string, double> values;  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout
+  bool ok = false;
+};
+
+// Entries of a folder such as /proc/self/task.
+size_t CountEntries(const char* folder);
+// Pins the calling thread (and the threads it starts later) to the core.
+void PinToCore(int core);
+// Starts a program with its arguments; standard output goes to `output` when given.
+pid_t Start(std::vector<std::string> argv, const std::optional<std::filesystem::path>& output = std::nullopt);
+// The exit code, -1 when it did not exit normally.
+int Wait(pid_t pid);
+// True once 127.0.0.1:port takes connections (about 5 s at most).
+bool Answers(uint16_t port);
+// A loopback port that was free a moment ago.
+uint16_t FreePort();
+// Runs wrk on its core against the path and reads the figures its done hook prints.
+Figures RunWrk(const std::filesystem::path& folder, uint16_t port, const std::string& path, int wrkCore, int seconds,
+               int connections);
+// A figure, 0 when wrk gave none.
+double Value(const Figures& f, const char* key);
+// The sum of wrk's error counts.
+double Errors(const Figures& f);
+
+// Answers every request of the server with the same bytes.
+class FixedReply : public VLWebServerEvents {
+ public:
+  FixedReply(IVLWebServer& server, const std::string& reply) : server_(server), reply_(reply.begin(), reply.end()) {}
+  void Request(const std::string&, int32_t socket) override { server_.SendByteData(socket, reply_); }
+
+ private:
+  IVLWebServer& server_;
+  const Bytes reply_;
+};
+
+}  // namespace vorlane::bench
