@@ -11,6 +11,7 @@
 
 #include "app/web/queued_poster.h"
 #include "app/web/web_front_end.h"
+#include "vorlane_version.h"
 
 using namespace vorlane;
 
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
     const QDateTime now = QDateTime::currentDateTime();
     std::string filled = Replace(text, "[date]", now.toString("yyyy-MM-dd").toStdString());
     filled = Replace(filled, "[time]", now.toString("HH:mm:ss").toStdString());
-    return Replace(Replace(Replace(filled, "[major]", "0"), "[minor]", "0"), "[build]", "0");
+    filled = Replace(filled, "[major]", std::to_string(kVersionMajor));
+    filled = Replace(filled, "[minor]", std::to_string(kVersionMinor));
+    return Replace(filled, "[build]", std::to_string(kVersionBuild));
   };
   services.processEvents = [] { QCoreApplication::processEvents(); };
 
