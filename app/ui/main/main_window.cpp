@@ -24,6 +24,7 @@
 #include "app/engine/web_server.h"
 #include "app/settings/branding.h"
 #include "app/settings/daily_log.h"
+#include "app/settings/log_window.h"
 #include "app/settings/settings.h"
 #include "app/ui/message_box.h"
 #include "app/ui/picture.h"
@@ -292,7 +293,7 @@ void Main::SettingBtn_Click(int index) {
       case 6: tools.ProfilesSet(); break;
       case 7: tools.Playback(); break;
       case 8: OpenWebView(); break;
-      case 9: break;  // the log window opens itself from its own issue's wiring
+      case 9: ShowLogWindow(); break;
       case 10: tools.Help(); break;
       default: break;
     }
@@ -316,6 +317,17 @@ std::optional<QUrl> WebViewAddress(const std::string& address, int32_t port) {
 }
 
 }  // namespace
+
+// One log window at a time; a second click brings the open one forward.
+void Main::ShowLogWindow() {
+  if (!log_) {
+    log_ = new Log(this);
+    log_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  log_->show();
+  log_->raise();
+  log_->activateWindow();
+}
 
 void Main::OpenWebView() {
   Settings& s = services_.settings;

@@ -2,6 +2,7 @@
 // caption and titles, and the shutdown that its close request runs.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -20,6 +21,8 @@ class QAction;
 class QPushButton;
 
 namespace vorlane {
+
+class Log;
 
 class AVIWriter;
 class CaptureControl;
@@ -117,6 +120,7 @@ class Main final : public QWidget, public MainWindowControl, public ShortcutKeyT
   bool AskPassword(const char* caption);
   void RunFirstShutdownSteps();
   void OpenWebView();
+  void ShowLogWindow();
   void OnWindowStateChanged();
 
   MainServices services_;
@@ -128,6 +132,7 @@ class Main final : public QWidget, public MainWindowControl, public ShortcutKeyT
   std::array<QFrame*, kCamShapes> camShapes_{};
   std::array<QPushButton*, kSettingButtons> settingButtons_{};
   QLabel* version_ = nullptr;
+  QPointer<Log> log_;
   QMenu* popup_ = nullptr;
   std::array<QAction*, 4> popupItems_{};
   bool shutdownFromSignal_ = false;

@@ -7,6 +7,7 @@
 
 #include "app/settings/branding.h"
 #include "app/settings/daily_log.h"
+#include "app/settings/log_window.h"
 #include "app/settings/profile_load.h"
 #include "app/engine/main_title.h"
 #include "app/ui/main/main_window.h"
@@ -72,9 +73,16 @@ Program::Program(std::vector<std::string> args)
   main_ = std::make_unique<Main>(std::move(services));
   engine_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
+  SetLogWindowPlaceStore(
+      [this] { return TwipsPlace{settings_.WinLogX, settings_.WinLogY}; },
+      [this](TwipsPlace place) {
+        settings_.WinLogX = static_cast<int32_t>(place.x);
+        settings_.WinLogY = static_cast<int32_t>(place.y);
+      });
 }
 
 Program::~Program() {
+  SetLogWindowPlaceStore({}, {});
   if (splash_) delete splash_.data();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFrame>
@@ -167,6 +168,25 @@ TEST_F(MainWindowTest, SettingsButtonsOpenTheirWindows) {
   main_->SettingBtn_Click(7);
   main_->SettingBtn_Click(10);
   EXPECT_EQ(tools_.calls, (std::vector<std::string>{"Wizard", "GlobalSet", "AlertSet", "Playback", "Help"}));
+}
+
+TEST_F(MainWindowTest, LoggingButtonOpensOneLogWindow) {
+  auto logWindows = [] {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == "Log" && window->isVisible()) ++count;
+    return count;
+  };
+  main_->SettingBtn_Click(9);
+  main_->SettingBtn_Click(9);
+  EXPECT_EQ(logWindows(), 1);
+  QWidget* log = main_->findChild<QWidget*>("Log");
+  ASSERT_NE(log, nullptr);
+  log->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(logWindows(), 0);
+  main_->SettingBtn_Click(9);
+  EXPECT_EQ(logWindows(), 1);
 }
 
 TEST_F(MainWindowTest, BusyShutdownHidesAndEndsOnTheFirstTickAfterTheJobs) {
