@@ -9,11 +9,13 @@
 #include "app/settings/daily_log.h"
 #include "app/settings/log_window.h"
 #include "app/settings/profile_load.h"
+#include "app/engine/macros.h"
 #include "app/engine/main_title.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/ui/message_box.h"
 #include "app/ui/splash.h"
+#include "app/web/queued_poster.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/userstore.h"
@@ -37,6 +39,22 @@ class UsageWatch final : public MessageService {
   MessageService& next_;
 };
 
+// The web server reads the live settings and the engine's shared frame.
+WebServerServices ProgramWebServices(const Settings& settings, const MonitoringEngine& engine) {
+  WebServerServices services;
+  services.settings = &settings;
+  services.log = [](const std::string& line) { WriteLog(line); };
+  services.makeBridge = [] { return std::make_unique<HTTPServer>(QueuedPoster(qApp)); };
+  services.currentFrame = [&engine]() -> const DIBSection* {
+    const DIBSection& frame = engine.CurrentFrameDIB();
+    return frame.Width() > 0 ? &frame : nullptr;
+  };
+  services.frameRate = [] { return 0.0f; };
+  services.parseMacros = [](const std::string& text) { return ParseMacros(text); };
+  services.processEvents = [] { QCoreApplication::processEvents(); };
+  return services;
+}
+
 }  // namespace
 
 void CopyBuiltInTemplates(const std::string& templatesFolder) {
@@ -55,7 +73,10 @@ void CopyBuiltInTemplates(const std::string& templatesFolder) {
 }
 
 Program::Program(std::vector<std::string> args)
-    : args_(std::move(args)), web_([this] { return settings_.ServerHTTPEnabled; }), engine_(capture_, video_) {
+    : args_(std::move(args)),
+      engine_(capture_, video_),
+      web_(ProgramWebServices(settings_, engine_)) {
+  InstallMacroSources({.settings = &settings_});
   MainServices services{
       .settings = settings_,
       .engine = engine_,
@@ -82,6 +103,7 @@ Program::Program(std::vector<std::string> args)
 }
 
 Program::~Program() {
+  InstallMacroSources({});
   SetLogWindowPlaceStore({}, {});
   if (splash_) delete splash_.data();
 }

@@ -16,6 +16,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/main/stand_in_tool_windows.h"
 #include "app/ui/system_tray_icon.h"
+#include "app/web/web_front_end.h"
 #include "platform/oledate.h"
 
 namespace vorlane {
@@ -67,12 +68,13 @@ class Program final : public StartupSteps {
   Settings settings_;
   BuiltInPictureCapture capture_;
   StandInVideoWindows video_;
-  StandInWebServer web_;
   StandInPTZController ptz_;
   StandInAVIWriter avi_;
   StandInToolWindows tools_;
   QtSystemTray tray_;
   StandInEngine engine_;
+  // After the engine, so it ends (and answers its last requests) while the engine still stands.
+  WebFrontEnd web_;
   std::unique_ptr<Main> main_;
   std::unique_ptr<ProgramSettingsHost> host_;
   QPointer<Splash> splash_;

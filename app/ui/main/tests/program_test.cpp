@@ -5,9 +5,14 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/settings/daily_log.h"
+#include "app/settings/settings.h"
 #include "platform/files.h"
 #include "platform/oledate.h"
 #include "vorlane_version.h"
@@ -88,6 +93,49 @@ TEST_F(ProgramTest, RunsHeadlessAndStopsOnEitherSignal) {
     if (firstProfile.empty()) firstProfile = profile;
     else EXPECT_EQ(profile, firstProfile);
   }
+}
+
+// A loopback port that was free a moment ago.
+int FreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(ProgramTest, ServesTheStatisticsPageWhenTheWebServerIsOn) {
+  int port = FreePort();
+  {
+    // A profile with the web server on, written as the program writes it.
+    std::string home = home_.path().toStdString() + "/";
+    ::setenv("VORLANE_HOME", home.c_str(), 1);
+    Folders folders = Folders::Of(home);
+    ASSERT_TRUE(MakePath(folders.ProfilesFolder));
+    Settings settings;
+    settings.SetServices({.folders = &folders});
+    settings.CurrentProfile = "Vorlane";
+    settings.ReadProfile();
+    settings.ServerHTTPEnabled = true;
+    settings.ServerHTTPAddress = "127.0.0.1";
+    settings.ServerHTTPPort = port;
+    settings.WriteProfile();
+    ::unsetenv("VORLANE_HOME");
+  }
+  QProcess process;
+  Start(process);
+  ASSERT_TRUE(WaitForLine(process, "Vorlane started")) << errors_.toStdString();
+  QProcess curl;
+  curl.start("curl", {"-s", "-i", QString("http://127.0.0.1:%1/statistics.htm").arg(port)});
+  ASSERT_TRUE(curl.waitForFinished(60000));
+  QString reply = QString::fromUtf8(curl.readAllStandardOutput());
+  EXPECT_TRUE(reply.startsWith("HTTP/1.0 200")) << reply.left(200).toStdString();
+  EXPECT_TRUE(reply.contains("Statistics")) << errors_.toStdString();
+  EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
 }
 
 TEST_F(ProgramTest, UsageAndBadOptionsEndBeforeStarting) {
