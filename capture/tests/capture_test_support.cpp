@@ -14,7 +14,7 @@
 namespace vorlane::testing {
 namespace {
 
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtWidgetsEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>);
 
 Bytes Encode(const QImage& image, const char* format) {
   QByteArray data;

@@ -15,20 +15,9 @@
 #include "capture/tests/fake_wdm_device.h"
 #include "capture/vlframix.h"
 #include "platform/bytes.h"
+#include "testpeers/qt_test_app.h"
 
 namespace vorlane::testing {
-
-class QtWidgetsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "capture_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
 
 // A JPEG of the size whose left half is black and right half white.
 Bytes HalfWhiteJpeg(int width, int height);
