@@ -107,19 +107,10 @@ Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 10;
-  int connections = 50;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string option = argv[i];
-    if (option == "--duration") {
-      seconds = std::max(1, std::atoi(argv[i + 1]));
-    } else if (option == "--connections") {
-      connections = std::max(1, std::atoi(argv[i + 1]));
-    } else {
-      std::fprintf(stderr, "usage: sockserver_vs_nginx [--duration SECONDS] [--connections N]\n");
-      return 2;
-    }
-  }
+  const std::optional<WrkOptions> options = ParseWrkOptions(argc, argv, "sockserver_vs_nginx");
+  if (!options) return 2;
+  const int seconds = options->seconds;
+  const int connections = options->connections;
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   const int serverCore = 0;
   const int wrkCore = cores > 1 ? 1 : 0;

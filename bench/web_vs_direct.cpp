@@ -83,19 +83,10 @@ void PrintRow(const char* label, double ours, double baseline) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int seconds = 10;
-  int connections = 50;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string option = argv[i];
-    if (option == "--duration") {
-      seconds = std::max(1, std::atoi(argv[i + 1]));
-    } else if (option == "--connections") {
-      connections = std::max(1, std::atoi(argv[i + 1]));
-    } else {
-      std::fprintf(stderr, "usage: web_vs_direct [--duration SECONDS] [--connections N]\n");
-      return 2;
-    }
-  }
+  const std::optional<WrkOptions> options = ParseWrkOptions(argc, argv, "web_vs_direct");
+  if (!options) return 2;
+  const int seconds = options->seconds;
+  const int connections = options->connections;
   const int wrkCore = std::thread::hardware_concurrency() > 1 ? 1 : 0;
   PinToCore(0);  // the servers' threads inherit the main thread's core
   std::string pattern = (fs::temp_directory_path() / "web-bench-XXXXXX").string();

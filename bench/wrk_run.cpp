@@ -8,7 +8,10 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -108,6 +111,22 @@ double Errors(const Figures& f) {
   double errors = 0;
   for (const char* key : {"connect", "read", "write", "timeout", "status"}) errors += Value(f, key);
   return errors;
+}
+
+std::optional<WrkOptions> ParseWrkOptions(int argc, char** argv, const char* program) {
+  WrkOptions options;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 < argc && option == "--duration") {
+      options.seconds = std::max(1, std::atoi(argv[i + 1]));
+    } else if (i + 1 < argc && option == "--connections") {
+      options.connections = std::max(1, std::atoi(argv[i + 1]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--duration SECONDS] [--connections N]\n", program);
+      return std::nullopt;
+    }
+  }
+  return options;
 }
 
 }  // namespace vorlane::bench

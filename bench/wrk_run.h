@@ -15,6 +15,13 @@
 
 namespace vorlane::bench {
 
+// "--duration SECONDS" and "--connections N"; nothing (after the usage line) for anything else.
+struct WrkOptions {
+  int seconds = 10;
+  int connections = 50;
+};
+std::optional<WrkOptions> ParseWrkOptions(int argc, char** argv, const char* program);
+
 struct Figures {
   std::map<std::string, double> values;  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout
   bool ok = false;
