@@ -38,6 +38,13 @@ class MonitoringEngine {
   // Click actions of the main window's monitor button and stream check box.
   virtual void MonitorButtonClick() = 0;
   virtual void ShowStreamClick() = 0;
+  // The pending zoom-back of an automatic zoom, which the live and motion windows can cancel.
+  virtual bool ZoomBackPending() const = 0;
+  virtual void CancelZoomBack() = 0;
+  // Closes the time-span AVI file when one is open.
+  virtual void CloseTimespanAVI() = 0;
+  // The motion window's "snapshot" button: the next quiet frame is kept as a time-span still.
+  virtual void RequestSnapshot() = 0;
   // A deferred job's turn.
   virtual void RunThread(const std::string& id) = 0;
 };

@@ -43,6 +43,10 @@ class StandInEngine final : public MonitoringEngine {
 
   void MonitorButtonClick() override { SetMonitoring(!state_.Monitoring); }
   void ShowStreamClick() override;
+  bool ZoomBackPending() const override { return false; }
+  void CancelZoomBack() override {}
+  void CloseTimespanAVI() override {}
+  void RequestSnapshot() override {}
   void RunThread(const std::string&) override {}
 
  private:

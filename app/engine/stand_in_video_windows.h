@@ -1,6 +1,7 @@
 // The live and motion windows until the real ones land: keeps their state and shows nothing.
 #pragma once
 
+#include <QImage>
 #include <map>
 
 #include "app/engine/video_windows.h"
@@ -37,6 +38,9 @@ class StandInVideoWindows final : public VideoWindows {
   TwipsPoint MotionCentre() const override { return centre_; }
   void SetMotionFrame(const DIBSection&) override { ++framesShown_; }
   void UpdateZoomed() override {}
+  const QImage& ZoomedPicture() const override { return zoomed_; }
+  void SetMotionLight(MotionLight light) override { light_ = light; }
+  MotionLight Light() const { return light_; }
   int FramesShown() const { return framesShown_; }
 
  private:
@@ -49,6 +53,8 @@ class StandInVideoWindows final : public VideoWindows {
   int32_t motionZoom_ = 0;
   TwipsPoint centre_;
   int framesShown_ = 0;
+  QImage zoomed_;
+  MotionLight light_ = MotionLight::Grey;
 };
 
 }  // namespace vorlane

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class QImage;
+
 namespace vorlane {
 
 class DIBSection;
@@ -16,6 +18,9 @@ struct TwipsPoint {
 
 // One toolbar button of either window: "motion", "pantilt", "audio", "motionmap" on the live
 // window, "masks" and "snapshot" on the motion window.
+// The live window's motion lamp: grey while not monitoring, green on quiet frames, red on triggers.
+enum class MotionLight { Grey, Green, Red };
+
 struct ToolbarButtonState {
   bool pressed = false;
   bool enabled = true;
@@ -55,6 +60,9 @@ class VideoWindows {
   // The motion window's picture.
   virtual void SetMotionFrame(const DIBSection& picture) = 0;
   virtual void UpdateZoomed() = 0;
+  // The zoomed picture with its overlay as the last UpdateZoomed left it; null before the first.
+  virtual const QImage& ZoomedPicture() const = 0;
+  virtual void SetMotionLight(MotionLight light) = 0;
 };
 
 }  // namespace vorlane
