@@ -1,22 +1,13 @@
 // Settings::Save: the windows' state into the fields, then the profile file.
-#include <cmath>
 #include <limits>
 
+#include "app/engine/round_to_long.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_host.h"
 #include "platform/errors.h"
 
 namespace vorlane {
 namespace {
-
-// Rounded to a Long, halves to even.
-int32_t RoundToLong(double value) {
-  if (!std::isfinite(value) || value < std::numeric_limits<int32_t>::min() - 0.5 ||
-      value >= std::numeric_limits<int32_t>::max() + 0.5) {
-    RaiseError(err::kOverflow);
-  }
-  return static_cast<int32_t>(std::lrint(value));
-}
 
 int16_t OneLess(int16_t value) {
   if (value == std::numeric_limits<int16_t>::min()) RaiseError(err::kOverflow);
