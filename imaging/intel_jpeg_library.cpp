@@ -159,4 +159,10 @@ bool SaveJPGToBytes(const DIBSection& image, Bytes& bytes, int32_t quality) {
   return true;
 }
 
+int64_t JpegBufferSize(const DIBSection& image) {
+  if (image.IsEmpty()) return 0;
+  const unsigned long size = tjBufSize(image.Width(), image.Height(), kSubsampling);
+  return size == static_cast<unsigned long>(-1) ? 0 : static_cast<int64_t>(size);
+}
+
 }  // namespace vorlane

@@ -31,5 +31,7 @@ bool LoadJPGFromBytes(DIBSection& image, std::span<const uint8_t> bytes);
 bool SaveJPGToBuffer(const DIBSection& image, uint8_t* buffer, int32_t& size, int32_t quality);
 // The same into a new array holding exactly the JPEG bytes. On an error `bytes` is left as it was.
 bool SaveJPGToBytes(const DIBSection& image, Bytes& bytes, int32_t quality);
+// The encoder's worst-case output size for the image (its output buffer); 0 for an empty image.
+int64_t JpegBufferSize(const DIBSection& image);
 
 }  // namespace vorlane
