@@ -19,6 +19,11 @@ class ToolWindows {
   virtual void Playback() = 0;
   virtual void Help() = 0;
   virtual void PTZWindow() = 0;
+  // Closes the PTZ pad when it is open.
+  virtual void UnloadPTZWindow() = 0;
+  // The mask editor and the motion map window.
+  virtual void MasksSet() = 0;
+  virtual void MotionMap() = 0;
   virtual void StartupTips() = 0;
   // Modal: the video source wizard, which may set the source.
   virtual void DeviceWizard() = 0;

@@ -167,6 +167,7 @@ bool Settings::Load(const std::string& profileID, ProfileLoadTargets& t) {
     t.engine.GrabFrame();
     trap.Step(140);
     t.video.Zoom(s.MainMonitorZoom);
+    s.MainMonitorZoom = static_cast<int16_t>(t.video.MonitorZoom());
     t.video.SetMotionZoomLevel(s.MainMotionZoom);
     t.video.CenterOn(s.MainCenterX, s.MainCenterY);
     trap.Step(150);

@@ -74,6 +74,7 @@ void CopyBuiltInTemplates(const std::string& templatesFolder) {
 
 Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
+      video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
       engine_(capture_, video_),
       web_(ProgramWebServices(settings_, engine_)) {
   InstallMacroSources({.settings = &settings_});
@@ -93,6 +94,8 @@ Program::Program(std::vector<std::string> args)
   };
   main_ = std::make_unique<Main>(std::move(services));
   engine_.AttachMain(*main_);
+  video_.AttachEngine(engine_);
+  video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
   SetLogWindowPlaceStore(
       [this] { return TwipsPlace{settings_.WinLogX, settings_.WinLogY}; },

@@ -10,12 +10,12 @@
 #include "app/engine/builtin_picture_capture.h"
 #include "app/engine/stand_in_engine.h"
 #include "app/engine/stand_in_services.h"
-#include "app/engine/stand_in_video_windows.h"
 #include "app/engine/startup_sequence.h"
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/stand_in_tool_windows.h"
 #include "app/ui/system_tray_icon.h"
+#include "app/ui/video/video_stream_windows.h"
 #include "app/web/web_front_end.h"
 #include "platform/oledate.h"
 
@@ -67,10 +67,10 @@ class Program final : public StartupSteps {
   Folders folders_;
   Settings settings_;
   BuiltInPictureCapture capture_;
-  StandInVideoWindows video_;
   StandInPTZController ptz_;
   StandInAVIWriter avi_;
   StandInToolWindows tools_;
+  VideoStreamWindows video_;
   QtSystemTray tray_;
   StandInEngine engine_;
   // After the engine, so it ends (and answers its last requests) while the engine still stands.

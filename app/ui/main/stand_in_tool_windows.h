@@ -18,6 +18,9 @@ class StandInToolWindows final : public ToolWindows {
   void Playback() override { NotAvailable("The playback window"); }
   void Help() override { NotAvailable("The support window"); }
   void PTZWindow() override { NotAvailable("The PTZ window"); }
+  void UnloadPTZWindow() override {}
+  void MasksSet() override { NotAvailable("The mask editor"); }
+  void MotionMap() override { NotAvailable("The motion map window"); }
   void StartupTips() override {}
   void DeviceWizard() override { NotAvailable("The video source wizard"); }
 

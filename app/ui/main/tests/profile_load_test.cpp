@@ -208,6 +208,7 @@ TEST_F(ProfileLoadTest, AppliesTheProfileInOrder) {
   EXPECT_TRUE(video_.Button("pantilt").pressed);
   EXPECT_TRUE(video_.Button("audio").pressed);
   EXPECT_EQ(video_.MonitorZoom(), 2);  // clamped
+  EXPECT_EQ(settings_.MainMonitorZoom, 2);  // the caller's field receives the clamped level
   EXPECT_EQ(video_.MotionZoomLevel(), 1);
   EXPECT_EQ(video_.MotionCentre().x, 40);
   EXPECT_EQ(capture_.Flip(), 3);

@@ -86,6 +86,9 @@ class FakeToolWindows final : public ToolWindows {
   void Playback() override { calls.push_back("Playback"); }
   void Help() override { calls.push_back("Help"); }
   void PTZWindow() override { calls.push_back("PTZWindow"); }
+  void UnloadPTZWindow() override { calls.push_back("UnloadPTZWindow"); }
+  void MasksSet() override { calls.push_back("MasksSet"); }
+  void MotionMap() override { calls.push_back("MotionMap"); }
   void StartupTips() override { calls.push_back("StartupTips"); }
   void DeviceWizard() override { calls.push_back("DeviceWizard"); }
   bool PasswordPrompt(const std::string&, const std::string&, const std::string& caption) override {
