@@ -104,21 +104,13 @@ void StillFiles::SaveMotionImage(bool motion) {
   const OleDate when = TimeTToOle(std::chrono::system_clock::to_time_t(second));
   BuildStill(still_, {{"Motion", PropertyValue::Boolean(motion)}});
 
-  const std::string folder = StillsFolder();
-  if (folder.empty()) return LogSaveFailure("Still not saved: no stills folder is set");
-  std::string name, error;
-  for (Written written = Written::NameTaken; written == Written::NameTaken;) {
-    name = NextImageName(when);
-    if (name.empty()) return;
-    const std::string path = folder + name;
-    if (!MakePath(ParentFolder(path))) return LogSaveFailure("Still not saved: cannot make the folder " + ParentFolder(path));
-    written = WriteNewStill(path, error);
-    if (written == Written::No) return LogSaveFailure("Still not saved: " + path + ": " + error);
-  }
+  const std::string name = WriteUnderNextName(when);
+  if (name.empty()) return;
   saveFailureLogged_ = false;
 
+  std::string error;
   const IndexRecord record = StillRecord(when, SuffixValue(name[name.size() - 5]));
-  if (!AppendDayIndexRecord(ParentFolder(folder + name), record, error))
+  if (!AppendDayIndexRecord(ParentFolder(StillsFolder() + name), record, error))
     WriteLog("Index record not written for " + name + ": " + error);
   recentImages_.Add(name);
   if (AddImage) {
@@ -126,6 +118,26 @@ void StillFiles::SaveMotionImage(bool motion) {
     const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count() / 10;
     const int32_t time = 1000 * (f.hour * 3600 + f.minute * 60 + f.second) + static_cast<int32_t>(hundredths);
     AddImage(static_cast<int32_t>(DayNumber(when)), time, FileNameOf(name));
+  }
+}
+
+std::string StillFiles::WriteUnderNextName(OleDate when) {
+  const std::string folder = StillsFolder();
+  if (folder.empty()) {
+    LogSaveFailure("Still not saved: no stills folder is set");
+    return {};
+  }
+  for (;;) {
+    std::string name = NextImageName(when);
+    if (name.empty()) return name;  // the second's names are used up (logged)
+    const std::string path = folder + name;
+    std::string error = "cannot make its folder";
+    const Written written = MakePath(ParentFolder(path)) ? WriteNewStill(path, error) : Written::No;
+    if (written == Written::Yes) return name;
+    if (written == Written::No) {
+      LogSaveFailure("Still not saved: " + path + ": " + error);
+      return {};
+    }
   }
 }
 

@@ -68,6 +68,8 @@ class StillFiles {
   // Builds the still into out (its capacity kept between stills).
   void BuildStill(Bytes& out, const StillProperties& extra);
   void LogEncodeFailure(long number, const std::string& description) const;
+  // Writes the built still under the next free name; the relative name, or "" when not written.
+  std::string WriteUnderNextName(OleDate when);
   // Creates the still file exclusively and writes the built still; a failed write leaves no file.
   Written WriteNewStill(const std::string& path, std::string& error) const;
   void LogSaveFailure(const std::string& text);

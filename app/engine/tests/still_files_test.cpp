@@ -1,5 +1,7 @@
 #include "app/engine/still_files.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gmock/gmock.h>
@@ -26,6 +28,14 @@ using ::testing::HasSubstr;
 using testing::LocalTime;
 
 constexpr const char* kGuid = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+
+std::vector<std::string> Names(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  int32_t count = 0;
+  int64_t total = 0;
+  ListFiles(names, folder, pattern, count, total);
+  return names;
+}
 
 std::vector<std::string> Items(const FIFO& ring) {
   std::vector<std::string> items;
@@ -217,11 +227,7 @@ TEST_F(StillFilesTest, TheThirtySixthStillOfASecondIsSkippedAndLogged) {
   Bytes expected;
   for (uint8_t sequence = 1; sequence <= 35; ++sequence) expected.insert(expected.end(), {9, 30, 7, sequence});
   EXPECT_EQ(Index("240315"), expected);
-  std::vector<std::string> names;
-  int32_t count = 0;
-  int64_t total = 0;
-  ListFiles(names, Still("240315"), "*.jpg", count, total);
-  EXPECT_EQ(count, 35);
+  EXPECT_EQ(Names(Still("240315"), "*.jpg").size(), 35U);
   EXPECT_EQ(stills_.RecentImages().Item(29), "240315/240315093007z.jpg");
   EXPECT_EQ(notices_.size(), 35U);
   EXPECT_THAT(Log(), HasSubstr("Still not saved: 35 stills in second 240315093007"));
@@ -259,8 +265,45 @@ TEST_F(StillFilesTest, AnUnwritableFolderLeavesNothing) {
   EXPECT_EQ(Items(stills_.RecentImages()), std::vector<std::string>(30, ""));
   EXPECT_TRUE(notices_.empty());
   const std::string log = Log();
-  EXPECT_THAT(log, HasSubstr("Still not saved: cannot make the folder "));
+  EXPECT_THAT(log, HasSubstr("Still not saved: " + Still("240315/2403150930071.jpg") + ": cannot make its folder"));
   EXPECT_EQ(log.find("Still not saved"), log.rfind("Still not saved"));
+}
+
+// Files of this process may grow to `bytes` only, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previousAction_);
+    ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
+    rlimit small = previousLimit_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
+    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
+  }
+
+ private:
+  struct sigaction previousAction_ {};
+  rlimit previousLimit_{};
+};
+
+TEST_F(StillFilesTest, AStillCutShortByAFullDiskIsRemoved) {
+  {
+    FileSizeLimit limit(1000);
+    stills_.SaveMotionImage(true);
+  }
+  EXPECT_THAT(Names(Still("240315"), "*"), ::testing::IsEmpty());
+  EXPECT_EQ(stills_.RecentImages().Item(29), "");
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_THAT(Log(), HasSubstr("Still not saved: " + Still("240315/2403150930071.jpg") + ": File too large"));
+
+  // The next still, with room again, is whole and first in the index.
+  stills_.SaveMotionImage(true);
+  EXPECT_EQ(Index("240315"), (Bytes{9, 30, 7, 2}));
 }
 
 TEST_F(StillFilesTest, EncoderErrorsAreLoggedWithTheSizesAndLeaveNothing) {
@@ -291,11 +334,7 @@ TEST_F(StillFilesTest, SingleFilesAreReplacedWhole) {
   std::string text;
   EXPECT_TRUE(ReadSignature(path, text));
 
-  std::vector<std::string> names;
-  int32_t count = 0;
-  int64_t total = 0;
-  ListFiles(names, folder_, "*", count, total);
-  EXPECT_THAT(names, ::testing::Not(::testing::Contains(HasSubstr("webcam.jpg."))));
+  EXPECT_THAT(Names(folder_, "*"), ::testing::Not(::testing::Contains(HasSubstr("webcam.jpg."))));
   EXPECT_FALSE(stills_.SaveJpegWithMetadata(folder_ + "missing/webcam.jpg"));
 }
 
