@@ -57,8 +57,9 @@ std::string DefaultBody(const ErrorPage& page, std::string_view text) {
          WithText(page.message, page.messageEnd, text) + "\r\n  </p>\r\n </body>\r\n</html>";
 }
 
-// The local date as "Mon, 14 Dec 2026", with English names whatever the locale.
-std::string DateText() {
+}  // namespace
+
+std::string ResponseDateText() {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -72,8 +73,6 @@ std::string DateText() {
   return text;
 }
 
-}  // namespace
-
 void SetServerName(std::string name) { serverName = std::move(name); }
 const std::string& ServerName() { return serverName; }
 void SetResponseClock(const Clock* clock) { responseClock = clock; }
@@ -85,10 +84,10 @@ Bytes BuildResponse(int16_t code, const Bytes& body, std::string_view contentTyp
   std::string defaultBody;
   const std::string server = "Server: " + serverName + "\r\n";
   if (code == 200) {
-    head = "HTTP/1.0 200 OK\r\n" + server + "Date: " + DateText() + "\r\nContent-Type: " + std::string(contentType) +
+    head = "HTTP/1.0 200 OK\r\n" + server + "Date: " + ResponseDateText() + "\r\nContent-Type: " + std::string(contentType) +
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
   } else if (code == 301) {
-    head = "HTTP/1.0 301 Moved to " + std::string(text) + "\r\n" + server + "Date: " + DateText() +
+    head = "HTTP/1.0 301 Moved to " + std::string(text) + "\r\n" + server + "Date: " + ResponseDateText() +
            "\r\nLocation: " + std::string(text) + "\r\n";
   } else if (page != nullptr) {
     head = std::string("HTTP/1.0 ") + page->status + "\r\n" + server;

@@ -49,6 +49,8 @@ void SetServerName(std::string name);
 const std::string& ServerName();
 // The clock that dates replies; nullptr restores the system clock. The caller keeps ownership.
 void SetResponseClock(const Clock* clock);
+// The local date of the response clock as "Mon, 14 Dec 2026", English names whatever the locale.
+std::string ResponseDateText();
 
 // One reply: status line and header lines for the code, the extra headers (each ending in CR LF),
 // an empty line and the body, or the code's default body when `body` is empty. contentType is used

@@ -32,8 +32,9 @@ constexpr Redirect kRedirects[] = {{"/", "/index.htm"}, {"/live.htm", "/"}, {"/p
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(WebServerServices services, WebServerParts parts)
-    : services_(std::move(services)), parts_(parts), bandwidth_(*services_.clock) {
-  if (parts_.viewers == nullptr) parts_.viewers = &noViewers_;
+    : services_(std::move(services)), parts_(parts), viewers_(*services_.clock), bandwidth_(*services_.clock) {
+  viewers_.NewViewer = [this](const std::string& address) { OnNewViewer(address); };
+  viewers_.ExpiredViewer = [this](const std::string& address) { OnExpiredViewer(address); };
   started_ = services_.programStart.value_or(services_.clock->Monotonic());
 }
 
@@ -49,6 +50,7 @@ WebFrontEnd::~WebFrontEnd() {
     // The program is ending; nothing is left to report to.
   }
   bridge_.reset();
+  viewers_.EndStreams();
 }
 
 void WebFrontEnd::CheckServer() {
@@ -100,23 +102,18 @@ void WebFrontEnd::StopServer() {
   }
   Log("Web server stopped");
   bridge_.reset();
+  viewers_.EndStreams();
 }
 
 void WebFrontEnd::Log(const std::string& text) const {
   if (services_.log) services_.log(text);
 }
 
-void WebFrontEnd::SendMJPEGData() {
-  if (parts_.live != nullptr) parts_.live->SendMJPEGData();
-}
-
-int32_t WebFrontEnd::ViewerCount() { return parts_.viewers->Count(); }
+int32_t WebFrontEnd::ViewerCount() { return viewers_.Count(); }
 
 void WebFrontEnd::AddBandwidthChunk(int64_t bytes) { bandwidth_.NewChunk(static_cast<int32_t>(bytes)); }
 
-void WebFrontEnd::OnEndStream(int32_t socket) {
-  if (parts_.live != nullptr) parts_.live->EndStream(socket);
-}
+void WebFrontEnd::OnEndStream(int32_t socket) { viewers_.EndStream(socket); }
 
 void WebFrontEnd::OnNewViewer(const std::string& clientAddress) {
   if (CurrentSettings().ServerHTTPLogSessions) Log("HTTP live session opened from " + clientAddress);
@@ -232,10 +229,8 @@ Bytes WebFrontEnd::Dispatch(const HTTPRequest& request, const Credentials& clien
     if (!allowed) return Unauthorised(request);
     if (resource == "/image.jpg") return PolledPicture(request, clientAddress);
     if (resource == "/feedlist.txt") return BuildResponse(200, ToBytes("Vorlane Bastiel"), "", request.URI(), "");
-    if (live && parts_.live != nullptr) {
-      if (resource == "/video.mjpg") return parts_.live->StartStream(request, clientAddress, socket, stream);
-      return parts_.live->StreamParameters(request, clientAddress);
-    }
+    if (resource == "/video.mjpg") return StartStream(request, clientAddress, socket, stream);
+    if (resource == "/setstreamparams.cgi") return SetStreamParameters(request);
     if (playback && parts_.playback != nullptr) {
       return parts_.playback->Process(request, clientAddress, client.text, socket, stream);
     }

@@ -1,6 +1,6 @@
 // The program's web server: starts and stops the socket server through the bridge, answers each
 // request on the user-interface thread (authentication, dispatch, the polled picture, built-in
-// pages) and keeps the counters of the statistics page.
+// pages, live streams), keeps the live-view sessions and the counters of the statistics page.
 #pragma once
 
 #include <chrono>
@@ -16,6 +16,8 @@
 #include "app/settings/settings.h"
 #include "app/web/builtin_resources.h"
 #include "app/web/http_request.h"
+#include "app/web/stream_pictures.h"
+#include "app/web/viewers.h"
 #include "app/web/web_seams.h"
 #include "imaging/dib_section.h"
 #include "platform/clock.h"
@@ -49,24 +51,28 @@ struct WebServerServices {
   int32_t versionRevision = kVersionBuild;
 };
 
-// The parts beside the web server; null ones are absent (Viewers then keeps no sessions).
+// The parts beside the web server; null ones are absent.
 struct WebServerParts {
-  LiveStreams* live = nullptr;
-  Viewers* viewers = nullptr;
   WebPlayback* playback = nullptr;
   WebPTZ* ptz = nullptr;
 };
 
 class WebFrontEnd final : public WebServer {
  public:
+  // Open streams at most; a further /video.mjpg gets 503. Half the socket server's connections.
+  static constexpr int32_t kMaxStreamSessions = 128;
+
   WebFrontEnd(WebServerServices services, WebServerParts parts = {});
   // With a bridge held: Disconnect, one round of pending work, Shutdown; then web playback is
-  // unloaded and the bridge released.
+  // unloaded, the bridge released and every stream session ended.
   ~WebFrontEnd() override;
 
   void CheckServer() override;
   bool StartServer() override;
+  // Also ends every stream session: the next socket server numbers its connections anew.
   void StopServer() override;
+  // Sends the current frame as the next part of every open stream. A connection that is gone, or
+  // whose send fails, ends its session only.
   void SendMJPEGData() override;
   int32_t ViewerCount() override;
   void AddBandwidthChunk(int64_t bytes) override;
@@ -88,7 +94,7 @@ class WebFrontEnd final : public WebServer {
   int32_t TotalSessions = 0;
   int32_t ImageCount = 0;
   Bandwidth& BandwidthMeter() { return bandwidth_; }
-  Viewers& ViewerSessions() { return *parts_.viewers; }
+  Viewers& ViewerSessions() { return viewers_; }
   // The bridge while the server runs.
   IHTTPServer* Bridge() { return bridge_.get(); }
 
@@ -103,6 +109,11 @@ class WebFrontEnd final : public WebServer {
   Bytes Unauthorised(const HTTPRequest& request) const;
   Bytes NotFound(const HTTPRequest& request) const;
   Bytes PolledPicture(const HTTPRequest& request, const std::string& clientAddress);
+  Bytes StartStream(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, bool& stream);
+  Bytes SetStreamParameters(const HTTPRequest& request);
+  // Ends the stream sessions whose connections are gone.
+  void EndGoneStreams();
+  void SendStreamPart(Viewer& viewer, TickPictures& pictures, const DIBSection& frame);
   Bytes Serve(const HTTPRequest& request, const BuiltinResource& item);
   std::string FillStatistics(std::string page);
   void Log(const std::string& text) const;
@@ -111,7 +122,7 @@ class WebFrontEnd final : public WebServer {
 
   WebServerServices services_;
   WebServerParts parts_;
-  Viewers noViewers_;
+  Viewers viewers_;
   Bandwidth bandwidth_;
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<IHTTPServer> bridge_;

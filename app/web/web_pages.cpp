@@ -83,16 +83,18 @@ std::string WebFrontEnd::FillStatistics(std::string page) {
       playbackRows += parts_.playback->FillSessionInfo(number, row);
     }
   }
-  Viewers& viewers = *parts_.viewers;
+  std::string viewerRows;
+  const std::string viewerRow = TextOf(web_text::kViewerRow);
+  for (const Viewer* viewer : viewers_.Sessions()) viewerRows += viewer->FillSessionInfo(viewerRow, viewers_.Now());
   const TextPair words[] = {
       {"[sfimg]", std::to_string(ImageCount)},
       {"[uptime]", FormatDuration(static_cast<double>(seconds) / 86400.0, true)},
       {"[framerate]", Decimals(frameRate, 1, false)},
       {"[imgpm]", Decimals(std::round(60.0 * ImageCount / (1.0 + static_cast<double>(seconds)) * 100) / 100, 2, true)},
       {"[bandwidth]", FormatFileSize(static_cast<int64_t>(bandwidth_.Value())) + "/s"},
-      {"[totalviewsessions]", std::to_string(viewers.TotalCount())},
-      {"[currentviewsessions]", std::to_string(viewers.Count())},
-      {"[viewsessioninfo]", viewers.SessionRows(TextOf(web_text::kViewerRow))},
+      {"[totalviewsessions]", std::to_string(viewers_.TotalCount())},
+      {"[currentviewsessions]", std::to_string(viewers_.Count())},
+      {"[viewsessioninfo]", viewerRows},
       {"[totalplaysessions]", std::to_string(TotalSessions)},
       {"[currentplaysessions]", std::to_string(playbackSessions)},
       {"[playbacksessioninfo]", playbackRows},
@@ -101,7 +103,7 @@ std::string WebFrontEnd::FillStatistics(std::string page) {
 }
 
 Bytes WebFrontEnd::PolledPicture(const HTTPRequest& request, const std::string& clientAddress) {
-  parts_.viewers->Update(clientAddress);
+  viewers_.Update(clientAddress);
   const DIBSection* frame = services_.currentFrame ? services_.currentFrame() : nullptr;
   if (frame == nullptr || frame->IsEmpty()) {
     return BuildResponse(200, WebBinary(web_binary::kNoFeed).value_or(Bytes{}), "image/gif", request.URI(),

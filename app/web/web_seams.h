@@ -1,5 +1,5 @@
-// What the web server asks of the parts that are built beside it: live streams and viewer
-// sessions, web playback and the camera control. A part that is not there answers requests for
+// What the web server asks of the parts that are built beside it: web playback and the camera
+// control. A part that is not there answers requests for
 // it with the not-found reply.
 #pragma once
 
@@ -10,31 +10,6 @@
 #include "platform/bytes.h"
 
 namespace vorlane {
-
-// "/video.mjpg" and "/setstreamparams.cgi", and the parts sent on each monitored tick.
-class LiveStreams {
- public:
-  virtual ~LiveStreams() = default;
-  // The head of a new stream; sets `stream` when the reply opens one.
-  virtual Bytes StartStream(const HTTPRequest& request, const std::string& clientAddress, int32_t socket,
-                            bool& stream) = 0;
-  virtual Bytes StreamParameters(const HTTPRequest& request, const std::string& clientAddress) = 0;
-  virtual void SendMJPEGData() = 0;
-  virtual void EndStream(int32_t socket) = 0;
-};
-
-// The live-view sessions. The default keeps none.
-class Viewers {
- public:
-  virtual ~Viewers() = default;
-  // Refreshes the polling session of the address, opening one when it has none.
-  virtual void Update(const std::string& /*clientAddress*/) {}
-  // Drops expired polling sessions first.
-  virtual int32_t Count() { return 0; }
-  virtual int32_t TotalCount() { return 0; }
-  // The row template filled for every session, in session order, joined without separator.
-  virtual std::string SessionRows(const std::string& /*rowTemplate*/) { return {}; }
-};
 
 // Web playback while its window is loaded.
 class WebPlayback {

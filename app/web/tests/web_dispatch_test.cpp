@@ -29,7 +29,7 @@ TEST_F(WebDispatchTest, AuthenticationDecidesEveryProtectedAddress) {
                                {"/headleft.gif", 200, true},    {"/headright.gif", 200, true},
                                {"/image.jpg", 200, false},      {"/playback/x", 404, false},
                                {"/ptz/x", 404, false},          {"/feedlist.txt", 200, false},
-                               {"/video.mjpg", 404, false},     {"/unknown", 404, true}};
+                               {"/video.mjpg", 200, false},     {"/unknown", 404, true}};
   Started();
   for (const bool authOn : {false, true}) {
     settings.ServerHTTPViewAuthEnabled = authOn;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +32,11 @@ class RecordingBridge final : public IHTTPServer {
   void SendData(int32_t, const std::string&) override {}
   void Shutdown() override { ++shutdowns; }
   int32_t BufferEmpty(int32_t) override { return 1; }
-  void SendStreamData(int32_t socket, StreamBlock data) override { streams[socket] = std::move(data); }
-  int16_t SocketStatus(int32_t) override { return 0; }
+  void SendStreamData(int32_t socket, StreamBlock data) override {
+    if (failingStreams.contains(socket)) RaiseError(hresult::kNoConnection, "Not connected");
+    streams[socket].push_back(std::move(data));
+  }
+  int16_t SocketStatus(int32_t socket) override { return goneSockets.contains(socket) ? 0 : -1; }
   void DeferReply(int32_t) override {}
   int32_t Advise(std::shared_ptr<HTTPServerEvents> s) override {
     sink = std::move(s);
@@ -46,7 +50,10 @@ class RecordingBridge final : public IHTTPServer {
   int disconnects = 0;
   int shutdowns = 0;
   std::map<int32_t, Bytes> replies;
-  std::map<int32_t, StreamBlock> streams;
+  // Every block queued on each connection, in order.
+  std::map<int32_t, std::vector<StreamBlock>> streams;
+  std::set<int32_t> goneSockets;
+  std::set<int32_t> failingStreams;
   std::shared_ptr<HTTPServerEvents> sink;
 };
 
@@ -89,15 +96,24 @@ class WebServerFixture : public ::testing::Test {
     return *server;
   }
 
-  // The reply the request text got on connection 7.
-  std::string Reply(const std::string& requestText) {
-    bridge->replies.erase(7);
-    bridge->sink->Request(requestText, 7);
-    const auto it = bridge->replies.find(7);
-    return it == bridge->replies.end() ? std::string("<none>") : std::string(AsText(it->second));
+  // The reply the request text got on the connection: the single reply, or the head of a stream.
+  std::string Reply(const std::string& requestText, int32_t socket = 7) {
+    bridge->replies.erase(socket);
+    bridge->streams.erase(socket);
+    bridge->sink->Request(requestText, socket);
+    const auto single = bridge->replies.find(socket);
+    if (single != bridge->replies.end()) return std::string(AsText(single->second));
+    const auto stream = bridge->streams.find(socket);
+    if (stream != bridge->streams.end()) return Joined(stream->second.front());
+    return "<none>";
   }
-  std::string Get(const std::string& uri, const std::string& headers = "") {
-    return Reply("GET " + uri + " HTTP/1.0\r\n" + headers + "\r\n");
+  std::string Get(const std::string& uri, const std::string& headers = "", int32_t socket = 7) {
+    return Reply("GET " + uri + " HTTP/1.0\r\n" + headers + "\r\n", socket);
+  }
+  static std::string Joined(const StreamBlock& block) {
+    std::string joined;
+    for (const StreamPiece& piece : block) joined += AsText(*piece);
+    return joined;
   }
   static std::string StatusLine(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
   static int Status(const std::string& reply) {
