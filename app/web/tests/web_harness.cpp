@@ -1,39 +1,26 @@
 // Test harness: the web server with its bridge and socket server on a loopback port, with no
 // display. Prints "PORT n" once listening. Options: --port n (0 takes a free one), --auth
 // user:password (view authentication on), --no-frame (no picture yet; otherwise a 640 x 480
-// test picture).
+// test picture), --moving (a picture that changes 15 times a second, each one sent to the live
+// streams).
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/web/queued_poster.h"
+#include "app/web/tests/moving_picture.h"
 #include "app/web/web_front_end.h"
 #include "vorlane_version.h"
 
 using namespace vorlane;
+using vorlane::test::DrawMovingPicture;
+using vorlane::test::DrawTestPicture;
 
 namespace {
-
-// Colour bars over a grey ramp.
-void DrawTestPicture(DIBSection& picture) {
-  picture.Create(640, 480);
-  static constexpr uint8_t kBars[8][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},
-                                          {255, 0, 255},   {0, 0, 255},   {255, 0, 0},   {0, 0, 0}};
-  for (int32_t row = 0; row < picture.Height(); ++row) {
-    const int32_t y = picture.Height() - 1 - row;
-    for (int32_t x = 0; x < picture.Width(); ++x) {
-      uint8_t* pixel = picture.PointerToPixel(x, row);
-      if (y < 360) {
-        std::memcpy(pixel, kBars[x * 8 / picture.Width()], 3);
-      } else {
-        std::memset(pixel, x * 255 / (picture.Width() - 1), 3);
-      }
-    }
-  }
-}
 
 std::string Replace(std::string text, const std::string& word, const std::string& by) {
   for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), by);
@@ -48,6 +35,7 @@ int main(int argc, char** argv) {
   settings.ServerHTTPEnabled = true;
   settings.ServerHTTPAddress = "127.0.0.1";
   bool withFrame = true;
+  bool moving = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--port" && i + 1 < argc) {
@@ -59,11 +47,15 @@ int main(int argc, char** argv) {
       settings.ServerHTTPViewAuthPassword = pair.find(':') == std::string::npos ? "" : pair.substr(pair.find(':') + 1);
     } else if (option == "--no-frame") {
       withFrame = false;
+    } else if (option == "--moving") {
+      moving = true;
     } else {
-      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame]\n");
+      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame] [--moving]\n");
       return 2;
     }
   }
+  DIBSection still;
+  DrawTestPicture(still);
   DIBSection frame;
   if (withFrame) DrawTestPicture(frame);
 
@@ -91,5 +83,14 @@ int main(int argc, char** argv) {
   if (!web.StartServer()) return 1;
   std::printf("PORT %u\n", bridge->ListeningPort());
   std::fflush(stdout);
+
+  // The monitoring ticks: a new picture, then a part to every stream.
+  QTimer ticks;
+  int64_t tick = 0;
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    DrawMovingPicture(frame, still, ++tick);
+    web.SendMJPEGData();
+  });
+  if (moving) ticks.start(1000 / 15);
   return QCoreApplication::exec();
 }
