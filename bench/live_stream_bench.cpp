@@ -1,0 +1,239 @@
+// One live stream through the whole web stack (web server, bridge, socket server) to 1, 10 and
+// 100 loopback viewers that a child process reads; the 10 and 100 runs add one viewer that never
+// reads, with a small receive buffer. A 640 x 480 moving picture is ticked at 15 frames a second.
+// Per run: frames made, parts per reading viewer (minimum, median), and the server's CPU seconds
+// per viewer-frame beside the CPU seconds of one libjpeg-turbo encode of the same frame.
+// Exits non-zero when a run cannot be made, never on speed.
+//
+//   live_stream_bench [--duration SECONDS]       (ticking time per run, default 10)
+//   live_stream_bench --reader PORT READERS SILENT    (the child: prints parts per reader)
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/web/queued_poster.h"
+#include "app/web/tests/moving_picture.h"
+#include "app/web/tests/multipart_reader.h"
+#include "app/web/web_front_end.h"
+#include "bench/wrk_run.h"
+
+using namespace vorlane;
+using namespace vorlane::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFramesPerSecond = 15;
+constexpr int kSilentReceiveBuffer = 4096;
+
+int Connect(uint16_t port, bool smallBuffer) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (smallBuffer) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSilentReceiveBuffer, sizeof kSilentReceiveBuffer);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const std::string request = "GET /video.mjpg HTTP/1.0\r\n\r\n";
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The child: opens the streams, reads every reading one to its end and prints its part count.
+int RunReaders(uint16_t port, int readers, int silent) {
+  std::vector<pollfd> polled;
+  std::vector<test::MultipartReader> parsers;
+  parsers.reserve(readers);
+  for (int i = 0; i < readers; ++i) {
+    const int fd = Connect(port, false);
+    if (fd < 0) return 1;
+    polled.push_back({fd, POLLIN, 0});
+    parsers.emplace_back(nullptr);
+  }
+  std::vector<int> silentOnes;
+  for (int i = 0; i < silent; ++i) silentOnes.push_back(Connect(port, true));
+  std::vector<char> chunk(1 << 16);
+  for (int open = readers; open > 0;) {
+    if (poll(polled.data(), polled.size(), 120000) <= 0) break;  // a server that went quiet for good
+    for (size_t i = 0; i < polled.size(); ++i) {
+      if (polled[i].fd < 0 || polled[i].revents == 0) continue;
+      const ssize_t got = read(polled[i].fd, chunk.data(), chunk.size());
+      if (got > 0 && parsers[i].Feed({chunk.data(), static_cast<size_t>(got)})) continue;
+      if (got > 0) std::fprintf(stderr, "reader %zu: %s\n", i, parsers[i].Error().c_str());
+      close(polled[i].fd);
+      polled[i].fd = -1;
+      --open;
+    }
+  }
+  for (const test::MultipartReader& parser : parsers) std::printf("%zu\n", parser.Parts());
+  for (const int fd : silentOnes) close(fd);
+  return 0;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// CPU seconds of one encode of the frame at the stream's default quality, straight through
+// libjpeg-turbo.
+double OneEncode(const DIBSection& frame) {
+  tjhandle codec = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  constexpr int kEncodes = 60;
+  const double start = ThreadCpuSeconds();
+  for (int i = 0; i < kEncodes; ++i) {
+    tjCompress2(codec, frame.PointerToBits(), frame.Width(), frame.BytesPerScanLine(), frame.Height(), TJPF_BGR,
+                &jpeg, &size, TJSAMP_420, kDefaultStreamQuality, TJFLAG_BOTTOMUP);
+  }
+  const double seconds = (ThreadCpuSeconds() - start) / kEncodes;
+  tjFree(jpeg);
+  tjDestroy(codec);
+  return seconds;
+}
+
+struct RunFigures {
+  int frames = 0;
+  std::vector<int> parts;
+  double cpuPerViewerFrame = 0;
+  double encode = 0;
+  bool ok = false;
+};
+
+// Runs the event loop until `done` holds (checked every 20 ms) or the limit passes.
+bool RunUntil(const std::function<bool()>& done, int limitMs) {
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  check.start(20);
+  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+  if (!done()) loop.exec();
+  return done();
+}
+
+RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& folder, int readers, int silent,
+               int seconds) {
+  RunFigures figures;
+  SettingsFields settings;
+  settings.ServerHTTPEnabled = true;
+  settings.ServerHTTPAddress = "127.0.0.1";
+  DIBSection still;
+  test::DrawTestPicture(still);
+  DIBSection frame;
+  test::DrawMovingPicture(frame, still, 0);
+  HTTPServer* bridge = nullptr;
+  WebServerServices services;
+  services.settings = &settings;
+  services.makeBridge = [&]() -> std::unique_ptr<IHTTPServer> {
+    auto made = std::make_unique<HTTPServer>(QueuedPoster(&app));
+    bridge = made.get();
+    return made;
+  };
+  services.currentFrame = [&] { return &frame; };
+  auto web = std::make_unique<WebFrontEnd>(services);
+  if (!web->StartServer()) return figures;
+
+  const fs::path counts = folder / ("parts-" + std::to_string(readers));
+  const pid_t child = Start({self, "--reader", std::to_string(bridge->ListeningPort()), std::to_string(readers),
+                             std::to_string(silent)},
+                            counts);
+  if (child < 0) return figures;
+  if (!RunUntil([&] { return web->ViewerSessions().StreamCount() == readers + silent; }, 30000)) {
+    std::fprintf(stderr, "only %d of %d streams opened\n", web->ViewerSessions().StreamCount(), readers + silent);
+  }
+
+  figures.encode = OneEncode(frame);
+  const int frames = seconds * kFramesPerSecond;
+  double drawing = 0;
+  const double cpuStart = ProcessCpuSeconds();
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const double drawStart = ThreadCpuSeconds();
+    test::DrawMovingPicture(frame, still, ++figures.frames);
+    drawing += ThreadCpuSeconds() - drawStart;
+    web->SendMJPEGData();
+    if (figures.frames == frames) ticks.stop();
+  });
+  ticks.start(1000 / kFramesPerSecond);
+  RunUntil([&] { return figures.frames == frames; }, seconds * 1000 * 4);
+  RunUntil([] { return false; }, 1000);  // the last parts go out
+  const double cpu = ProcessCpuSeconds() - cpuStart - drawing;
+  figures.cpuPerViewerFrame = cpu / (static_cast<double>(figures.frames) * readers);
+
+  web.reset();  // closes every connection: the reader sees the ends
+  Wait(child);
+  std::ifstream in(counts);
+  for (int count; in >> count;) figures.parts.push_back(count);
+  std::sort(figures.parts.begin(), figures.parts.end());
+  figures.ok = static_cast<int>(figures.parts.size()) == readers;
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--reader") {
+    return RunReaders(static_cast<uint16_t>(std::stoi(argv[2])), std::stoi(argv[3]), std::stoi(argv[4]));
+  }
+  int seconds = 10;
+  if (argc == 3 && std::string(argv[1]) == "--duration") {
+    seconds = std::max(1, std::stoi(argv[2]));
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: live_stream_bench [--duration SECONDS]\n");
+    return 2;
+  }
+  QCoreApplication app(argc, argv);
+  std::string pattern = (fs::temp_directory_path() / "live-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path folder = pattern;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+
+  std::printf("== one 640x480 stream at %d fps, %d s per run\n", kFramesPerSecond, seconds);
+  std::printf("%-24s %7s %9s %9s %14s %14s %7s\n", "viewers", "frames", "parts min", "median", "CPU/viewer-frame",
+              "one encode", "ratio");
+  bool failed = false;
+  for (const auto& [readers, silent] : {std::pair{1, 0}, std::pair{10, 1}, std::pair{100, 1}}) {
+    const RunFigures run = Run(app, self, folder, readers, silent, seconds);
+    failed = failed || !run.ok;
+    const std::string label = std::to_string(readers) + (silent > 0 ? " + 1 not reading" : "");
+    const int minimum = run.parts.empty() ? 0 : run.parts.front();
+    const int median = run.parts.empty() ? 0 : run.parts[run.parts.size() / 2];
+    std::printf("%-24s %7d %9d %9d %13.1fus %13.1fus %7.3f\n", label.c_str(), run.frames, minimum, median,
+                run.cpuPerViewerFrame * 1e6, run.encode * 1e6,
+                run.encode > 0 ? run.cpuPerViewerFrame / run.encode : 0);
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  std::printf(failed ? "live_stream_bench: FAILED (a run gave no figures)\n" : "live_stream_bench: ok\n");
+  return failed ? 1 : 0;
+}
