@@ -1,10 +1,18 @@
 #include "app/ui/video/video_toolbar.h"
 
 #include <QAction>
+#include <QLayout>
 
 #include "app/ui/video/toolbar_pictures.h"
 
 namespace vorlane {
+
+namespace {
+
+// The classic toolbar button around a 16 x 16 picture.
+constexpr QSize kButtonSize(23, 22);
+
+}  // namespace
 
 VideoToolbar::VideoToolbar(std::span<const ToolbarButtonSpec> buttons, QWidget* parent) : QToolBar(parent) {
   setObjectName("Toolbar");
@@ -12,12 +20,16 @@ VideoToolbar::VideoToolbar(std::span<const ToolbarButtonSpec> buttons, QWidget* 
   setMovable(false);
   setFloatable(false);
   setToolButtonStyle(Qt::ToolButtonIconOnly);
+  setContentsMargins(0, 0, 0, 0);
+  layout()->setContentsMargins(0, 0, 0, 0);
+  layout()->setSpacing(0);
   for (const ToolbarButtonSpec& spec : buttons) {
     const QString key = QString::fromUtf8(spec.key.data(), static_cast<qsizetype>(spec.key.size()));
     QAction* action = addAction(QIcon(ToolbarPicture(spec.picture)), key);
     action->setObjectName(key);
     action->setToolTip(QString::fromUtf8(spec.toolTip));
     action->setCheckable(spec.toggle);
+    if (QWidget* button = widgetForAction(action)) button->setFixedSize(kButtonSize);
     const std::string_view buttonKey = spec.key;
     connect(action, &QAction::triggered, this, [this, buttonKey](bool checked) {
       if (Clicked) Clicked(buttonKey, checked);
