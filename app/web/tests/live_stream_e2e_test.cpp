@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/web/tests/multipart_reader.h"
 #include "imaging/intel_jpeg_library.h"
@@ -56,6 +57,7 @@ struct Seen {
   int32_t height = 0;
   std::string feedSize;
   bool wholeJpeg = false;
+  size_t hash = 0;
 };
 
 TEST(LiveStreamEndToEndTest, CurlReadsWholePartsAndTheStreamFollowsItsNewSize) {
@@ -73,6 +75,7 @@ TEST(LiveStreamEndToEndTest, CurlReadsWholePartsAndTheStreamFollowsItsNewSize) {
     seen.feedSize = part.Header("FeedSize");
     const std::string& body = part.body;
     seen.wholeJpeg = body.size() > 4 && body.starts_with("\xFF\xD8") && body.ends_with("\xFF\xD9");
+    seen.hash = std::hash<std::string>{}(body);
     DIBSection picture;
     if (LoadJPGFromBytes(picture, ToBytes(body))) {
       seen.width = picture.Width();
@@ -102,6 +105,7 @@ TEST(LiveStreamEndToEndTest, CurlReadsWholePartsAndTheStreamFollowsItsNewSize) {
   bool small = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     const Seen& seen = parts[i];
+    if (i > 0) EXPECT_NE(seen.hash, parts[i - 1].hash) << i;  // the picture moves every tick
     EXPECT_TRUE(seen.wholeJpeg) << i;
     EXPECT_EQ(seen.feedSize, "640x480") << i;
     if (i < partsBeforeChange) EXPECT_EQ(seen.width, 640) << i;
