@@ -101,7 +101,20 @@ void MotionStep::ClearMotionMap(Settings& settings) {
   settings.MapLastClear = mapLastClear_;
 }
 
+bool MotionStep::MaskValuesUnchanged(const Masks& masks) const {
+  if (static_cast<size_t>(masks.Count()) != maskValues_.size()) return false;
+  auto value = maskValues_.begin();
+  for (const Mask& mask : masks) {
+    if (!(mask.Stored() == *value++)) return false;
+  }
+  return true;
+}
+
+// The region is rebuilt only when a mask's values change, so a steady frame allocates nothing.
 void MotionStep::RefreshMaskBlocks(Settings& settings, MonitoringState& state) {
+  if (maskBuilt_ && MaskValuesUnchanged(settings.Masks)) return;
+  maskValues_.clear();
+  for (const Mask& mask : settings.Masks) maskValues_.push_back(mask.Stored());
   std::optional<MaskRegion> region = settings.Masks.BuildRegion(layout_.width, layout_.height);
   if (maskBuilt_ && region == maskRegion_) return;
   maskRegion_ = std::move(region);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/engine/crosshairs.h"
+#include "app/engine/mask.h"
 #include "app/engine/mask_region.h"
 #include "app/engine/motion_detector.h"
 #include "platform/clock.h"
@@ -18,6 +19,7 @@
 namespace vorlane {
 
 class DIBSection;
+class Masks;
 class Settings;
 struct MonitoringState;
 
@@ -67,6 +69,7 @@ class MotionStep {
 
   BlockGrid ReadBlockGrid(const Settings& settings);
   bool DetectorReady();
+  bool MaskValuesUnchanged(const Masks& masks) const;
   void RefreshMaskBlocks(Settings& settings, MonitoringState& state);
   int32_t Compare(DIBSection& picture, const Settings& settings, bool countMap, int32_t& level, int32_t& checked,
                   int64_t& sumX, int64_t& sumY);
@@ -82,6 +85,7 @@ class MotionStep {
   OleDate mapLastClear_ = 0;
 
   bool maskBuilt_ = false;
+  std::vector<StoredMask> maskValues_;  // the masks the region was built from
   std::optional<MaskRegion> maskRegion_;
   std::vector<MotionRect> maskRects_;
   std::vector<uint8_t> maskBlocks_;

@@ -223,21 +223,27 @@ TEST_F(MotionStepTest, MaskBlocksAreRebuiltOnlyWhenTheirInputsChange) {
   EXPECT_EQ(mask[2 * 15 + 3], 1);
   EXPECT_EQ(mask[3 * 15], 0);
 
-  const std::pair<const char*, std::function<void()>> changes[] = {
-      {"region", [&] { settings_.Masks.Item(1).SetWidth(0.5); }},
-      {"size", [&] { ASSERT_TRUE(picture_.Create(80, 60)); }},
-      {"block", [&] { settings_.DetectionBlockSize = 2; }},
-      {"step", [&] { settings_.DetectionStepSize = 8; }},
-      {"mask off", [&] { settings_.Masks.Item(1).SetEnabled(false); }},
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    bool rebuilt;  // the block map is made again
+    bool skipped;  // the next frame starts afresh
   };
-  int32_t calls = detector_.BlockMaskCalls();
-  for (const auto& [name, change] : changes) {
-    SCOPED_TRACE(name);
-    change();
+  const Change changes[] = {
+      {"region", [&] { settings_.Masks.Item(1).SetWidth(0.5); }, true, true},
+      {"size", [&] { ASSERT_TRUE(picture_.Create(80, 60)); }, true, true},
+      {"block", [&] { settings_.DetectionBlockSize = 2; }, true, true},
+      {"step", [&] { settings_.DetectionStepSize = 8; }, true, true},
+      {"colour only", [&] { settings_.Masks.Item(1).SetColour(0xFF); }, false, false},
+      {"mask off", [&] { settings_.Masks.Item(1).SetEnabled(false); }, false, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    const int32_t calls = detector_.BlockMaskCalls();
+    c.apply();
+    EXPECT_EQ(Frame(kMotion).trigger, !c.skipped);
     Frame();
-    Frame();
-    EXPECT_EQ(detector_.BlockMaskCalls(), name == std::string("mask off") ? calls : calls + 1);
-    calls = detector_.BlockMaskCalls();
+    EXPECT_EQ(detector_.BlockMaskCalls(), calls + (c.rebuilt ? 1 : 0));
   }
   EXPECT_TRUE(detector_.Calls().back().maskBlocks.empty()) << "no enabled mask leaves every block compared";
 }
