@@ -6,6 +6,8 @@
 
 namespace vorlane {
 
+class DIBSection;
+
 class AVIWriter {
  public:
   virtual ~AVIWriter() = default;
@@ -13,8 +15,8 @@ class AVIWriter {
   // 0 on success, else an error number with LastError.
   virtual int32_t InitialiseAVI(const std::string& outputFilename, int16_t xRes, int16_t yRes,
                                 int16_t framesPerSecond, int16_t flags) = 0;
-  // Appends one frame laid out as DIBSection rows; 0 when written.
-  virtual int32_t WriteBMPFromPtr(const uint8_t* bits) = 0;
+  // Appends one frame; 0 when written. A frame of another size than the file's is refused.
+  virtual int32_t WriteBMPFromPtr(const DIBSection& frame) = 0;
   virtual void CloseAVI() = 0;
   virtual std::string LastError() const = 0;
 };

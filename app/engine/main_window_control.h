@@ -1,6 +1,7 @@
 // What the profile load and the engine ask of the main window. Widgets-free.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vorlane {
@@ -22,6 +23,9 @@ class MainWindowControl {
   // The caption of the monitor button and of the tray menu's first item.
   virtual void SetMonitorCaption(const std::string& caption) = 0;
   virtual bool ShowStreamChecked() const = 0;
+  // The activity markers CamShape(0..21); colours as stored, red in the lowest byte.
+  virtual void SetMarkerBorder(int index, uint32_t colour) = 0;
+  virtual void SetMarkerFill(int index, uint32_t colour) = 0;
   // Ticks or clears the check box without running its click action.
   virtual void SetShowStreamChecked(bool checked) = 0;
 

@@ -3,6 +3,8 @@
 // start-up to the end. Widgets-free.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/engine/engine_timer.h"
@@ -17,6 +19,8 @@ class MonitoringEngine {
   virtual ~MonitoringEngine() = default;
 
   virtual MonitoringState& State() = 0;
+  // Whole seconds until a pending delayed start, for the title; none when no start is pending.
+  virtual std::optional<int64_t> DelayedStartSeconds() const = 0;
 
   // Start-up: the frame counter and the deferred-job runner; then the pre-record cache, the
   // processed frame and the ring of the last 30 still names.

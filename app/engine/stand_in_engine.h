@@ -1,5 +1,5 @@
-// The monitoring engine until the detection loop lands: monitoring switches and captions, frames
-// go to the motion window, and every tick refreshes the title. Nothing is analysed.
+// A monitoring engine for window tests that need no analysis: monitoring switches and captions,
+// frames go to the motion window, and every tick refreshes the title. The program runs Engine.
 #pragma once
 
 #include <deque>
@@ -26,6 +26,7 @@ class StandInEngine final : public MonitoringEngine {
   void AttachMain(MainWindowControl& main) { main_ = &main; }
 
   MonitoringState& State() override { return state_; }
+  std::optional<int64_t> DelayedStartSeconds() const override { return std::nullopt; }
   void CreateFrameCounter() override {}
   void CreateSharedObjects() override;
   const DIBSection& CurrentFrameDIB() const override { return currentFrame_; }

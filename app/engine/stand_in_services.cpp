@@ -25,7 +25,7 @@ int32_t StandInAVIWriter::InitialiseAVI(const std::string&, int16_t, int16_t, in
   return 9;
 }
 
-int32_t StandInAVIWriter::WriteBMPFromPtr(const uint8_t*) {
+int32_t StandInAVIWriter::WriteBMPFromPtr(const DIBSection&) {
   lastError_ = "AVI File not ready for writing";
   return 9;
 }

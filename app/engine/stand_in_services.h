@@ -42,7 +42,7 @@ class StandInAVIWriter final : public AVIWriter {
  public:
   void SetCompressorOptions(const std::string&) override {}
   int32_t InitialiseAVI(const std::string&, int16_t, int16_t, int16_t, int16_t) override;
-  int32_t WriteBMPFromPtr(const uint8_t*) override;
+  int32_t WriteBMPFromPtr(const DIBSection&) override;
   void CloseAVI() override {}
   std::string LastError() const override { return lastError_; }
 

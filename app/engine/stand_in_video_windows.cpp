@@ -1,6 +1,12 @@
 #include "app/engine/stand_in_video_windows.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
+
+#include "app/engine/overlay.h"
+#include "imaging/dib_section.h"
 
 namespace vorlane {
 
@@ -10,5 +16,19 @@ ToolbarButtonState StandInVideoWindows::Button(const std::string& key) const {
 }
 
 void StandInVideoWindows::Zoom(int32_t level) { monitorZoom_ = std::clamp(level, kMinZoom, kMaxZoom); }
+
+void StandInVideoWindows::UpdateZoomed() {
+  if (!motionFrame_ || motionFrame_->IsEmpty()) return;
+  zoomed_ = motionFrame_->SaveToPicture();
+  const double factor = std::ldexp(1.0, std::clamp(motionZoom_, kMinZoom, kMaxZoom));
+  if (factor != 1.0) {
+    const int width = std::max(1, static_cast<int>(std::lround(zoomed_.width() * factor)));
+    const int height = std::max(1, static_cast<int>(std::lround(zoomed_.height() * factor)));
+    zoomed_ = zoomed_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  QPainter painter(&zoomed_);
+  TextPosition position;
+  DrawOverlay(painter, zoomed_.width(), zoomed_.height(), position);
+}
 
 }  // namespace vorlane

@@ -36,8 +36,13 @@ class StandInVideoWindows final : public VideoWindows {
   int32_t MotionZoomLevel() const override { return motionZoom_; }
   void CenterOn(int32_t x, int32_t y) override { centre_ = {x, y}; }
   TwipsPoint MotionCentre() const override { return centre_; }
-  void SetMotionFrame(const DIBSection&) override { ++framesShown_; }
-  void UpdateZoomed() override {}
+  // Keeps the picture, which the engine owns and refills.
+  void SetMotionFrame(const DIBSection& picture) override {
+    motionFrame_ = &picture;
+    ++framesShown_;
+  }
+  // The motion picture at 2^ZoomLevel (within the live window's range) with the overlay on top.
+  void UpdateZoomed() override;
   const QImage& ZoomedPicture() const override { return zoomed_; }
   void SetMotionLight(MotionLight light) override { light_ = light; }
   MotionLight Light() const { return light_; }
@@ -53,6 +58,7 @@ class StandInVideoWindows final : public VideoWindows {
   int32_t motionZoom_ = 0;
   TwipsPoint centre_;
   int framesShown_ = 0;
+  const DIBSection* motionFrame_ = nullptr;
   QImage zoomed_;
   MotionLight light_ = MotionLight::Grey;
 };

@@ -57,6 +57,7 @@ class RecordingEngine final : public MonitoringEngine {
   int showStreamClicks = 0;
 
   MonitoringState& State() override { return state_; }
+  std::optional<int64_t> DelayedStartSeconds() const override { return std::nullopt; }
   void CreateFrameCounter() override {}
   void CreateSharedObjects() override {}
   const DIBSection& CurrentFrameDIB() const override { return current_; }

@@ -117,7 +117,7 @@ void Main::OnWindowStateChanged() {
       return;
     }
   }
-  services_.engine.State().AutoMinimiseTime = 0;
+  services_.engine.State().AutoMinimiseTime.reset();
   services_.engine.ShowStreamClick();
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (NameIn(window, kFollowers)) window->setVisible(!minimised);

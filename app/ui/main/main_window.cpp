@@ -188,8 +188,14 @@ void Main::BuildControls() {
   setFixedSize(sizeHint());
 }
 
+void Main::SetMarkerBorder(int index, uint32_t colour) { SetCamShape(index, colour, camFills_.at(index)); }
+
+void Main::SetMarkerFill(int index, uint32_t colour) { SetCamShape(index, camBorders_.at(index), colour); }
+
 void Main::SetCamShape(int index, uint32_t borderColour, uint32_t fillColour) {
   QFrame* shape = camShapes_.at(index);
+  camBorders_.at(index) = borderColour;
+  camFills_.at(index) = fillColour;
   shape->setStyleSheet(QString("background-color: %1; border: 1px solid %2;")
                            .arg(FromStoredColour(fillColour).name(), FromStoredColour(borderColour).name()));
 }
@@ -201,10 +207,7 @@ void Main::UpdateTitle() {
   in.productName = ProductName();
   in.profile = s.CurrentProfile;
   in.monitoring = state.Monitoring;
-  if (state.DelayedStartTime != 0) {
-    double seconds = (state.DelayedStartTime - OleNow(SystemClock::Instance())) * 86400.0;
-    in.delayedStartSeconds = static_cast<int64_t>(std::llround(seconds));
-  }
+  if (std::optional<int64_t> seconds = services_.engine.DelayedStartSeconds()) in.delayedStartSeconds = *seconds;
   in.detectionMode = static_cast<int16_t>(s.DetectionMode);
   if (in.detectionMode == 1 && state.Monitoring) in.lastSnapshotText = GeneralDateText(state.LastSnapshotTime);
   in.consoleEnabled = s.ConnectConsoleEnabled;
@@ -277,7 +280,7 @@ void Main::ToggleShowStream() { showStream_->click(); }
 void Main::SetShowStreamChecked(bool checked) { showStream_->setChecked(checked); }
 
 void Main::SettingBtn_Click(int index) {
-  services_.engine.State().AutoMinimiseTime = 0;
+  services_.engine.State().AutoMinimiseTime.reset();
   ToolWindows& tools = services_.tools;
   try {
     switch (index) {

@@ -71,6 +71,8 @@ class Main final : public QWidget, public MainWindowControl, public ShortcutKeyT
   void SetMonitorCaption(const std::string& caption) override;
   bool ShowStreamChecked() const override;
   void SetShowStreamChecked(bool checked) override;
+  void SetMarkerBorder(int index, uint32_t colour) override;
+  void SetMarkerFill(int index, uint32_t colour) override;
   PixelRect Placement() const override;
   void SetPlacement(const PixelRect& rect) override;
   bool IsMinimised() const override;
@@ -130,6 +132,8 @@ class Main final : public QWidget, public MainWindowControl, public ShortcutKeyT
   QPushButton* monitorButton_ = nullptr;
   QCheckBox* showStream_ = nullptr;
   std::array<QFrame*, kCamShapes> camShapes_{};
+  std::array<uint32_t, kCamShapes> camBorders_{};
+  std::array<uint32_t, kCamShapes> camFills_{};
   std::array<QPushButton*, kSettingButtons> settingButtons_{};
   QLabel* version_ = nullptr;
   QPointer<Log> log_;

@@ -40,7 +40,7 @@ class UsageWatch final : public MessageService {
 };
 
 // The web server reads the live settings and the engine's shared frame.
-WebServerServices ProgramWebServices(const Settings& settings, const MonitoringEngine& engine) {
+WebServerServices ProgramWebServices(const Settings& settings, const Engine& engine) {
   WebServerServices services;
   services.settings = &settings;
   services.log = [](const std::string& line) { WriteLog(line); };
@@ -49,7 +49,7 @@ WebServerServices ProgramWebServices(const Settings& settings, const MonitoringE
     const DIBSection& frame = engine.CurrentFrameDIB();
     return frame.Width() > 0 ? &frame : nullptr;
   };
-  services.frameRate = [] { return 0.0f; };
+  services.frameRate = [&engine] { return engine.Context().FrameCounter.FPS(); };
   services.parseMacros = [](const std::string& text) { return ParseMacros(text); };
   services.processEvents = [] { QCoreApplication::processEvents(); };
   return services;
@@ -75,9 +75,21 @@ void CopyBuiltInTemplates(const std::string& templatesFolder) {
 Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
-      engine_(capture_, video_),
+      engine_(EngineServices{.settings = settings_,
+                             .clock = SystemClock::Instance(),
+                             .capture = capture_,
+                             .video = video_,
+                             .web = web_,
+                             .ptz = ptz_,
+                             .avi = avi_,
+                             .detector = detector_,
+                             .triggers = triggers_,
+                             .recording = recording_,
+                             .console = console_,
+                             .schedule = schedule_,
+                             .alerts = alerts_}),
       web_(ProgramWebServices(settings_, engine_)) {
-  InstallMacroSources({.settings = &settings_});
+  InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
   MainServices services{
       .settings = settings_,
       .engine = engine_,
@@ -141,7 +153,9 @@ void Program::PrepareProfilesFolder() {
 
 void Program::CreateFrameCounterAndTray() { engine_.CreateFrameCounter(); }
 
-void Program::CreateSettings() { settings_.SetServices({.host = host_.get(), .folders = &folders_}); }
+void Program::CreateSettings() {
+  settings_.SetServices({.host = host_.get(), .triggers = &triggers_, .folders = &folders_});
+}
 
 bool Program::ParseCommandLine() {
   UsageWatch watch(CurrentMessageService());

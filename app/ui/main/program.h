@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/engine/builtin_picture_capture.h"
-#include "app/engine/stand_in_engine.h"
+#include "app/engine/engine.h"
+#include "app/engine/null_services.h"
 #include "app/engine/stand_in_services.h"
+#include "app/engine/triggers.h"
 #include "app/engine/startup_sequence.h"
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
@@ -72,7 +74,13 @@ class Program final : public StartupSteps {
   StandInToolWindows tools_;
   VideoStreamWindows video_;
   QtSystemTray tray_;
-  StandInEngine engine_;
+  Triggers triggers_;
+  LibraryMotionDetector detector_;
+  NullRecording recording_;
+  NullConsoleLink console_;
+  NullScheduleArchive schedule_;
+  NullAlertJobs alerts_;
+  Engine engine_;
   // After the engine, so it ends (and answers its last requests) while the engine still stands.
   WebFrontEnd web_;
   std::unique_ptr<Main> main_;

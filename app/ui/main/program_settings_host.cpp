@@ -42,7 +42,7 @@ int16_t ProgramSettingsHost::MonitorZoomed() const { return static_cast<int16_t>
 int16_t ProgramSettingsHost::MotionZoomLevel() const { return static_cast<int16_t>(video_.MotionZoomLevel()); }
 int32_t ProgramSettingsHost::MotionCenterX() const { return video_.MotionCentre().x; }
 int32_t ProgramSettingsHost::MotionCenterY() const { return video_.MotionCentre().y; }
-double ProgramSettingsHost::ZoomBackTime() const { return engine_.State().ZoomBackTime; }
+double ProgramSettingsHost::ZoomBackTime() const { return engine_.ZoomBackPending() ? 1 : 0; }
 std::optional<WindowPlace> ProgramSettingsHost::LogWindowPlace() const { return PlaceOfWindow("Log"); }
 std::optional<WindowPlace> ProgramSettingsHost::MotionMapPlace() const { return PlaceOfWindow("MotionMap"); }
 std::optional<WindowPlace> ProgramSettingsHost::PTZWindowPlace() const { return PlaceOfWindow("PTZWindow"); }

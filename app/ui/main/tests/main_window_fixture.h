@@ -3,9 +3,12 @@
 
 #include <memory>
 
-#include "app/engine/stand_in_engine.h"
+#include "app/engine/engine.h"
+#include "app/engine/null_services.h"
 #include "app/engine/stand_in_services.h"
 #include "app/engine/stand_in_video_windows.h"
+#include "app/engine/testing/scripted_motion_detector.h"
+#include "app/engine/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "app/ui/main/main_window.h"
@@ -17,13 +20,26 @@ class MainWindowFixture : public ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    StandInEngine::Timers timers;
+    Engine::Timers timers;
     timers.detect = MakeTimer(detect_, 20);
     timers.sched = MakeTimer(sched_, 10000);
     timers.reconnect = MakeTimer(reconnect_, 30000);
     timers.ptz = MakeTimer(ptzTimer_, 10000);
     timers.roaming = MakeTimer(roaming_, 10000);
-    engine_ = std::make_unique<StandInEngine>(capture_, video_, std::move(timers));
+    engine_ = std::make_unique<Engine>(EngineServices{.settings = settings_,
+                                                      .clock = clock_,
+                                                      .capture = capture_,
+                                                      .video = video_,
+                                                      .web = web_,
+                                                      .ptz = ptz_,
+                                                      .avi = avi_,
+                                                      .detector = detector_,
+                                                      .triggers = triggers_,
+                                                      .recording = recording_,
+                                                      .console = console_,
+                                                      .schedule = schedule_,
+                                                      .alerts = alerts_},
+                                       std::move(timers));
     settings_.CurrentProfile = "Home";
     settings_.DetectionMode = 2;
     MainServices services{
@@ -62,6 +78,13 @@ class MainWindowFixture : public ProgramFolderTest {
   StandInVideoWindows video_;
   FakeWebServer web_;
   StandInPTZController ptz_;
+  StandInAVIWriter avi_;
+  ScriptedMotionDetector detector_;
+  Triggers triggers_{clock_};
+  NullRecording recording_;
+  NullConsoleLink console_;
+  NullScheduleArchive schedule_;
+  NullAlertJobs alerts_;
   FakeToolWindows tools_;
   FakeTray tray_;
   ManualEngineTimer* detect_ = nullptr;
@@ -70,7 +93,7 @@ class MainWindowFixture : public ProgramFolderTest {
   ManualEngineTimer* ptzTimer_ = nullptr;
   ManualEngineTimer* roaming_ = nullptr;
   ManualEngineTimer* shutDown_ = nullptr;
-  std::unique_ptr<StandInEngine> engine_;
+  std::unique_ptr<Engine> engine_;
   std::unique_ptr<Main> main_;
   int saves_ = 0;
   int endedStatus_ = -1;

@@ -71,7 +71,7 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, RunsHeadlessAndStopsOnEitherSignal) {
   std::string version = "Vorlane " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + " build ";
-  Bytes firstProfile;
+  std::string firstID;
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     QProcess process;
@@ -87,11 +87,14 @@ TEST_F(ProgramTest, RunsHeadlessAndStopsOnEitherSignal) {
     struct stat info {};
     ASSERT_EQ(::stat((home_.path() + "/Profiles/Vorlane").toUtf8().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    Bytes profile;
-    ASSERT_TRUE(ReadFileBytes(home_.path().toStdString() + "/Profiles/Vorlane", profile));
     // The second run loaded the first run's profile: a fresh one would carry a new installation ID.
-    if (firstProfile.empty()) firstProfile = profile;
-    else EXPECT_EQ(profile, firstProfile);
+    Folders folders = Folders::Of(home_.path().toStdString() + "/");
+    Settings saved({.folders = &folders});
+    saved.CurrentProfile = "Vorlane";
+    saved.ReadProfile();
+    ASSERT_FALSE(saved.MainGUID.empty());
+    if (firstID.empty()) firstID = saved.MainGUID;
+    else EXPECT_EQ(saved.MainGUID, firstID);
   }
 }
 

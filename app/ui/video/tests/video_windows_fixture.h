@@ -29,6 +29,8 @@ class StreamCheckMain final : public MainWindowControl {
   void SetMonitorCaption(const std::string&) override {}
   bool ShowStreamChecked() const override { return showStream; }
   void SetShowStreamChecked(bool checked) override { showStream = checked; }
+  void SetMarkerBorder(int, uint32_t) override {}
+  void SetMarkerFill(int, uint32_t) override {}
   PixelRect Placement() const override { return {}; }
   void SetPlacement(const PixelRect&) override {}
   bool IsMinimised() const override { return false; }

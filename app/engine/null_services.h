@@ -1,0 +1,44 @@
+// The engine's services until their own implementations land: each does nothing.
+#pragma once
+
+#include "app/engine/alert_jobs.h"
+#include "app/engine/console_link.h"
+#include "app/engine/recording.h"
+#include "app/engine/schedule_archive.h"
+
+namespace vorlane {
+
+class NullRecording final : public Recording {
+ public:
+  void StartTimespan(bool) override {}
+  void SaveMonitorFeed(bool) override {}
+  void AddToPreRecordCache() override {}
+};
+
+class NullConsoleLink final : public ConsoleLink {
+ public:
+  void SaveConsoleJpg(bool) override {}
+  void SignalConsoleTrigger() override {}
+  void ProcessConsoleCommands() override {}
+  void CheckConsoleLink() override {}
+  bool ConsoleLinked() const override { return false; }
+  bool ConsoleOnlyMotion() const override { return false; }
+};
+
+class NullScheduleArchive final : public ScheduleArchive {
+ public:
+  void CheckSchedule() override {}
+  void CheckArchive() override {}
+  void CheckDiskSpace() override {}
+};
+
+class NullAlertJobs final : public AlertJobs {
+ public:
+  void PlayAudioAlarm() override {}
+  void DialUpAndAlert() override {}
+  bool RunProgramAlert(bool) override { return false; }
+  bool SendEmailAlert(bool) override { return false; }
+  bool UploadImages(bool) override { return false; }
+};
+
+}  // namespace vorlane
