@@ -17,6 +17,7 @@ struct Page {
 };
 
 constexpr Page kPages[] = {
+    {web_text::kLivePage, "Vorlane - Web monitor", "live.htm", true},
     {web_text::kStatistics, "Vorlane - Statistics", "statistics.htm", true},
     {web_text::kInvalidDetails, "Vorlane - Invalid details", "invalid_details.htm", false},
     {web_text::kPageNotFound, "Vorlane - Page not found", "page_not_found.htm", false},
@@ -28,14 +29,42 @@ struct Item {
 };
 
 constexpr Item kTexts[] = {
+    {web_text::kBarePage, "simple.htm"},
+    {web_text::kLiveScript, "live.js"},
+    {web_text::kCookieScript, "cookies.js"},
+    {web_text::kViewerScript, "viewer.js"},
     {web_text::kViewerRow, "viewer_row.htm"},
     {web_text::kPlaybackRow, "playback_row.htm"},
     {web_text::kStyleSheet, "style.css"},
 };
 
 constexpr Item kBinaries[] = {
+    {web_binary::kLogo, "logo.gif"},
     {web_binary::kHeadLeft, "headleft.gif"},
     {web_binary::kHeadRight, "headright.gif"},
+    {130, "icons/playstart.gif"},
+    {131, "icons/playprev.gif"},
+    {132, "icons/playback.gif"},
+    {133, "icons/playstop.gif"},
+    {134, "icons/playforward.gif"},
+    {135, "icons/playnext.gif"},
+    {136, "icons/playend.gif"},
+    {137, "icons/zoomin.gif"},
+    {138, "icons/zoom.gif"},
+    {139, "icons/zoomout.gif"},
+    {140, "icons/info.gif"},
+    {141, "icons/ptzupleft.gif"},
+    {142, "icons/ptzup.gif"},
+    {143, "icons/ptzupright.gif"},
+    {144, "icons/ptzleft.gif"},
+    {145, "icons/ptzhome.gif"},
+    {146, "icons/ptzright.gif"},
+    {147, "icons/ptzdownleft.gif"},
+    {148, "icons/ptzdown.gif"},
+    {149, "icons/ptzdownright.gif"},
+    {150, "status/invalid.gif"},
+    {151, "status/noimages.gif"},
+    {152, "status/pleasewait.gif"},
     {web_binary::kNoFeed, "no_feed.gif"},
 };
 

@@ -17,6 +17,8 @@ constexpr BuiltinResource kResources[] = {
     {"/headright.gif", Picture, 111, 0},
     {"/live.js", Script, 1000, 1},
     {"/cookies.js", Script, 1002, 1},
+    // The stream viewer of the live pages.
+    {"/viewer.js", Script, 1003, 1},
     {"/statistics.htm", Page, 140, 1},
     {"/icons/playstart.gif", Picture, 130, 1},
     {"/icons/playprev.gif", Picture, 131, 1},

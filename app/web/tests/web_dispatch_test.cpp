@@ -57,7 +57,7 @@ TEST_F(WebDispatchTest, AddressesFollowTheirTables) {
       {"/Playback/x", "HTTP/1.0 404 Not Found"},
       {"/VLMJPG.class", "HTTP/1.0 404 Not Found"},
       {"/MJPEG_Viewer.class", "HTTP/1.0 404 Not Found"},
-      {"/index.htm", "HTTP/1.0 404 Not Found"},
+      {"/INDEX.HTM", "HTTP/1.0 200 OK"},
       {"/live.htm?x=1", "HTTP/1.0 301 Moved to /?x=1"},
       {"/?x=1", "HTTP/1.0 301 Moved to /index.htm?x=1"},
       {"/", "HTTP/1.0 301 Moved to /index.htm"},

@@ -138,7 +138,7 @@ TEST_F(PageTest, BuiltinTextsHoldTheirWords) {
     EXPECT_NE(AsText(*text).find(words), std::string::npos) << number;
   }
   EXPECT_FALSE(WebText(999));
-  EXPECT_FALSE(WebBinary(140));
+  EXPECT_FALSE(WebBinary(1000));
 }
 
 }  // namespace
