@@ -3,8 +3,12 @@
 
 #include "app/engine/alert_jobs.h"
 #include "app/engine/console_link.h"
+#include "app/engine/engine_services.h"
 #include "app/engine/recording.h"
 #include "app/engine/schedule_archive.h"
+#include "app/engine/stand_in_services.h"
+#include "app/engine/triggers.h"
+#include "platform/clock.h"
 
 namespace vorlane {
 
@@ -39,6 +43,36 @@ class NullAlertJobs final : public AlertJobs {
   bool RunProgramAlert(bool) override { return false; }
   bool SendEmailAlert(bool) override { return false; }
   bool UploadImages(bool) override { return false; }
+};
+
+// The engine's parts that the program and the tools do not make themselves: the triggers and the
+// services above, with an AVI writer that opens nothing.
+struct NullEngineParts {
+  explicit NullEngineParts(const Clock& clock = SystemClock::Instance()) : triggers(clock) {}
+
+  EngineServices Services(Settings& settings, const Clock& clock, CaptureControl& capture, VideoWindows& video,
+                          WebServer& web, PTZController& ptz, MotionDetector& detector) {
+    return EngineServices{.settings = settings,
+                          .clock = clock,
+                          .capture = capture,
+                          .video = video,
+                          .web = web,
+                          .ptz = ptz,
+                          .avi = avi,
+                          .detector = detector,
+                          .triggers = triggers,
+                          .recording = recording,
+                          .console = console,
+                          .schedule = schedule,
+                          .alerts = alerts};
+  }
+
+  Triggers triggers;
+  StandInAVIWriter avi;
+  NullRecording recording;
+  NullConsoleLink console;
+  NullScheduleArchive schedule;
+  NullAlertJobs alerts;
 };
 
 }  // namespace vorlane

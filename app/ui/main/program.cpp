@@ -75,19 +75,7 @@ void CopyBuiltInTemplates(const std::string& templatesFolder) {
 Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
-      engine_(EngineServices{.settings = settings_,
-                             .clock = SystemClock::Instance(),
-                             .capture = capture_,
-                             .video = video_,
-                             .web = web_,
-                             .ptz = ptz_,
-                             .avi = avi_,
-                             .detector = detector_,
-                             .triggers = triggers_,
-                             .recording = recording_,
-                             .console = console_,
-                             .schedule = schedule_,
-                             .alerts = alerts_}),
+      engine_(parts_.Services(settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       web_(ProgramWebServices(settings_, engine_)) {
   InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
   MainServices services{
@@ -154,7 +142,7 @@ void Program::PrepareProfilesFolder() {
 void Program::CreateFrameCounterAndTray() { engine_.CreateFrameCounter(); }
 
 void Program::CreateSettings() {
-  settings_.SetServices({.host = host_.get(), .triggers = &triggers_, .folders = &folders_});
+  settings_.SetServices({.host = host_.get(), .triggers = &parts_.triggers, .folders = &folders_});
 }
 
 bool Program::ParseCommandLine() {

@@ -11,7 +11,6 @@
 #include "app/engine/engine.h"
 #include "app/engine/null_services.h"
 #include "app/engine/stand_in_services.h"
-#include "app/engine/triggers.h"
 #include "app/engine/startup_sequence.h"
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
@@ -70,16 +69,11 @@ class Program final : public StartupSteps {
   Settings settings_;
   BuiltInPictureCapture capture_;
   StandInPTZController ptz_;
-  StandInAVIWriter avi_;
   StandInToolWindows tools_;
   VideoStreamWindows video_;
   QtSystemTray tray_;
-  Triggers triggers_;
   LibraryMotionDetector detector_;
-  NullRecording recording_;
-  NullConsoleLink console_;
-  NullScheduleArchive schedule_;
-  NullAlertJobs alerts_;
+  NullEngineParts parts_;
   Engine engine_;
   // After the engine, so it ends (and answers its last requests) while the engine still stands.
   WebFrontEnd web_;

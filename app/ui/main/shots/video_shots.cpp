@@ -12,8 +12,8 @@
 
 #include "app/engine/macros.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/stand_in_engine.h"
-#include "app/engine/stand_in_services.h"
+#include "app/engine/engine.h"
+#include "app/engine/null_services.h"
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/stand_in_tool_windows.h"
@@ -57,9 +57,12 @@ int main(int argc, char** argv) {
 
   SyntheticFrameSource capture(SyntheticScene{.width = 352, .height = 288, .movingBox = true});
   StandInPTZController ptz;
+  StandInWebServer web([] { return false; });
   StandInToolWindows tools;
   VideoStreamWindows video({settings, capture, ptz, tools});
-  StandInEngine engine(capture, video);
+  LibraryMotionDetector detector;
+  NullEngineParts parts;
+  Engine engine(parts.Services(settings, SystemClock::Instance(), capture, video, web, ptz, detector));
   video.AttachEngine(engine);
   video.Load();
 

@@ -8,7 +8,6 @@
 #include "app/engine/stand_in_services.h"
 #include "app/engine/stand_in_video_windows.h"
 #include "app/engine/testing/scripted_motion_detector.h"
-#include "app/engine/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "app/ui/main/main_window.h"
@@ -26,19 +25,7 @@ class MainWindowFixture : public ProgramFolderTest {
     timers.reconnect = MakeTimer(reconnect_, 30000);
     timers.ptz = MakeTimer(ptzTimer_, 10000);
     timers.roaming = MakeTimer(roaming_, 10000);
-    engine_ = std::make_unique<Engine>(EngineServices{.settings = settings_,
-                                                      .clock = clock_,
-                                                      .capture = capture_,
-                                                      .video = video_,
-                                                      .web = web_,
-                                                      .ptz = ptz_,
-                                                      .avi = avi_,
-                                                      .detector = detector_,
-                                                      .triggers = triggers_,
-                                                      .recording = recording_,
-                                                      .console = console_,
-                                                      .schedule = schedule_,
-                                                      .alerts = alerts_},
+    engine_ = std::make_unique<Engine>(parts_.Services(settings_, clock_, capture_, video_, web_, ptz_, detector_),
                                        std::move(timers));
     settings_.CurrentProfile = "Home";
     settings_.DetectionMode = 2;
@@ -78,13 +65,8 @@ class MainWindowFixture : public ProgramFolderTest {
   StandInVideoWindows video_;
   FakeWebServer web_;
   StandInPTZController ptz_;
-  StandInAVIWriter avi_;
   ScriptedMotionDetector detector_;
-  Triggers triggers_{clock_};
-  NullRecording recording_;
-  NullConsoleLink console_;
-  NullScheduleArchive schedule_;
-  NullAlertJobs alerts_;
+  NullEngineParts parts_{clock_};
   FakeToolWindows tools_;
   FakeTray tray_;
   ManualEngineTimer* detect_ = nullptr;

@@ -2,8 +2,9 @@
 // and the "motion" button.
 #include <gtest/gtest.h>
 
-#include "app/engine/stand_in_engine.h"
-#include "app/engine/stand_in_services.h"
+#include "app/engine/engine.h"
+#include "app/engine/null_services.h"
+#include "app/engine/testing/scripted_motion_detector.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "app/ui/main/main_window.h"
@@ -20,10 +21,11 @@ class VideoWindowsSaveTest : public ProgramFolderTest {
     ProgramFolderTest::SetUp();
     folders_ = Folders::Of(folder_);
     ASSERT_TRUE(MakePath(folders_.ProfilesFolder));
-    StandInEngine::Timers timers;
+    Engine::Timers timers;
     for (auto* timer : {&timers.detect, &timers.sched, &timers.reconnect, &timers.ptz, &timers.roaming})
       *timer = std::make_unique<ManualEngineTimer>(std::chrono::milliseconds(1000));
-    engine_ = std::make_unique<StandInEngine>(capture_, video_, std::move(timers));
+    engine_ = std::make_unique<Engine>(parts_.Services(settings_, clock_, capture_, video_, web_, ptz_, detector_),
+                                       std::move(timers));
     main_ = std::make_unique<Main>(MainServices{
         .settings = settings_,
         .engine = *engine_,
@@ -58,8 +60,10 @@ class VideoWindowsSaveTest : public ProgramFolderTest {
   FakeToolWindows tools_;
   FakeWebServer web_;
   FakeTray tray_;
+  ScriptedMotionDetector detector_;
+  NullEngineParts parts_{clock_};
   VideoStreamWindows video_{{settings_, capture_, ptz_, tools_}};
-  std::unique_ptr<StandInEngine> engine_;
+  std::unique_ptr<Engine> engine_;
   std::unique_ptr<Main> main_;
   std::unique_ptr<ProgramSettingsHost> host_;
 };
