@@ -8,7 +8,7 @@
 
 namespace vorlane {
 
-class StandInVideoWindows final : public VideoWindows {
+class StandInVideoWindows : public VideoWindows {
  public:
   static constexpr int32_t kMinZoom = -3;
   static constexpr int32_t kMaxZoom = 2;

@@ -37,8 +37,12 @@ class RecordingFake {
 class FakeRecording final : public Recording, RecordingFake {
  public:
   using RecordingFake::RecordingFake;
+  bool failMonitorFeed = false;  // SaveMonitorFeed raises error 75
   void StartTimespan(bool force) override { Record("StartTimespan" + Flag(force)); }
-  void SaveMonitorFeed(bool motion) override { Record("SaveMonitorFeed" + Flag(motion)); }
+  void SaveMonitorFeed(bool motion) override {
+    Record("SaveMonitorFeed" + Flag(motion));
+    if (failMonitorFeed) RaiseError(75, "Path/File access error");
+  }
   void AddToPreRecordCache() override { Record("PreRecordCache.Add"); }
 };
 

@@ -144,6 +144,34 @@ TEST_F(ActionMotionTest, NoCameraMoveWithoutTrackingOrConnection) {
   EXPECT_FALSE(ptzTimer_->Enabled());
 }
 
+TEST_F(ActionMotionTest, AnErrorInTheAnalysisIsReportedAndKeepsTheTriggerFoundSoFar) {
+  SkipFirstFrame();
+  video_.failZoom = true;
+  detector_.Push(kMoving);
+  EXPECT_TRUE(engine_->ActionMotion());
+  EXPECT_EQ(State().MotionCount, 1);
+  const std::string log = TodaysLog();
+  EXPECT_NE(log.find("Error 6 (Overflow) on line 120 in procedure DetectMotion of Module Common"), std::string::npos)
+      << log;
+}
+
+TEST_F(ActionMotionTest, AFailingFeedOnATriggerIsSkippedAndTheRestRuns) {
+  settings_.DetectionSaveImages = true;
+  SkipFirstFrame();
+  recording_.failMonitorFeed = true;
+  detector_.Push(kMoving);
+  EXPECT_TRUE(engine_->ActionMotion());
+  EXPECT_EQ(StillCount(), 1);
+  EXPECT_EQ(engine_->Async().PendingCount(), 3u);
+  EXPECT_EQ(CountOf("StartTimespan(false)"), 1);
+  EXPECT_EQ(TodaysLog().find("ActionMotion"), std::string::npos);
+
+  detector_.Push({});
+  EXPECT_FALSE(engine_->ActionMotion());  // a quiet frame's failing feed is reported
+  EXPECT_NE(TodaysLog().find("Error 75 (Path/File access error)"), std::string::npos);
+  EXPECT_NE(TodaysLog().find("in procedure ActionMotion of Module Main"), std::string::npos);
+}
+
 TEST_F(ActionMotionTest, FramesToSkipFallsByOneAfterEachAnalysedFrame) {
   SkipFirstFrame();
   State().FramesToSkip = 3;

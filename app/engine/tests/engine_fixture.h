@@ -12,8 +12,19 @@
 #include "app/engine/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
+#include "platform/errors.h"
 
 namespace vorlane::testing {
+
+// The stand-in windows, whose zoomed view can be made to fail.
+class FailingZoomWindows final : public StandInVideoWindows {
+ public:
+  bool failZoom = false;  // UpdateZoomed raises error 6
+  void UpdateZoomed() override {
+    if (failZoom) RaiseError(6, "Overflow");
+    StandInVideoWindows::UpdateZoomed();
+  }
+};
 
 class EngineFixture : public ProgramFolderTest {
  protected:
@@ -98,7 +109,7 @@ class EngineFixture : public ProgramFolderTest {
   Folders folders_;
   Settings settings_;
   FakeFrameCapture capture_;
-  StandInVideoWindows video_;
+  FailingZoomWindows video_;
   FakeWebServer web_{calls_};
   FakePTZController ptz_{calls_};
   FakeAVIWriter avi_{calls_};
