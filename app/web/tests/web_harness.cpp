@@ -2,7 +2,7 @@
 // display. Prints "PORT n" once listening. Options: --port n (0 takes a free one), --auth
 // user:password (view authentication on), --no-frame (no picture yet; otherwise a 640 x 480
 // test picture), --moving (a picture that changes 15 times a second, each one sent to the live
-// streams).
+// streams), --ptz (the live page shows its camera controls).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
       withFrame = false;
     } else if (option == "--moving") {
       moving = true;
+    } else if (option == "--ptz") {
+      settings.PTZEnabled = true;
     } else {
-      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame] [--moving]\n");
+      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame] [--moving] [--ptz]\n");
       return 2;
     }
   }

@@ -80,24 +80,56 @@ async function waitForNewFrame(page, selector) {
   }
 }
 
-describe("live pages on a moving picture", () => {
-  let harness;
-  let browser;
-  let context;
-
-  before(async () => {
-    harness = await startHarness(["--moving"]);
-    browser = await launch();
-    context = await browser.newContext({ httpCredentials: kCredentials, viewport: { width: 1100, height: 900 } });
+// A suite against its own harness and browser; `env` holds the harness, the browser and a
+// context with the credentials.
+function harnessSuite(title, options, define) {
+  describe(title, () => {
+    const env = {};
+    before(async () => {
+      env.harness = await startHarness(options);
+      env.browser = await launch();
+      env.context = await env.browser.newContext({ httpCredentials: kCredentials, viewport: { width: 1100, height: 900 } });
+      env.url = (page) => `${env.harness.base}${page}`;
+    });
+    after(async () => {
+      if (env.browser) await env.browser.close();
+      stopHarness(env.harness);
+    });
+    define(env);
   });
-  after(async () => {
-    if (browser) await browser.close();
-    stopHarness(harness);
-  });
+}
 
+// Keeps every size the viewer reports to the page in window.resolutionReports. The wrapper is set
+// in a load handler that runs before the page's own, which starts the viewer.
+async function recordResolutions(page) {
+  await page.addInitScript(() => {
+    window.resolutionReports = [];
+    window.addEventListener("load", () => {
+      const pageHandler = window.notifyResChange;
+      window.notifyResChange = (width, height) => {
+        window.resolutionReports.push([width, height]);
+        pageHandler(width, height);
+      };
+    });
+  });
+}
+
+async function lastResolution(page, wanted) {
+  await page.waitForFunction((w) => JSON.stringify(window.resolutionReports.at(-1)) === JSON.stringify(w), wanted,
+                             { timeout: kWait });
+}
+
+async function sizeOf(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  return [box.width, box.height];
+}
+
+const kViewerPicture = "#camholder img.viewerpicture";
+
+harnessSuite("live pages on a moving picture", ["--moving"], (env) => {
   test("polled view shows a 640-wide picture that changes", async () => {
-    const page = await context.newPage();
-    await page.goto(`${harness.base}/index.htm?mode=1`);
+    const page = await env.context.newPage();
+    await page.goto(env.url("/index.htm?mode=1"));
     await waitForPicture(page, "#campicture", 640);
     const [first, later] = await waitForNewFrame(page, "#campicture");
     assert.match(first, /^640x480:/);
@@ -107,26 +139,15 @@ describe("live pages on a moving picture", () => {
   });
 
   test("stream viewer shows frames, reports the feed size and reopens at the lowest quality", async () => {
-    const page = await context.newPage();
+    const page = await env.context.newPage();
     const requests = [];
     page.on("request", (request) => requests.push(request.url()));
-    // Runs before the page's own load handler, which starts the viewer.
-    await page.addInitScript(() => {
-      window.resolutionReports = [];
-      window.addEventListener("load", () => {
-        const pageHandler = window.notifyResChange;
-        window.notifyResChange = (width, height) => {
-          window.resolutionReports.push([width, height]);
-          pageHandler(width, height);
-        };
-      });
-    });
-    await page.goto(`${harness.base}/index.htm`);
-    const picture = "#camholder img.viewerpicture";
-    await waitForPicture(page, picture, 640);
-    await waitForNewFrame(page, picture);
-    await page.waitForFunction(() => window.resolutionReports.length > 0, null, { timeout: kWait });
-    assert.deepEqual(await page.evaluate(() => window.resolutionReports[0]), [640, 480]);
+    await recordResolutions(page);
+    await page.goto(env.url("/index.htm"));
+    await waitForPicture(page, kViewerPicture, 640);
+    await waitForNewFrame(page, kViewerPicture);
+    await lastResolution(page, [640, 480]);
+    assert.deepEqual(await page.evaluate(() => window.resolutionReports), [[640, 480]]);
     assert.ok(requests.some((url) => url.endsWith("/video.mjpg?feed=&quality=48")), requests.join("\n"));
     await page.screenshot({ path: path.join(screenshots, "live-viewer.png") });
 
@@ -134,28 +155,72 @@ describe("live pages on a moving picture", () => {
                                          { timeout: kWait });
     await page.selectOption("#qualityselect", { label: "Lowest quality" });
     await reopened;
-    await waitForNewFrame(page, picture);
+    await waitForNewFrame(page, kViewerPicture);
     await page.close();
   });
 
-  test("bare page shows changing frames over the whole window", async () => {
+  test("zooming out asks the stream for the smaller size; native asks for the feed again", async () => {
+    const page = await env.context.newPage();
+    await recordResolutions(page);
+    await page.goto(env.url("/index.htm?mode=0"));
+    await waitForPicture(page, kViewerPicture, 640);
+    const smaller = page.waitForRequest((request) => /\/setstreamparams\.cgi\?id=\d+&width=320&height=240$/.test(request.url()),
+                                        { timeout: kWait });
+    await page.locator("a", { hasText: "Zoom out" }).click();
+    await smaller;
+    await lastResolution(page, [320, 240]);
+    await waitForPicture(page, kViewerPicture, 320);
+    assert.deepEqual(await sizeOf(page, "#camholder"), [320, 240]);
+
+    const native = page.waitForRequest((request) => /\/setstreamparams\.cgi\?id=\d+&width=0&height=0$/.test(request.url()),
+                                       { timeout: kWait });
+    await page.locator("a", { hasText: "No zoom" }).click();
+    await native;
+    await waitForPicture(page, kViewerPicture, 640);
+
+    const polled = await env.context.newPage();
+    await polled.goto(env.url("/index.htm?mode=1"));
+    await waitForPicture(polled, "#campicture", 640);
+    await polled.locator("a", { hasText: "Zoom in" }).click();
+    assert.deepEqual(await sizeOf(polled, "#campicture"), [1280, 960]);
+    await polled.close();
+    await page.close();
+  });
+
+  test("a forced quality starts the stream; the view chosen is kept in a cookie", async () => {
+    const context = await env.browser.newContext({ httpCredentials: kCredentials });
     const page = await context.newPage();
-    await page.goto(`${harness.base}/simple.htm`);
-    const picture = "#camholder img.viewerpicture";
-    await waitForPicture(page, picture, 640);
-    await waitForNewFrame(page, picture);
-    const box = await page.locator(picture).boundingBox();
-    assert.deepEqual([box.width, box.height], [1100, 900]);
+    const requests = [];
+    page.on("request", (request) => requests.push(request.url()));
+    await page.goto(env.url("/index.htm?quality=4"));
+    await waitForPicture(page, kViewerPicture, 640);
+    assert.ok(requests.find((url) => url.includes("/video.mjpg")).endsWith("/video.mjpg?feed=&quality=8"));
+    assert.equal(await page.$eval("#qualityselect", (choice) => choice.selectedIndex), 4);
+
+    await Promise.all([page.waitForURL(/\/index\.htm\?mode=1$/, { timeout: kWait }),
+                       page.selectOption("#viewselect", { label: "JavaScript" })]);
+    await page.goto(env.url("/index.htm"));
+    await waitForPicture(page, "#campicture", 640);
+    assert.equal(await page.$eval("#viewselect", (choice) => choice.value), "1");
+    await context.close();
+  });
+
+  test("bare page shows changing frames over the whole window", async () => {
+    const page = await env.context.newPage();
+    await page.goto(env.url("/simple.htm"));
+    await waitForPicture(page, kViewerPicture, 640);
+    await waitForNewFrame(page, kViewerPicture);
+    assert.deepEqual(await sizeOf(page, kViewerPicture), [1100, 900]);
     await page.screenshot({ path: path.join(screenshots, "simple.png") });
     await page.close();
   });
 
   test("statistics list an open stream", async () => {
-    const viewer = await context.newPage();
-    await viewer.goto(`${harness.base}/index.htm?mode=0`);
-    await waitForPicture(viewer, "#camholder img.viewerpicture", 640);
-    const page = await context.newPage();
-    const reply = await page.goto(`${harness.base}/statistics.htm`);
+    const viewer = await env.context.newPage();
+    await viewer.goto(env.url("/index.htm?mode=0"));
+    await waitForPicture(viewer, kViewerPicture, 640);
+    const page = await env.context.newPage();
+    const reply = await page.goto(env.url("/statistics.htm"));
     assert.match(await reply.text(), /<!-- MJPEG stream-->/);
     await page.screenshot({ path: path.join(screenshots, "statistics.png") });
     await page.close();
@@ -163,18 +228,18 @@ describe("live pages on a moving picture", () => {
   });
 
   test("without credentials the page is refused", async () => {
-    const stranger = await browser.newContext();
+    const stranger = await env.browser.newContext();
     const page = await stranger.newPage();
     // The browser gives up on the challenge it cannot answer; the server's reply is still seen.
     const reply = page.waitForResponse((response) => response.url().endsWith("/index.htm"));
-    await page.goto(`${harness.base}/index.htm`).catch(() => {});
+    await page.goto(env.url("/index.htm")).catch(() => {});
     assert.equal((await reply).status(), 401);
     await stranger.close();
   });
 
   test("with PTZ off the PTZ controls stay hidden", async () => {
-    const page = await context.newPage();
-    await page.goto(`${harness.base}/index.htm?mode=1`);
+    const page = await env.context.newPage();
+    await page.goto(env.url("/index.htm?mode=1"));
     for (const part of ["#ptzcontrols", "#tiltbar", "#panbar"]) {
       assert.equal(await page.locator(part).count(), 1, part);
       assert.equal(await page.locator(part).isVisible(), false, part);
@@ -183,33 +248,47 @@ describe("live pages on a moving picture", () => {
   });
 });
 
-describe("live page before the first frame", () => {
-  let harness;
-  let browser;
-
-  before(async () => {
-    harness = await startHarness(["--no-frame"]);
-    browser = await launch();
+harnessSuite("live page with PTZ on", ["--ptz"], (env) => {
+  test("the controls show, the bars follow the picture and the buttons ask the camera", async () => {
+    const page = await env.context.newPage();
+    await page.goto(env.url("/index.htm?mode=1"));
+    await waitForPicture(page, "#campicture", 640);
+    assert.equal(await page.locator("#ptzcontrols").isVisible(), true);
+    assert.match(await page.$eval("#tiltbar", (bar) => bar.src), /\/ptz\/gradiant\.gif\?orientation=1&size=480$/);
+    assert.match(await page.$eval("#panbar", (bar) => bar.src), /\/ptz\/gradiant\.gif\?orientation=0&size=640$/);
+    const cases = [
+      ["img[alt='Up']", ["Control"], /move=up&angle=1&uniq=\d+$/],
+      ["img[alt='Down left']", ["Shift"], /move=downleft&angle=25&uniq=\d+$/],
+      ["img[alt='Right']", [], /move=right&angle=5&uniq=\d+$/],
+      ["img[alt='Home']", [], /move=home&uniq=\d+$/],
+      ["#ptzcontrols img[alt='Zoom in']", [], /zoom=in&uniq=\d+$/],
+    ];
+    for (const [button, modifiers, query] of cases) {
+      const asked = page.waitForRequest((request) => request.url().includes("/ptz/control.htm?") && query.test(request.url()),
+                                        { timeout: kWait });
+      await page.click(button, { modifiers });
+      await asked;
+    }
+    await page.locator("a", { hasText: "Zoom out" }).first().click();
+    assert.match(await page.$eval("#panbar", (bar) => bar.src), /orientation=0&size=320$/);
+    await page.screenshot({ path: path.join(screenshots, "live-ptz.png") });
+    await page.close();
   });
-  after(async () => {
-    if (browser) await browser.close();
-    stopHarness(harness);
-  });
+});
 
+harnessSuite("live page before the first frame", ["--no-frame"], (env) => {
   test("polled view is laid out 352 by 288 with the no-feed picture", async () => {
-    const context = await browser.newContext({ httpCredentials: kCredentials });
-    const page = await context.newPage();
+    const page = await env.context.newPage();
     const pictures = [];
     page.on("response", (response) => {
       if (new URL(response.url()).pathname === "/image.jpg") pictures.push(response.headers()["content-type"]);
     });
-    await page.goto(`${harness.base}/index.htm?mode=1`);
+    await page.goto(env.url("/index.htm?mode=1"));
     await waitForPicture(page, "#campicture", 352);
-    const box = await page.locator("#campicture").boundingBox();
-    assert.deepEqual([box.width, box.height], [352, 288]);
+    assert.deepEqual(await sizeOf(page, "#campicture"), [352, 288]);
     assert.equal(await page.$eval("#campicture", (picture) => picture.naturalHeight), 288);
     assert.equal(pictures[0], "image/gif");
     await page.screenshot({ path: path.join(screenshots, "live-no-feed.png") });
-    await context.close();
+    await page.close();
   });
 });
