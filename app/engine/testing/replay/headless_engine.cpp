@@ -25,7 +25,7 @@ HeadlessEngine::HeadlessEngine(HeadlessEngineSetup setup)
                                                     .clock = setup.clock,
                                                     .capture = setup.capture,
                                                     .video = video_,
-                                                    .web = web_,
+                                                    .web = setup.web ? *setup.web : web_,
                                                     .ptz = ptz_,
                                                     .avi = avi_,
                                                     .detector = setup.detector,

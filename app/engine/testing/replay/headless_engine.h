@@ -21,6 +21,8 @@ struct HeadlessEngineSetup {
   MotionDetector& detector;
   const Clock& clock;
   Engine::Timers timers;
+  // The live streams' server; none: a stand-in that serves nothing.
+  WebServer* web = nullptr;
 };
 
 class HeadlessEngine {

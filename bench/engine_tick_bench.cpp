@@ -1,0 +1,140 @@
+// One full tick of the detection loop in motion mode beside TurboJPEG encoding the same frame at
+// the same quality. The tick grabs from memory, runs the real motion library with a mask, highlights,
+// the motion map and crosshairs, draws the "[date] [time]" overlay, encodes once for two stream
+// consumers and processes the queued jobs. Figures are frames per second per core (process CPU).
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+#include "app/engine/sources/memory_frame_source.h"
+#include "app/engine/sources/synthetic_frame_source.h"
+#include "app/engine/testing/replay/headless_engine.h"
+#include "app/engine/web_server.h"
+
+namespace {
+
+using namespace vorlane;
+
+constexpr int kQuality = 75;
+constexpr int kFrames = 8;
+
+// Frames of the moving box, so every tick sees motion.
+std::vector<DIBSection> MovingBoxFrames(int width, int height) {
+  SyntheticFrameSource scene({.width = width, .height = height, .movingBox = true});
+  scene.Connect("", "");
+  std::vector<DIBSection> frames(kFrames);
+  for (DIBSection& frame : frames) {
+    scene.GetFrame();
+    frame.Create(width, height);
+    std::copy(scene.Picture().Bits().begin(), scene.Picture().Bits().end(), frame.Bits().begin());
+  }
+  return frames;
+}
+
+// Two stream consumers, each taking the frame's shared JPEG.
+class TwoStreamsWebServer final : public WebServer {
+ public:
+  void CheckServer() override {}
+  bool StartServer() override { return false; }
+  void StopServer() override {}
+  void SendMJPEGData() override {
+    for (int consumer = 0; consumer < 2; ++consumer) benchmark::DoNotOptimize(stills->CurrentFrameJpeg().data());
+  }
+  int32_t ViewerCount() override { return 2; }
+  void AddBandwidthChunk(int64_t) override {}
+  StillFiles* stills = nullptr;
+};
+
+void FramesPerCoreSecond(benchmark::State& state) {
+  state.counters["fps/core"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void TickOurs(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  QTemporaryDir work;
+  MemoryFrameSource source(MovingBoxFrames(width, height));
+  LibraryMotionDetector detector;
+  TwoStreamsWebServer web;
+  Engine::Timers timers;
+  auto detect = std::make_unique<ManualEngineTimer>(std::chrono::milliseconds(1));
+  ManualEngineTimer& timer = *detect;
+  timers.detect = std::move(detect);
+  HeadlessEngine headless({.workFolder = work.path().toStdString(),
+                           .capture = source,
+                           .detector = detector,
+                           .clock = SystemClock::Instance(),
+                           .timers = std::move(timers),
+                           .web = &web});
+  web.stills = &headless.TheEngine().Context().Stills;
+  Settings& s = headless.AppSettings();
+  s.DetectionMode = 2;
+  s.MainSaveQuality = kQuality;
+  s.DetectionSaveImages = false;
+  s.OverlayEnabled = true;
+  s.OverlayText = "[date] [time]";
+  s.OverlayHighlightBlocks = true;
+  s.OverlayCrossHairs = true;
+  s.MapEnabled = true;
+  s.Masks.Add(Mask(StoredMask{.Enabled = true, .Visible = true, .Left = 0.05, .Top = 0.05, .Width = 0.2,
+                              .Height = 0.2, .Transparent = true, .Colour = 0x0000FF}));
+  std::string error;
+  if (!detector.Available() || !headless.Start(error)) {
+    state.SkipWithError(detector.Available() ? error.c_str() : detector.Unavailable().c_str());
+    return;
+  }
+  for (int warm = 0; warm < kFrames; ++warm) timer.Fire();
+  const int32_t triggersBefore = headless.TheEngine().State().MotionCount;
+  for (auto _ : state) {
+    timer.Fire();
+    QCoreApplication::processEvents();
+  }
+  state.counters["triggered"] =
+      static_cast<double>(headless.TheEngine().State().MotionCount - triggersBefore) / static_cast<double>(state.iterations());
+  FramesPerCoreSecond(state);
+}
+
+void EncodeBaseline(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const std::vector<DIBSection> frames = MovingBoxFrames(width, height);
+  const DIBSection& dib = frames[1];
+  tjhandle handle = tjInitCompress();
+  std::vector<uint8_t> buffer(tjBufSize(width, height, TJSAMP_420));
+  for (auto _ : state) {
+    unsigned char* out = buffer.data();
+    unsigned long size = buffer.size();
+    benchmark::DoNotOptimize(tjCompress2(handle, dib.PointerToBits(), width, dib.BytesPerScanLine(), height, TJPF_BGR,
+                                         &out, &size, TJSAMP_420, kQuality, TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC));
+  }
+  tjDestroy(handle);
+  FramesPerCoreSecond(state);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+}
+
+BENCHMARK(TickOurs)->Name("EngineTick/ours")->Apply(Sizes);
+BENCHMARK(EncodeBaseline)->Name("EngineTick/baseline")->Apply(Sizes);
+
+// The overlay needs a GUI application; benchmarks run without a display, logging to a folder of
+// their own.
+struct Application {
+  Application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VORLANE_HOME")) qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  QTemporaryDir home;
+  int argc = 1;
+  char name[24] = "bench_engine_tick";
+  char* argv[2] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+};
+const Application application;
+
+}  // namespace
