@@ -93,8 +93,8 @@ void TickOurs(benchmark::State& state) {
     timer.Fire();
     QCoreApplication::processEvents();
   }
-  state.counters["triggered"] =
-      static_cast<double>(headless.TheEngine().State().MotionCount - triggersBefore) / static_cast<double>(state.iterations());
+  const int32_t triggers = headless.TheEngine().State().MotionCount - triggersBefore;
+  state.counters["triggered"] = static_cast<double>(triggers) / static_cast<double>(state.iterations());
   FramesPerCoreSecond(state);
 }
 

@@ -9,32 +9,22 @@
 namespace vorlane {
 
 HeadlessEngine::HeadlessEngine(HeadlessEngineSetup setup)
-    : capture_(setup.capture), triggers_(setup.clock) {
+    : capture_(setup.capture), parts_(setup.clock) {
   folders_ = Folders::Of();
   folders_.WorkingFolder = WithSeparator(setup.workFolder);
   folders_.StillsFolder = folders_.WorkingFolder + "Stills/";
   folders_.VideosFolder = folders_.WorkingFolder + "Videos/";
-  settings_.SetServices({.triggers = &triggers_, .clock = &setup.clock, .folders = &folders_});
+  settings_.SetServices({.triggers = &parts_.triggers, .clock = &setup.clock, .folders = &folders_});
   ApplyDefaults(settings_, {.NewGUID = NewGUIDString(),
                             .Now = OleNow(setup.clock),
                             .ProgramFolder = folders_.ProgramFolder});
   settings_.CurrentProfile = "Replay";
   settings_.MainWorkingPath = folders_.WorkingFolder;
   settings_.WebcamCaptureFile = folders_.WorkingFolder + "webcam.jpg";
-  engine_ = std::make_unique<Engine>(EngineServices{.settings = settings_,
-                                                    .clock = setup.clock,
-                                                    .capture = setup.capture,
-                                                    .video = video_,
-                                                    .web = setup.web ? *setup.web : web_,
-                                                    .ptz = ptz_,
-                                                    .avi = avi_,
-                                                    .detector = setup.detector,
-                                                    .triggers = triggers_,
-                                                    .recording = recording_,
-                                                    .console = console_,
-                                                    .schedule = schedule_,
-                                                    .alerts = alerts_},
-                                     std::move(setup.timers));
+  WebServer& web = setup.web ? *setup.web : web_;
+  engine_ = std::make_unique<Engine>(
+      parts_.Services(settings_, setup.clock, setup.capture, video_, web, ptz_, setup.detector),
+      std::move(setup.timers));
   engine_->CreateFrameCounter();
   engine_->CreateSharedObjects();
   InstallMacroSources(

@@ -1,6 +1,7 @@
 // The real engine without windows: default settings, stand-ins for the windows, web server, camera
 // control and AVI writer, and services that do nothing, over a capture source and a motion detector
-// of the caller's. It installs the macro sources for its lifetime. Its working folder holds "Stills/" and the web camera file "webcam.jpg".
+// of the caller's. It installs the macro sources for its lifetime. Its working folder holds
+// "Stills/" and the web camera file "webcam.jpg".
 #pragma once
 
 #include <memory>
@@ -10,7 +11,6 @@
 #include "app/engine/null_services.h"
 #include "app/engine/stand_in_services.h"
 #include "app/engine/stand_in_video_windows.h"
-#include "app/engine/triggers.h"
 #include "app/settings/settings.h"
 
 namespace vorlane {
@@ -48,12 +48,7 @@ class HeadlessEngine {
   StandInVideoWindows video_;
   StandInWebServer web_{[] { return false; }};
   StandInPTZController ptz_;
-  StandInAVIWriter avi_;
-  Triggers triggers_;
-  NullRecording recording_;
-  NullConsoleLink console_;
-  NullScheduleArchive schedule_;
-  NullAlertJobs alerts_;
+  NullEngineParts parts_;
   std::unique_ptr<Engine> engine_;
 };
 
