@@ -187,6 +187,7 @@ void ZoomView::Render() {
                                        PictureWidth(), PictureHeight());
   if (source.width > 0) Draw(source);
   else picture_.fill(Qt::black);
+  if (!settings_.OverlayEnabled) return;
   QPainter painter(&picture_);
   // A cleared picture starts its text at the top left.
   textPosition_ = {};
