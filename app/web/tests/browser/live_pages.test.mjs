@@ -17,9 +17,11 @@ const kWait = 20000;
 const screenshots = process.env.SCREENSHOT_DIR || "browser-screenshots";
 mkdirSync(screenshots, { recursive: true });
 
-// Starts the harness on a free port; resolves once it prints the port it listens on.
-function startHarness(options) {
-  const child = spawn(process.env.WEB_HARNESS, ["--port", "0", "--auth", `${kCredentials.username}:${kCredentials.password}`, ...options],
+// Starts the harness (on a free port unless given one); resolves once it prints the port it
+// listens on.
+function startHarness(options, port = 0) {
+  const child = spawn(process.env.WEB_HARNESS,
+                      ["--port", String(port), "--auth", `${kCredentials.username}:${kCredentials.password}`, ...options],
                       { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((resolve, reject) => {
     const lines = readline.createInterface({ input: child.stdout });
@@ -31,8 +33,11 @@ function startHarness(options) {
   });
 }
 
-function stopHarness(harness) {
-  if (harness && harness.child.exitCode === null) harness.child.kill("SIGTERM");
+async function stopHarness(harness) {
+  if (!harness || harness.child.exitCode !== null || harness.child.signalCode !== null) return;
+  const ended = new Promise((resolve) => harness.child.once("exit", resolve));
+  harness.child.kill("SIGTERM");
+  await ended;
 }
 
 async function launch() {
@@ -93,7 +98,7 @@ function harnessSuite(title, options, define) {
     });
     after(async () => {
       if (env.browser) await env.browser.close();
-      stopHarness(env.harness);
+      await stopHarness(env.harness);
     });
     define(env);
   });
@@ -290,5 +295,32 @@ harnessSuite("live page before the first frame", ["--no-frame"], (env) => {
     assert.equal(pictures[0], "image/gif");
     await page.screenshot({ path: path.join(screenshots, "live-no-feed.png") });
     await page.close();
+  });
+});
+
+describe("stream viewer across a restart of the server", () => {
+  test("keeps its last picture while the server is gone and shows frames again once it is back", async () => {
+    let harness = await startHarness(["--moving"]);
+    const browser = await launch();
+    try {
+      const context = await browser.newContext({ httpCredentials: kCredentials });
+      const page = await context.newPage();
+      await page.goto(`${harness.base}/index.htm?mode=0`);
+      await waitForPicture(page, kViewerPicture, 640);
+
+      await stopHarness(harness);
+      await page.waitForFunction(() => /trying again/.test(document.querySelector(".viewerstatus").textContent), null,
+                                 { timeout: kWait });
+      assert.equal(await page.$eval(kViewerPicture, (picture) => picture.naturalWidth), 640);
+      await page.screenshot({ path: path.join(screenshots, "viewer-retrying.png") });
+
+      harness = await startHarness(["--moving"], new URL(harness.base).port);
+      await page.waitForFunction(() => document.querySelector(".viewerstatus").textContent === "", null,
+                                 { timeout: 60000 });
+      await waitForNewFrame(page, kViewerPicture);
+    } finally {
+      await browser.close();
+      await stopHarness(harness);
+    }
   });
 });
