@@ -246,36 +246,34 @@ void ZoomView::ClickZoom(Toolbar toolbar, ZoomStep step) {
   if (engine_) engine_->CancelZoomBack();
 }
 
-ToolbarButtonState* ZoomView::Find(Toolbar toolbar, std::string_view key) {
-  if (toolbar == Toolbar::Live) {
-    int at = IndexOf(kLiveButtonKeys, key);
-    return at < 0 ? nullptr : &liveButtons_[at];
-  }
-  int at = IndexOf(kMotionButtonKeys, key);
-  return at < 0 ? nullptr : &motionButtons_[at];
+template <class Self>
+auto* ZoomView::Find(Self& self, Toolbar toolbar, std::string_view key) {
+  const int at = toolbar == Toolbar::Live ? IndexOf(kLiveButtonKeys, key) : IndexOf(kMotionButtonKeys, key);
+  auto* buttons = toolbar == Toolbar::Live ? self.liveButtons_.data() : self.motionButtons_.data();
+  return at < 0 ? nullptr : buttons + at;
 }
 
 ToolbarButtonState ZoomView::Button(Toolbar toolbar, std::string_view key) const {
-  const ToolbarButtonState* state = const_cast<ZoomView*>(this)->Find(toolbar, key);
+  const ToolbarButtonState* state = Find(*this, toolbar, key);
   return state ? *state : ToolbarButtonState{};
 }
 
 void ZoomView::SetButtonPressed(Toolbar toolbar, std::string_view key, bool pressed) {
-  ToolbarButtonState* state = Find(toolbar, key);
+  ToolbarButtonState* state = Find(*this, toolbar, key);
   if (!state || state->pressed == pressed) return;
   state->pressed = pressed;
   NotifyButtons(toolbar);
 }
 
 void ZoomView::SetButtonEnabled(Toolbar toolbar, std::string_view key, bool enabled) {
-  ToolbarButtonState* state = Find(toolbar, key);
+  ToolbarButtonState* state = Find(*this, toolbar, key);
   if (!state || state->enabled == enabled) return;
   state->enabled = enabled;
   NotifyButtons(toolbar);
 }
 
 void ZoomView::SetButtonVisible(Toolbar toolbar, std::string_view key, bool visible) {
-  ToolbarButtonState* state = Find(toolbar, key);
+  ToolbarButtonState* state = Find(*this, toolbar, key);
   if (!state || state->visible == visible) return;
   state->visible = visible;
   NotifyButtons(toolbar);

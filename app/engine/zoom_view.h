@@ -130,7 +130,9 @@ class ZoomView {
   std::function<void()> PictureUpdated;
 
  private:
-  ToolbarButtonState* Find(Toolbar toolbar, std::string_view key);
+  // The state of the key's button, or null for an unknown key.
+  template <class Self>
+  static auto* Find(Self& self, Toolbar toolbar, std::string_view key);
   void SetZoomButtons(Toolbar toolbar, bool out, bool native, bool in);
   void Render();
   void Draw(const SourceRect& source);
