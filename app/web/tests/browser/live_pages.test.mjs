@@ -210,6 +210,19 @@ harnessSuite("live pages on a moving picture", ["--moving"], (env) => {
     await context.close();
   });
 
+  test("pictures are polled without streaming fetch, and on the bare page when forced to 2", async () => {
+    const page = await env.context.newPage();
+    await page.addInitScript(() => { delete window.ReadableStream; });
+    await page.goto(env.url("/index.htm?mode=0"));
+    await waitForPicture(page, "#campicture", 640);
+    await page.close();
+    const bare = await env.context.newPage();
+    await bare.goto(env.url("/simple.htm?mode=2"));
+    await waitForPicture(bare, "#campicture", 640);
+    assert.deepEqual(await sizeOf(bare, "#campicture"), [1100, 900]);
+    await bare.close();
+  });
+
   test("bare page shows changing frames over the whole window", async () => {
     const page = await env.context.newPage();
     await page.goto(env.url("/simple.htm"));
