@@ -38,6 +38,8 @@ bool Engine::DetectMotion() {
   try {
     trap.Step(10);
     DIBSection& picture = context_.MotionPicture;
+    // No frame has arrived yet: nothing to compare.
+    if (picture.IsEmpty()) return false;
     step_.EnsureMotionBuffers(picture.Width(), picture.Height(), s, state);
     trap.Step(40);
     const MotionStepResult result = step_.Analyse(picture, s, state);

@@ -17,8 +17,9 @@ ToolbarButtonState StandInVideoWindows::Button(const std::string& key) const {
 
 void StandInVideoWindows::Zoom(int32_t level) { monitorZoom_ = std::clamp(level, kMinZoom, kMaxZoom); }
 
-void StandInVideoWindows::UpdateZoomed() {
-  if (!motionFrame_ || motionFrame_->IsEmpty()) return;
+const QImage& StandInVideoWindows::ZoomedPicture() const {
+  if (!zoomedStale_) return zoomed_;
+  zoomedStale_ = false;
   zoomed_ = motionFrame_->SaveToPicture();
   const double factor = std::ldexp(1.0, std::clamp(motionZoom_, kMinZoom, kMaxZoom));
   if (factor != 1.0) {
@@ -29,6 +30,7 @@ void StandInVideoWindows::UpdateZoomed() {
   QPainter painter(&zoomed_);
   TextPosition position;
   DrawOverlay(painter, zoomed_.width(), zoomed_.height(), position);
+  return zoomed_;
 }
 
 }  // namespace vorlane

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/engine/video_windows.h"
+#include "imaging/dib_section.h"
 
 namespace vorlane {
 
@@ -41,9 +42,10 @@ class StandInVideoWindows : public VideoWindows {
     motionFrame_ = &picture;
     ++framesShown_;
   }
-  // The motion picture at 2^ZoomLevel (within the live window's range) with the overlay on top.
-  void UpdateZoomed() override;
-  const QImage& ZoomedPicture() const override { return zoomed_; }
+  // The motion picture at 2^ZoomLevel (within the live window's range) with the overlay on top,
+  // drawn on the first read after UpdateZoomed: headless, only DetectionSaveZoomed reads it.
+  void UpdateZoomed() override { zoomedStale_ = motionFrame_ && !motionFrame_->IsEmpty(); }
+  const QImage& ZoomedPicture() const override;
   void SetMotionLight(MotionLight light) override { light_ = light; }
   MotionLight Light() const { return light_; }
   int FramesShown() const { return framesShown_; }
@@ -59,7 +61,8 @@ class StandInVideoWindows : public VideoWindows {
   TwipsPoint centre_;
   int framesShown_ = 0;
   const DIBSection* motionFrame_ = nullptr;
-  QImage zoomed_;
+  mutable QImage zoomed_;
+  mutable bool zoomedStale_ = false;
   MotionLight light_ = MotionLight::Grey;
 };
 

@@ -164,6 +164,17 @@ TEST_F(DetectionLoopTest, TicksWhileNotMonitoringOnlyRefreshTheTitle) {
   EXPECT_EQ(main_.titleUpdates, 2);
 }
 
+TEST_F(DetectionLoopTest, AMotionTickBeforeTheFirstFrameAnalysesNothing) {
+  capture_.MutablePicture().ClearUp();
+  capture_.grabs = {false};
+  StartMonitoring();
+  Tick();
+  EXPECT_EQ(capture_.getFrameCalls, 1);
+  EXPECT_TRUE(detector_.Calls().empty());
+  EXPECT_EQ(TodaysLog().find("Allocating memory"), std::string::npos);
+  EXPECT_TRUE(detect_->Enabled());
+}
+
 TEST_F(DetectionLoopTest, MarkersWrapAfterTwentyTwoFramesAndATriggeredOneStaysRed) {
   detector_.Push({});
   detector_.Push({.moving = 20, .checked = 100, .sumX = 200, .sumY = 200});
