@@ -33,4 +33,24 @@ struct EngineServices {
   AlertJobs& alerts;
 };
 
+// The services with the parts a bundle holds under the names avi, triggers, recording, console,
+// schedule and alerts.
+template <typename Parts>
+EngineServices ServicesWithParts(Parts& parts, Settings& settings, const Clock& clock, CaptureControl& capture,
+                                 VideoWindows& video, WebServer& web, PTZController& ptz, MotionDetector& detector) {
+  return EngineServices{.settings = settings,
+                        .clock = clock,
+                        .capture = capture,
+                        .video = video,
+                        .web = web,
+                        .ptz = ptz,
+                        .avi = parts.avi,
+                        .detector = detector,
+                        .triggers = parts.triggers,
+                        .recording = parts.recording,
+                        .console = parts.console,
+                        .schedule = parts.schedule,
+                        .alerts = parts.alerts};
+}
+
 }  // namespace vorlane

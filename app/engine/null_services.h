@@ -52,19 +52,7 @@ struct NullEngineParts {
 
   EngineServices Services(Settings& settings, const Clock& clock, CaptureControl& capture, VideoWindows& video,
                           WebServer& web, PTZController& ptz, MotionDetector& detector) {
-    return EngineServices{.settings = settings,
-                          .clock = clock,
-                          .capture = capture,
-                          .video = video,
-                          .web = web,
-                          .ptz = ptz,
-                          .avi = avi,
-                          .detector = detector,
-                          .triggers = triggers,
-                          .recording = recording,
-                          .console = console,
-                          .schedule = schedule,
-                          .alerts = alerts};
+    return ServicesWithParts(*this, settings, clock, capture, video, web, ptz, detector);
   }
 
   Triggers triggers;

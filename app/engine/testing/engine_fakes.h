@@ -10,10 +10,12 @@
 #include "app/engine/avi_writer.h"
 #include "app/engine/capture_control.h"
 #include "app/engine/console_link.h"
+#include "app/engine/engine_services.h"
 #include "app/engine/main_window_control.h"
 #include "app/engine/ptz_controller.h"
 #include "app/engine/recording.h"
 #include "app/engine/schedule_archive.h"
+#include "app/engine/triggers.h"
 #include "app/engine/web_server.h"
 #include "imaging/dib_section.h"
 #include "platform/errors.h"
@@ -229,6 +231,27 @@ class FakeMainWindow final : public MainWindowControl, RecordingFake {
   }
   void HideTrayIcon() override {}
   void EndProgram() override {}
+};
+
+// The engine's parts as recording fakes on one call log, for tests that run a real engine.
+struct FakeEngineParts {
+  FakeEngineParts(CallLog& calls, const Clock& clock)
+      : triggers(clock), web(calls), ptz(calls), avi(calls), recording(calls), console(calls), schedule(calls),
+        alerts(calls) {}
+
+  EngineServices Services(Settings& settings, const Clock& clock, CaptureControl& capture, VideoWindows& video,
+                          MotionDetector& detector) {
+    return ServicesWithParts(*this, settings, clock, capture, video, web, ptz, detector);
+  }
+
+  Triggers triggers;
+  FakeWebServer web;
+  FakePTZController ptz;
+  FakeAVIWriter avi;
+  FakeRecording recording;
+  FakeConsoleLink console;
+  FakeScheduleArchive schedule;
+  FakeAlertJobs alerts;
 };
 
 }  // namespace vorlane::testing

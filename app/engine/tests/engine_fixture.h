@@ -59,19 +59,7 @@ class EngineFixture : public ProgramFolderTest {
     timers.reconnect = MakeTimer(reconnect_, 30000);
     timers.ptz = MakeTimer(ptzTimer_, 10000);
     timers.roaming = MakeTimer(roaming_, 10000);
-    engine_ = std::make_unique<Engine>(EngineServices{.settings = settings_,
-                                                      .clock = clock_,
-                                                      .capture = capture_,
-                                                      .video = video_,
-                                                      .web = web_,
-                                                      .ptz = ptz_,
-                                                      .avi = avi_,
-                                                      .detector = detector_,
-                                                      .triggers = triggers_,
-                                                      .recording = recording_,
-                                                      .console = console_,
-                                                      .schedule = schedule_,
-                                                      .alerts = alerts_},
+    engine_ = std::make_unique<Engine>(parts_.Services(settings_, clock_, capture_, video_, detector_),
                                        std::move(timers));
     engine_->AttachMain(main_);
     capture_.SetPicture(64, 48);
@@ -110,15 +98,16 @@ class EngineFixture : public ProgramFolderTest {
   Settings settings_;
   FakeFrameCapture capture_;
   FailingZoomWindows video_;
-  FakeWebServer web_{calls_};
-  FakePTZController ptz_{calls_};
-  FakeAVIWriter avi_{calls_};
   ScriptedMotionDetector detector_;
-  Triggers triggers_{clock_};
-  FakeRecording recording_{calls_};
-  FakeConsoleLink console_{calls_};
-  FakeScheduleArchive schedule_{calls_};
-  FakeAlertJobs alerts_{calls_};
+  FakeEngineParts parts_{calls_, clock_};
+  FakeWebServer& web_ = parts_.web;
+  FakePTZController& ptz_ = parts_.ptz;
+  FakeAVIWriter& avi_ = parts_.avi;
+  Triggers& triggers_ = parts_.triggers;
+  FakeRecording& recording_ = parts_.recording;
+  FakeConsoleLink& console_ = parts_.console;
+  FakeScheduleArchive& schedule_ = parts_.schedule;
+  FakeAlertJobs& alerts_ = parts_.alerts;
   FakeMainWindow main_{calls_};
   ManualEngineTimer* detect_ = nullptr;
   ManualEngineTimer* sched_ = nullptr;

@@ -48,19 +48,7 @@ class EngineFramesTest : public ProgramFolderTest {
     settings_.OverlayPosH = -1;
     settings_.OverlayPosV = 1;
     InstallMacroSources({.settings = &settings_, .clock = &clock_});
-    engine_ = std::make_unique<Engine>(EngineServices{.settings = settings_,
-                                                      .clock = clock_,
-                                                      .capture = capture_,
-                                                      .video = windows_,
-                                                      .web = web_,
-                                                      .ptz = ptz_,
-                                                      .avi = avi_,
-                                                      .detector = detector_,
-                                                      .triggers = triggers_,
-                                                      .recording = recording_,
-                                                      .console = console_,
-                                                      .schedule = schedule_,
-                                                      .alerts = alerts_},
+    engine_ = std::make_unique<Engine>(parts_.Services(settings_, clock_, capture_, windows_, detector_),
                                        HandFiredTimers());
     engine_->AttachMain(main_);
     windows_.AttachEngine(*engine_);
@@ -115,16 +103,9 @@ class EngineFramesTest : public ProgramFolderTest {
   CallLog calls_;
   SyntheticFrameSource capture_{SyntheticScene{.width = kWidth, .height = kHeight, .movingBox = true}};
   FakeToolWindows tools_;
-  FakePTZController ptz_{calls_};
-  VideoStreamWindows windows_{{settings_, capture_, ptz_, tools_}};
-  FakeWebServer web_{calls_};
-  FakeAVIWriter avi_{calls_};
+  FakeEngineParts parts_{calls_, clock_};
+  VideoStreamWindows windows_{{settings_, capture_, parts_.ptz, tools_}};
   ScriptedMotionDetector detector_;
-  Triggers triggers_{clock_};
-  FakeRecording recording_{calls_};
-  FakeConsoleLink console_{calls_};
-  FakeScheduleArchive schedule_{calls_};
-  FakeAlertJobs alerts_{calls_};
   FakeMainWindow main_{calls_};
   std::unique_ptr<Engine> engine_;
 };
