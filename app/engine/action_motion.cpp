@@ -40,7 +40,6 @@ bool Engine::DetectMotion() {
     DIBSection& picture = context_.MotionPicture;
     // No frame has arrived yet: nothing to compare.
     if (picture.IsEmpty()) return false;
-    step_.EnsureMotionBuffers(picture.Width(), picture.Height(), s, state);
     trap.Step(40);
     const MotionStepResult result = step_.Analyse(picture, s, state);
     trigger = result.trigger;

@@ -26,16 +26,15 @@ std::unique_ptr<EngineTimer> OrQtTimer(std::unique_ptr<EngineTimer> timer, int m
   return timer ? std::move(timer) : MakeQtEngineTimer(std::chrono::milliseconds(milliseconds));
 }
 
-// Copies the picture into the target, reallocating only when the size changed.
-void CopyPicture(const DIBSection& source, DIBSection& target) {
+}  // namespace
+
+void Engine::CopyPicture(const DIBSection& source, DIBSection& target) {
   if (source.IsEmpty()) return;
   if (target.Width() != source.Width() || target.Height() != source.Height() || target.IsEmpty()) {
     if (!target.CreateForOverwrite(source.Width(), source.Height())) return;
   }
   std::memcpy(target.PointerToBits(), source.PointerToBits(), source.Bits().size());
 }
-
-}  // namespace
 
 Engine::Engine(EngineServices services, Timers timers)
     : services_(services),
@@ -92,7 +91,7 @@ void Engine::SetMonitoring(bool on) {
   const Settings& s = services_.settings;
   if (!state.DeviceConnected) return;
   state.DelayedStartTime.reset();
-  if (s.DetectionDelayedStart && !state.Monitoring)
+  if (on && s.DetectionDelayedStart && !state.Monitoring)
     state.DelayedStartTime = services_.clock.Monotonic() + std::chrono::seconds(s.DetectionDelayedDelay);
   state.Monitoring = on;
   if (on) {

@@ -98,6 +98,8 @@ class Engine final : public MonitoringEngine {
   // The processed frame: the zoomed picture with DetectionSaveZoomed, else the motion picture with
   // its overlay; the shared encoding starts again.
   void MakeProcessedFrame();
+  // Copies the picture into the target, reallocating only when the size changed.
+  static void CopyPicture(const DIBSection& source, DIBSection& target);
   void SteerToMotion(const MotionStepResult& result);
   void MotionTriggered();
   void MotionQuiet();

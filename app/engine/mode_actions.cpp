@@ -8,28 +8,27 @@
 #include "app/settings/error_report.h"
 #include "app/settings/settings.h"
 #include "imaging/dib_painter.h"
+#include "platform/errors.h"
 
 namespace vorlane {
 
 void Engine::MakeProcessedFrame() {
-  VideoWindows& video = services_.video;
   DIBSection& frame = context_.CurrentFrameDIB;
-  const QImage& zoomed = video.ZoomedPicture();
-  if (services_.settings.DetectionSaveZoomed && !zoomed.isNull()) {
-    frame.CreateFromPicture(zoomed);
+  const QImage* zoomed = services_.settings.DetectionSaveZoomed ? &services_.video.ZoomedPicture() : nullptr;
+  if (zoomed && !zoomed->isNull()) {
+    frame.CreateFromPicture(*zoomed);
   } else {
-    DIBSection& picture = context_.MotionPicture;
+    // The overlay goes on the copy: the motion picture stays clean for the motion window, which
+    // draws its own.
+    if (context_.MotionPicture.IsEmpty()) return;
+    CopyPicture(context_.MotionPicture, frame);
     if (services_.settings.OverlayEnabled) {
-      DIBPainter painter(picture);
+      DIBPainter painter(frame);
       if (painter.IsActive()) {
         overlayPosition_ = {};
-        DrawOverlay(painter.Painter(), picture.Width(), picture.Height(), overlayPosition_);
+        DrawOverlay(painter.Painter(), frame.Width(), frame.Height(), overlayPosition_);
       }
     }
-    if (picture.IsEmpty()) return;
-    if (frame.Width() != picture.Width() || frame.Height() != picture.Height() || frame.IsEmpty())
-      frame.CreateForOverwrite(picture.Width(), picture.Height());
-    if (!frame.IsEmpty()) std::copy(picture.Bits().begin(), picture.Bits().end(), frame.Bits().begin());
   }
   context_.CurrentFrameJpeg.Invalidate();
   context_.State.ImageAvailable = true;
@@ -44,7 +43,8 @@ void Engine::ProcessStillFrame() {
 bool Engine::ActionWebcam() {
   ProcessStillFrame();
   try {
-    context_.Stills.SaveJpegWithMetadata(services_.settings.WebcamCaptureFile);
+    if (!context_.Stills.SaveJpegWithMetadata(services_.settings.WebcamCaptureFile))
+      RaiseError(err::kPathFileAccess, "Path/File access error");
   } catch (...) {
     const ErrorInfo error = CurrentError();
     WriteLog("Error saving webcam image: " + std::to_string(error.number) + ", " + error.description);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/engine/macros.h"
 #include "app/engine/tests/engine_fixture.h"
 
 namespace vorlane {
@@ -281,6 +282,22 @@ TEST_F(ActionMotionTest, TheProcessedFrameIsTheMotionPictureOrTheZoomedOne) {
   EXPECT_EQ(frame.Width(), 64);
   EXPECT_EQ(frame.Height(), 48);
   EXPECT_EQ(frame.PointerToPixel(0, 0)[0], 128);
+
+  // The overlay goes on the processed frame only; the motion window draws its own.
+  settings_.OverlayEnabled = true;
+  settings_.OverlayText = "Porch";
+  settings_.OverlayBackground = true;
+  settings_.OverlayBackgroundColour = 0x0000FF;
+  InstallMacroSources({.settings = &settings_, .clock = &clock_});
+  engine_->ActionMotion();
+  InstallMacroSources({});
+  const DIBSection& motion = engine_->Context().MotionPicture;
+  const auto differs = [](const DIBSection& image) {
+    return std::any_of(image.Bits().begin(), image.Bits().end(), [](uint8_t b) { return b != 128; });
+  };
+  EXPECT_TRUE(differs(frame));
+  EXPECT_FALSE(differs(motion));
+  settings_.OverlayEnabled = false;
 
   settings_.DetectionSaveZoomed = true;
   video_.SetMotionZoomLevel(1);

@@ -286,6 +286,16 @@ TEST_F(DetectionLoopTest, AnUnwritableWebcamFileIsLoggedAndTheTickGoesOn) {
   Tick();
   EXPECT_EQ(CountOf("SendMJPEGData"), 1);
   EXPECT_TRUE(detect_->Enabled());
+  EXPECT_NE(TodaysLog().find("Error saving webcam image: 75, "), std::string::npos) << TodaysLog();
+}
+
+TEST_F(DetectionLoopTest, StoppingWhileStoppedStartsNoDelay) {
+  settings_.DetectionDelayedStart = true;
+  settings_.DetectionDelayedDelay = 30;
+  engine_->SetMonitoring(false);
+  EXPECT_FALSE(engine_->DelayedStartSeconds());
+  detect_->Fire();
+  EXPECT_EQ(capture_.getFrameCalls, 0);
 }
 
 TEST_F(DetectionLoopTest, OneEncodePerProcessedFrameSharedByItsConsumers) {

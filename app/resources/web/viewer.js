@@ -162,7 +162,7 @@
         if (this.end - this.start > kMaxPartBytes) throw new Error("Part too large");
         return false;
       }
-      length = at - this.start - (at - this.start >= 2 && this.buffer[at - 2] === kCR ? 2 : 1);
+      length = Math.max(0, at - this.start - (at - this.start >= 2 && this.buffer[at - 2] === kCR ? 2 : 1));
     } else if (this.end - this.start < length) {
       return false;
     }
