@@ -28,6 +28,23 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
+// The caption of the button that gives the answer, without its access key.
+std::string AnswerWord(int32_t answer) {
+  using namespace msgbox;
+  switch (answer) {
+    case kOK: return "OK";
+    case kCancel: return "Cancel";
+    case kAbort: return "Abort";
+    case kRetry: return "Retry";
+    case kIgnore: return "Ignore";
+    case kYes: return "Yes";
+    case kNo: return "No";
+    case kTryAgain: return "Try Again";
+    case kContinue: return "Continue";
+    default: return std::to_string(answer);
+  }
+}
+
 int32_t RuleAnswer(const MessageRequest& request) {
   return request.timeOutSeconds > 0 ? request.answerOnTimeOut : EscapeAnswer(request.style);
 }
@@ -92,7 +109,7 @@ int32_t HeadlessMessageService::Show(const MessageRequest& request) {
   const int32_t answer = RuleAnswer(request);
   std::string line = "Message";
   if (!request.title.empty()) line += " \"" + OneLine(request.title) + "\"";
-  line += ": " + OneLine(request.prompt) + " - answered " + std::to_string(answer);
+  line += ": " + OneLine(request.prompt) + " - answered " + AnswerWord(answer);
   if (sink_) {
     sink_(line);
   } else {

@@ -152,9 +152,11 @@ TEST(HeadlessMessageService, AnswersByRuleAndLogsPromptAndAnswer) {
         << c.style << " " << c.timeOut;
   }
   ASSERT_EQ(lines.size(), cases.size());
-  EXPECT_EQ(lines[0], "Message: Line one / line two - answered 1");
+  EXPECT_EQ(lines[0], "Message: Line one / line two - answered OK");
+  EXPECT_EQ(lines[2], "Message: Line one / line two - answered Cancel");
+  EXPECT_EQ(lines[3], "Message: Line one / line two - answered Abort");
   ShowMessage("Sure?", 4, "Vorlane");
-  EXPECT_EQ(lines.back(), "Message \"Vorlane\": Sure? - answered 7");
+  EXPECT_EQ(lines.back(), "Message \"Vorlane\": Sure? - answered No");
 }
 
 TEST(FakeMessageService, RecordsRequestsAndAnswersFromItsScript) {
