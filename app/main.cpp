@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   }
 
   vorlane::Program program(std::move(args));
-  vorlane::ShutdownSignals shutdownSignals([&program](int) { program.MainWindow().RequestShutdownFromSignal(); });
+  vorlane::ShutdownSignals shutdownSignals([&program](int) { program.RequestStop(); });
   if (std::optional<int> status = program.Start()) return *status;
   return QApplication::exec();
 }

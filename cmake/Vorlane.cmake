@@ -74,3 +74,8 @@ function(vorlane_add_bench name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
   set_property(GLOBAL APPEND PROPERTY VORLANE_BENCHES ${name})
 endfunction()
+
+# vorlane_user_executable(<target>): the program and every tool a user runs go to build/bin/.
+function(vorlane_user_executable target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()

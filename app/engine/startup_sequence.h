@@ -29,6 +29,8 @@ class StartupSteps {
   virtual void InstallKeyboardHook() = 0;
   virtual void StartTimers() = 0;
   virtual void SetStartTime() = 0;
+  // True once a stop was asked for while starting: start-up ends after the step that runs.
+  virtual bool StopRequested() const { return false; }
 };
 
 enum class StartupResult {
@@ -36,6 +38,7 @@ enum class StartupResult {
   kCommandLineEnded,
   kLoadFailed,
   kFailed,  // a step raised; it has been reported
+  kStopped,  // a stop was asked for; the steps after the one that saw it did not run
 };
 
 // Runs the steps in order. An exception from a step is reported for "Form_Load" of "Main" with

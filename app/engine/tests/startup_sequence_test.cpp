@@ -18,6 +18,7 @@ class RecordingSteps final : public StartupSteps {
   bool quiet = false;
   bool loadSucceeds = true;
   std::string throwAt;
+  std::string stopAt;  // a stop is asked for while this step runs
 
   void PrepareProgramFolder() override { Record("folder"); }
   void LoadBranding() override { Record("branding"); }
@@ -45,10 +46,13 @@ class RecordingSteps final : public StartupSteps {
   void InstallKeyboardHook() override { Record("hook"); }
   void StartTimers() override { Record("timers"); }
   void SetStartTime() override { Record("starttime"); }
+  bool StopRequested() const override { return stopped; }
 
  private:
+  bool stopped = false;
   void Record(const std::string& name) {
     calls.push_back(name);
+    if (name == stopAt) stopped = true;
     if (name == throwAt) throw std::runtime_error("step failed");
   }
 };
@@ -77,6 +81,18 @@ TEST(StartupSequenceTest, EarlyEndsStopBeforeStarted) {
   quiet.quiet = true;
   EXPECT_EQ(RunStartup(quiet), StartupResult::kStarted);
   EXPECT_EQ(std::count(quiet.calls.begin(), quiet.calls.end(), "splash"), 0);
+}
+
+// A stop asked for inside a step (a question open in the profile load) ends the start-up after
+// that step; nothing later runs and "started" is never logged.
+TEST(StartupSequenceTest, AStopEndsTheStartUpAfterTheRunningStep) {
+  for (const char* step : {"splash", "windows", "objects", "load", "tips"}) {
+    SCOPED_TRACE(step);
+    RecordingSteps steps;
+    steps.stopAt = step;
+    EXPECT_EQ(RunStartup(steps), StartupResult::kStopped);
+    EXPECT_EQ(steps.calls.back(), step);
+  }
 }
 
 TEST(StartupSequenceTest, AFailingStepIsReportedWithItsLine) {

@@ -277,7 +277,12 @@ bool Main::MonitorButtonEnabled() const { return monitorButton_->isEnabled(); }
 void Main::PressMonitorButton() { monitorButton_->click(); }
 
 void Main::ToggleShowStream() { showStream_->click(); }
-void Main::SetShowStreamChecked(bool checked) { showStream_->setChecked(checked); }
+// A changed tick runs the box's click action, so the video windows follow the box from the start.
+void Main::SetShowStreamChecked(bool checked) {
+  if (showStream_->isChecked() == checked) return;
+  showStream_->setChecked(checked);
+  services_.engine.ShowStreamClick();
+}
 
 void Main::SettingBtn_Click(int index) {
   services_.engine.State().AutoMinimiseTime.reset();

@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QSystemTrayIcon>
 
+#include <cstdio>
+
 #include "app/settings/branding.h"
 #include "app/settings/daily_log.h"
 #include "app/settings/log_window.h"
 #include "app/settings/profile_load.h"
 #include "app/engine/macros.h"
 #include "app/engine/main_title.h"
+#include "app/ui/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/ui/message_box.h"
@@ -38,6 +41,48 @@ class UsageWatch final : public MessageService {
  private:
   MessageService& next_;
 };
+
+// While a stop is pending during the start-up, every further question gets its Escape answer at
+// once (logged as the headless program logs it), so the start-up can end.
+class StopPendingWatch final : public MessageService {
+ public:
+  StopPendingWatch(MessageService& next, const Program& program) : next_(next), program_(program) {}
+  int32_t Show(const MessageRequest& request) override {
+    if (!program_.StopRequested()) return next_.Show(request);
+    return HeadlessMessageService([](const std::string& line) { WriteLog(line); }).Show(request);
+  }
+
+ private:
+  MessageService& next_;
+  const Program& program_;
+};
+
+// True when the command line shows the usage box and nothing else.
+bool AsksOnlyForUsage(const std::vector<std::string>& args) {
+  FakeMessageService silent;
+  ScopedMessageService scoped(silent);
+  StartupOptions scratch;
+  bool savedDebugLogging = DebugLogging;
+  ParseCommandLine(args, scratch);
+  DebugLogging = savedDebugLogging;
+  if (silent.Requests().empty()) return false;
+  for (const MessageRequest& request : silent.Requests()) {
+    if (request.title != kUsageTitle) return false;
+  }
+  return true;
+}
+
+// The usage on standard output without a display, else in its box.
+void ShowUsage() {
+  if (IsHeadlessPlatform()) {
+    QString text = QString(kUsageText).replace("\r\n", "\n");
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    return;
+  }
+  ShowMessage(kUsageText, msgbox::kOKOnly | msgbox::kInformation, kUsageTitle);
+}
 
 // The web server reads the live settings and the engine's shared frame.
 WebServerServices ProgramWebServices(const Settings& settings, const Engine& engine) {
@@ -89,7 +134,12 @@ Program::Program(std::vector<std::string> args)
       .tray = tray_,
       .saveProfile = [this] { settings_.Save(); },
       .trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-      .onEnded = [](int status) { QCoreApplication::exit(status); },
+      .onEnded =
+          [this](int status) {
+            // While starting there is no event loop to end yet: the start-up ends after its step.
+            if (running_) QCoreApplication::exit(status);
+            else endedStatus_ = status;
+          },
       .shutDownTimer = nullptr,
   };
   main_ = std::make_unique<Main>(std::move(services));
@@ -112,13 +162,47 @@ Program::~Program() {
 }
 
 std::optional<int> Program::Start() {
-  switch (RunStartup(*this)) {
+  if (AsksOnlyForUsage(args_)) {
+    ShowUsage();
+    return kExitNormal;
+  }
+  StopPendingWatch watch(CurrentMessageService(), *this);
+  ScopedMessageService scoped(watch);
+  StartupResult result = RunStartup(*this);
+  if (result == StartupResult::kStarted) {
+    running_ = true;
+    return std::nullopt;
+  }
+  if (endedStatus_) return *endedStatus_;
+  switch (result) {
     case StartupResult::kStarted: return std::nullopt;
+    case StartupResult::kStopped: return EndStoppedStartup();
     case StartupResult::kCommandLineEnded: return usageOnly_ ? kExitNormal : kExitStartupEnded;
     case StartupResult::kLoadFailed:
     case StartupResult::kFailed: return kExitStartupEnded;
   }
   return kExitStartupEnded;
+}
+
+std::optional<int> Program::EndStoppedStartup() {
+  WriteLog("Start-up stopped");
+  // Before the profile is loaded there is nothing to save: saving would overwrite it with defaults.
+  if (!profileLoaded_) return kExitNormal;
+  main_->RequestShutdownFromSignal();
+  if (endedStatus_) return *endedStatus_;
+  // A job or a frame grab is busy: the shutdown timer retries from the event loop.
+  running_ = true;
+  return std::nullopt;
+}
+
+void Program::RequestStop() {
+  if (running_) {
+    main_->RequestShutdownFromSignal();
+    return;
+  }
+  if (stopRequested_) return;
+  stopRequested_ = true;
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
 }
 
 void Program::PrepareProgramFolder() {
@@ -172,7 +256,10 @@ void Program::CreateSharedObjects() { engine_.CreateSharedObjects(); }
 bool Program::LoadProfile() {
   ProfileLoadTargets targets{*main_, video_, capture_, engine_, tools_, web_, ptz_, options_};
   std::string profile = options_.OptionProfile.empty() ? settings_.Default() : options_.OptionProfile;
-  if (settings_.Load(profile, targets)) return true;
+  if (settings_.Load(profile, targets)) {
+    profileLoaded_ = true;
+    return true;
+  }
   if (main_->IsMinimised()) main_->HideTrayIcon();
   return false;
 }

@@ -36,7 +36,13 @@ class Program final : public StartupSteps {
   ~Program() override;
 
   // Runs the start-up: the exit status when it ended early, nothing when the program runs.
+  // A command line that asks only for the usage shows it and ends at once, writing nothing.
   std::optional<int> Start();
+  // A stop from SIGTERM or SIGINT. While starting, the start-up ends after the running step (an
+  // open modal window is closed as Escape would, later questions get their Escape answer); the
+  // shutdown then runs as for a close request once the profile is loaded. Once running, the main
+  // window closes.
+  void RequestStop();
   Main& MainWindow() { return *main_; }
   Settings& AppSettings() { return settings_; }
 
@@ -60,10 +66,18 @@ class Program final : public StartupSteps {
   void InstallKeyboardHook() override;
   void StartTimers() override;
   void SetStartTime() override;
+  bool StopRequested() const override { return stopRequested_ || endedStatus_.has_value(); }
 
  private:
+  std::optional<int> EndStoppedStartup();
+
   std::vector<std::string> args_;
   bool usageOnly_ = false;
+  bool running_ = false;
+  bool stopRequested_ = false;
+  bool profileLoaded_ = false;
+  // The status the main window ended with while the start-up still ran.
+  std::optional<int> endedStatus_;
   StartupOptions options_;
   Folders folders_;
   Settings settings_;

@@ -1,6 +1,7 @@
 // The real program, started headless in a temporary home.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -83,6 +84,7 @@ TEST_F(ProgramTest, RunsHeadlessAndStopsOnEitherSignal) {
     EXPECT_NE(log.find(" starting"), std::string::npos);
     EXPECT_NE(log.find("Loading Vorlane"), std::string::npos);
     EXPECT_NE(log.find("Connected "), std::string::npos);
+    EXPECT_NE(log.find("Do you want to configure a network device now? - answered No"), std::string::npos);
     EXPECT_NE(log.find("Vorlane closing"), std::string::npos);
     struct stat info {};
     ASSERT_EQ(::stat((home_.path() + "/Profiles/Vorlane").toUtf8().constData(), &info), 0);
@@ -139,6 +141,16 @@ TEST_F(ProgramTest, ServesTheStatisticsPageWhenTheWebServerIsOn) {
   EXPECT_TRUE(reply.startsWith("HTTP/1.0 200")) << reply.left(200).toStdString();
   EXPECT_TRUE(reply.contains("Statistics")) << errors_.toStdString();
   EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
+}
+
+TEST_F(ProgramTest, UsageIsPrintedAndWritesNothing) {
+  QProcess process;
+  Start(process, {"/?"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith("Vorlane.exe [[/p] profile]"));
+  EXPECT_TRUE(QDir(home_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+  EXPECT_TRUE(QDir(config_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST_F(ProgramTest, UsageAndBadOptionsEndBeforeStarting) {
