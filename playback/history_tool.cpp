@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!IsFolder(folder)) {
-    std::fprintf(stderr, "vorlane-history: \"%s\" is not a folder\n", folder.c_str());
+    std::fprintf(stderr, "vorlane-history: the folder \"%s\" is missing\n", folder.c_str());
     return 1;
   }
 
@@ -66,9 +66,13 @@ int main(int argc, char** argv) {
   core.SetHistoryDir(folder);
   core.SetBastielStyle(twoDigitYear);
   core.SetDate(date.dayNumber);
-  const std::string index = core.HistoryDir() +
-                            vorlane::DayFolderName(date.year, date.month, date.day, twoDigitYear) + "/" +
-                            std::string(vorlane::IndexFileName);
+  const std::string dayFolder =
+      core.HistoryDir() + vorlane::DayFolderName(date.year, date.month, date.day, twoDigitYear);
+  if (!IsFolder(dayFolder)) {
+    std::fprintf(stderr, "vorlane-history: the day folder \"%s\" is missing\n", dayFolder.c_str());
+    return 1;
+  }
+  const std::string index = dayFolder + "/" + std::string(vorlane::IndexFileName);
   const bool hadIndex = IsFile(index);
   core.Reload();
 

@@ -10,6 +10,7 @@
 
 #include "platform/errors.h"
 #include "platform/propertyset.h"
+#include "platform/text_compare.h"
 #include "ptz/ptz_drivers.h"
 #include "ptz/reply_numbers.h"
 
@@ -27,6 +28,20 @@ int Usage() {
   return 2;
 }
 
+// The drivers' class names, as "list" shows them, joined with ", ".
+std::string KnownDrivers() {
+  std::string known;
+  for (const auto& driver : PTZDrivers()) known += (known.empty() ? "" : ", ") + driver.Class();
+  return known;
+}
+
+bool IsKnownDriver(const std::string& name) {
+  for (const auto& driver : PTZDrivers()) {
+    if (EqualsIgnoreCase(driver.Class(), name)) return true;
+  }
+  return false;
+}
+
 float Number(const std::string& text) { return static_cast<float>(LeadingNumber(text)); }
 
 int Run(const std::vector<std::string>& args) {
@@ -36,6 +51,11 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() < 3) return Usage();
+  if (!IsKnownDriver(args[0])) {
+    std::fprintf(stderr, "vorlane-ptz: unknown camera driver '%s'; known: %s\n", args[0].c_str(),
+                 KnownDrivers().c_str());
+    return 1;
+  }
   auto device = CreatePTZDevice(args[0]);
   PropertySet options;
   options.WriteProperty("Address", PropertyValue::String(args[1]));
@@ -43,7 +63,7 @@ int Run(const std::vector<std::string>& args) {
   const std::string& command = args[2];
   bool result = connected;
   if (!connected) {
-    std::printf("not connected\n");
+    std::fprintf(stderr, "vorlane-ptz: not connected to %s\n", args[1].c_str());
     return 1;
   }
   if (command == "connect") {
@@ -76,7 +96,7 @@ int main(int argc, char** argv) {
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const ComError& error) {
-    std::printf("error %ld: %s\n", error.number, error.text.c_str());
+    std::fprintf(stderr, "vorlane-ptz: %s (error %ld)\n", error.text.c_str(), error.number);
     return 1;
   }
 }

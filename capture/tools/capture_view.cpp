@@ -1,6 +1,7 @@
 // vorlane-capture-view DRIVER [PARAMETERS] [--screenshot FILE --frames N]
 // Shows one capture control connected to DRIVER, grabbing ten times a second. With --screenshot it
-// saves the window after N good frames and ends.
+// saves the window after N good frames and ends. Without a display it runs offscreen and reports
+// each frame it would show.
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -17,13 +18,26 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: vorlane-capture-view DRIVER [PARAMETERS] [--screenshot FILE --frames N]\n");
+  std::fprintf(stderr,
+               "usage: vorlane-capture-view DRIVER [PARAMETERS] [--screenshot FILE --frames N]\n"
+               "  A network camera is the driver \"Network device\" with the parameters \"URL=<address>\",\n"
+               "  e.g.: vorlane-capture-view \"Network device\" \"URL=http://192.168.1.20/image.jpg\"\n"
+               "  (mjpg://, aviosys:// and elmo:// addresses name the stream readers).\n");
   return 2;
+}
+
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "vorlane-capture-view: no display; running offscreen, the window is not shown\n");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication app(argc, argv);
   std::string driver, parameters, screenshot;
   int frames = 0;
@@ -52,7 +66,7 @@ int main(int argc, char** argv) {
   control.AutoSize(true);
   control.show();
   if (!control.Connect(driver, parameters)) {
-    std::fprintf(stderr, "Connect failed: %s\n", control.LastError().c_str());
+    std::fprintf(stderr, "vorlane-capture-view: connect failed: %s\n", control.LastError().c_str());
     return 1;
   }
   std::printf("connected %s: %s, %dx%d\n", control.Driver().c_str(), control.Parameters().c_str(),

@@ -52,7 +52,12 @@ TEST(HistoryTool, RefusesBadArguments) {
                                        std::string("'") + box.Path() + "' 24031x", std::string("")}) {
     EXPECT_EQ(RunTool(arguments).status, 2) << arguments;
   }
-  EXPECT_EQ(RunTool("'" + box.Path() + "/missing' 20240315").status, 1);
+  const ToolRun missing = RunTool("'" + box.Path() + "/missing' 20240315");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("/missing\" is missing"), std::string::npos) << missing.output;
+  const ToolRun noDay = RunTool("'" + box.Path() + "' 240316");
+  EXPECT_EQ(noDay.status, 1);
+  EXPECT_NE(noDay.output.find("240316\" is missing"), std::string::npos) << noDay.output;
 }
 
 }  // namespace
