@@ -17,6 +17,7 @@ int Usage() {
   return 2;
 }
 
+// Reads without the key: passwords are shown masked, so no key file is needed or made.
 int Dump(const std::string& target) {
   vorlane::Folders folders = vorlane::Folders::Of();
   std::string name = target;
@@ -28,7 +29,7 @@ int Dump(const std::string& target) {
     std::fprintf(stderr, "vorlane-profile: no profile %s\n", target.c_str());
     return 1;
   }
-  vorlane::Settings settings({.folders = &folders});
+  vorlane::Settings settings({.folders = &folders, .passwordsScrambled = true});
   settings.CurrentProfile = name;
   settings.ReadProfile();
   std::fputs(vorlane::DumpSettings(settings).c_str(), stdout);

@@ -212,7 +212,8 @@ class ReadPass {
     }
     std::string& text = Field<std::string>(record.Field);
     text = in.ReadRecordString();
-    if (record.Convert == Conversion::Password && version_ >= kFirstScrambledVersion) {
+    if (record.Convert == Conversion::Password && version_ >= kFirstScrambledVersion &&
+        !s_.Services().passwordsScrambled) {
       text = UnscrambleText(text, Key());
     } else if (record.Convert == Conversion::UrlSource && version_ <= kLastUrlSourceVersion &&
                EqualsIgnoreCase(std::string_view(text).substr(0, 4), "url=")) {
@@ -313,7 +314,8 @@ void Settings::ReadProfile() {
     try {
       file = OpenProfileFile(ProfilePath(ActiveFolders().ProfilesFolder, CurrentProfile));
       if (file) version = RecordReader(file->fd.Get(), file->size).ReadLong();
-    } catch (const ComError&) {
+    } catch (const ComError& error) {
+      WriteLog("The profile " + CurrentProfile + " cannot be read: " + error.text);
       failed = true;
     }
   }
@@ -329,7 +331,9 @@ void Settings::ReadProfile() {
       std::optional<RecordReader> in;
       if (file) in.emplace(file->fd.Get(), file->size, 1);
       ReadPass(*this, version, in ? &*in : nullptr).Run();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+      // The cause the message box does not name: a damaged profile, or a key file that cannot be used.
+      WriteLog("The profile " + CurrentProfile + " cannot be read: " + error.what());
       failed = true;
     }
   }

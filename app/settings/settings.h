@@ -81,6 +81,9 @@ struct SettingsServices {
   TriggerRegistry* triggers = nullptr;
   const Clock* clock = nullptr;
   Folders* folders = nullptr;
+  // Passwords are read as stored, still scrambled, so that reading needs no key file (and makes
+  // none): for tools that show passwords masked.
+  bool passwordsScrambled = false;
 };
 
 class Settings : public SettingsFields {

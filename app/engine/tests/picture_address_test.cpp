@@ -47,5 +47,14 @@ TEST(BuiltInPictureCaptureTest, OtherSourcesFailWithAReason) {
   EXPECT_FALSE(capture.GetFrame());
 }
 
+// A profile keeps the address with the program file that wrote it; after a rebuild or a move that
+// file is gone, and the address still names this program's own picture.
+TEST(BuiltInPictureCaptureTest, AnAddressOfAProgramFileThatIsGoneReadsOurOwnPicture) {
+  BuiltInPictureCapture capture;
+  ASSERT_TRUE(capture.Connect("Error", "URL=Res:///gone/build/app/vorlane/10/300")) << capture.LastError();
+  EXPECT_TRUE(capture.GetFrame());
+  EXPECT_GT(capture.VideoWidth(), 0);
+}
+
 }  // namespace
 }  // namespace vorlane

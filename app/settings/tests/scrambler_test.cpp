@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "app/settings/daily_log.h"
 #include "app/settings/encryption.h"
+#include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "platform/errors.h"
 
@@ -57,6 +59,46 @@ TEST_F(ScramblerKeyTest, KeyFileIsMadeOnceOwnerOnly) {
   EXPECT_EQ(ScramblerKey(folder_), kKey);
   ASSERT_TRUE(WriteFileBytes(folder_ + kScramblerKeyFile, ToBytes("\n")));
   EXPECT_THROW(ScramblerKey(folder_), ComError);
+}
+
+// A profile with a password, written with this folder's key.
+class ProfileKeyTest : public testing::ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    testing::ProgramFolderTest::SetUp();
+    folders_ = Folders::Of(folder_);
+    ASSERT_TRUE(MakePath(folders_.ProfilesFolder));
+    Settings written({.clock = &clock_, .folders = &folders_});
+    written.CurrentProfile = "Cam";
+    written.ReadProfile();
+    written.FTPPassword = "secret";
+    written.WriteProfile();
+  }
+
+  Folders folders_;
+};
+
+TEST_F(ProfileKeyTest, AnUnusableKeyIsLoggedAsTheCauseWhenLoading) {
+  ASSERT_TRUE(WriteFileBytes(folder_ + kScramblerKeyFile, ToBytes("\n")));
+  Settings read({.clock = &clock_, .folders = &folders_});
+  read.CurrentProfile = "Cam";
+  read.ReadProfile();
+  EXPECT_EQ(read.FTPPassword, "");
+  ASSERT_FALSE(boxes_.Requests().empty());
+  const std::string log = ReadText(LogFileName(OleNow(clock_)));
+  EXPECT_NE(log.find("The profile Cam cannot be read: "), std::string::npos) << log;
+  EXPECT_NE(log.find("The scrambler key in " + folder_ + kScramblerKeyFile + " is empty"), std::string::npos) << log;
+}
+
+TEST_F(ProfileKeyTest, ReadingWithPasswordsScrambledNeedsNoKeyAndMakesNone) {
+  ASSERT_TRUE(RemoveFile(folder_ + kScramblerKeyFile));
+  Settings read({.clock = &clock_, .folders = &folders_, .passwordsScrambled = true});
+  read.CurrentProfile = "Cam";
+  read.ReadProfile();
+  EXPECT_TRUE(boxes_.Requests().empty());
+  EXPECT_FALSE(read.FTPPassword.empty());
+  EXPECT_NE(read.FTPPassword, "secret");
+  EXPECT_EQ(ReadText(kScramblerKeyFile), "<missing>");
 }
 
 }  // namespace

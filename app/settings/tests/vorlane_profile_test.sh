@@ -1,6 +1,7 @@
 #!/bin/sh
 # vorlane-profile in an empty program folder: "new" saves the defaults, "dump" shows all 208 fields
-# with the passwords masked; an existing profile is not replaced and a missing one is an error.
+# with the passwords masked and without needing or making a key file; an existing profile is not
+# replaced and a missing one is an error.
 set -eu
 tool=$1
 home=$(mktemp -d)
@@ -14,6 +15,9 @@ printf '%s\n' "$out" | grep -qx 'ScheduleFinishProfile = "Vorlane"'
 printf '%s\n' "$out" | grep -qx 'WinMotionX = 5430'
 printf '%s\n' "$out" | grep -qx 'FTPSchedEnd = 23:59:59'
 [ "$("$tool" dump "$home/Profiles/test" | wc -l)" -eq 208 ]
+rm "$home/profile.key"
+[ "$("$tool" dump Test | wc -l)" -eq 208 ]
+[ ! -e "$home/profile.key" ]
 if "$tool" new Test 2>/dev/null; then exit 1; fi
 if "$tool" dump Missing 2>/dev/null; then exit 1; fi
 if "$tool" new ../Escape 2>/dev/null; then exit 1; fi
