@@ -75,8 +75,11 @@ TEST_F(CaptureGrab, FailureTable) {
     const auto before = control_->Picture();
     EXPECT_EQ(Grab(c.url), c.result) << c.url;
     EXPECT_EQ(control_->LastError(), c.error) << c.url;
-    if (!c.result) EXPECT_EQ(control_->Picture(), before) << c.url;  // the last picture survives
-    if (c.result) EXPECT_NE(control_->Picture(), before) << c.url;
+    if (!c.result) {
+      EXPECT_EQ(control_->Picture(), before) << c.url;  // the last picture survives
+    } else {
+      EXPECT_NE(control_->Picture(), before) << c.url;
+    }
   }
   EXPECT_EQ(control_->Picture()->Width(), 352);  // the last good grab: a built-in picture
 }

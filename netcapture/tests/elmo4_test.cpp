@@ -43,7 +43,9 @@ TEST(ElmoPacket, OnlyImageDatagramsGiveImages) {
     SCOPED_TRACE(c.name);
     const auto found = ParseElmoPacket({reinterpret_cast<const uint8_t*>(c.datagram.data()), c.datagram.size()});
     ASSERT_EQ(found.has_value(), c.image.has_value());
-    if (found) EXPECT_EQ(std::string(found->begin(), found->end()), *c.image);
+    if (found) {
+      EXPECT_EQ(std::string(found->begin(), found->end()), *c.image);
+    }
   }
 }
 

@@ -36,11 +36,11 @@ struct Legacy {
   int32_t timelapseAmount = 2;
   int16_t timelapseUnit = 1;
   int32_t timelapseInterval = 90;
-  std::string ptzText;
-  Bytes ptzBytes;
-  std::vector<OldPreset> presets;
+  std::string ptzText{};
+  Bytes ptzBytes{};
+  std::vector<OldPreset> presets{};
   std::string overlayText = "Cam";
-  std::vector<OldMask> masks;
+  std::vector<OldMask> masks{};
   int32_t dialUpBuffer = 15, emailBuffer = 5, ftpBuffer = 5, executeBuffer = 5;
   int32_t dialAmount = 3, emailAmount = 4, ftpAmount = 5;
   int16_t dialUnit = 2, emailUnit = 1, ftpUnit = 0;
