@@ -18,7 +18,7 @@ struct ScriptedMotion {
   int32_t checked = 0;
   int64_t sumX = 0;  // added to the caller's sums, as the library does
   int64_t sumY = 0;
-  std::optional<int32_t> level;  // the adapted level; unset keeps the caller's
+  std::optional<int32_t> level{};  // the adapted level; unset keeps the caller's
   bool refuse = false;           // return -1 and write nothing
 };
 

@@ -105,10 +105,14 @@ TEST(LiveStreamEndToEndTest, CurlReadsWholePartsAndTheStreamFollowsItsNewSize) {
   bool small = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     const Seen& seen = parts[i];
-    if (i > 0) EXPECT_NE(seen.hash, parts[i - 1].hash) << i;  // the picture moves every tick
+    if (i > 0) {
+      EXPECT_NE(seen.hash, parts[i - 1].hash) << i;  // the picture moves every tick
+    }
     EXPECT_TRUE(seen.wholeJpeg) << i;
     EXPECT_EQ(seen.feedSize, "640x480") << i;
-    if (i < partsBeforeChange) EXPECT_EQ(seen.width, 640) << i;
+    if (i < partsBeforeChange) {
+      EXPECT_EQ(seen.width, 640) << i;
+    }
     if (seen.width == 176) small = true;
     // Once the new size arrives, it stays; before it only the full size is seen.
     EXPECT_EQ(seen.width, small ? 176 : 640) << i;
