@@ -4,7 +4,6 @@
 #include <climits>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
