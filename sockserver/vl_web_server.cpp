@@ -306,6 +306,7 @@ void VLWebServer::AcceptWaiting(int listenerFd, Deadline& backOffUntil) {
       if (error == wsa::kTimedOut) return;
       if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
         backOffUntil = DeadlineAfter(kAcceptBackOff);
+        ++acceptPauses_;
         return;
       }
       if (error != 0) continue;
@@ -324,6 +325,7 @@ void VLWebServer::AcceptWaiting(int listenerFd, Deadline& backOffUntil) {
       std::lock_guard lock(mutex_);
       connections_.erase(number);  // closes the socket
       backOffUntil = DeadlineAfter(kAcceptBackOff);
+      ++acceptPauses_;
       return;
     }
   }

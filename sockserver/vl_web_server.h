@@ -56,6 +56,8 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
 
   // The port the listener is bound to, 0 when not listening (a Listen on port 0 takes a free one).
   uint16_t ListeningPort();
+  // How many times accepting paused because descriptors or threads ran out.
+  uint32_t AcceptPauses() const { return acceptPauses_; }
 
  private:
   void OnRequest(const std::string& header, int32_t number) override;
@@ -80,6 +82,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
 
   std::mutex controlMutex_;  // Listen, Disconnect and Shutdown one at a time
   std::atomic<int32_t> lastError_{0};
+  std::atomic<uint32_t> acceptPauses_{0};
 
   std::mutex mutex_;  // everything below up to the request turn
   std::condition_variable listenerReleased_;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "avi/avi_results.h"
 #include "avi/avi_writer.h"
@@ -20,10 +24,11 @@ using testing::ReadWithFfmpeg;
 using testing::SceneSection;
 
 // A file whose frame writes fail part way (only their first piece lands) while `failWrites` is
-// set, and whose finish can be made to fail.
+// set, and whose disk can fill up: bytes at or past `diskSize` do not land and their write fails.
 struct SinkSwitches {
   bool failWrites = false;
-  bool failFinish = false;
+  uint64_t diskSize = UINT64_MAX;
+  uint64_t written = 0;  // the end of the bytes written so far
 };
 
 class SwitchedSink final : public AviSink {
@@ -34,9 +39,18 @@ class SwitchedSink final : public AviSink {
       file_->WriteAt(offset, pieces.first(1));
       return false;
     }
-    return file_->WriteAt(offset, pieces);
+    std::vector<std::span<const uint8_t>> fitting;
+    uint64_t end = offset;
+    for (const auto& piece : pieces) {
+      const uint64_t room = switches_.diskSize > end ? switches_.diskSize - end : 0;
+      fitting.push_back(piece.first(static_cast<size_t>(std::min<uint64_t>(piece.size(), room))));
+      end += piece.size();
+    }
+    const bool written = file_->WriteAt(offset, fitting);
+    switches_.written = std::max(switches_.written, std::min(end, switches_.diskSize));
+    return written && end <= switches_.diskSize;
   }
-  bool Finish(uint64_t size) override { return file_->Finish(size) && !switches_.failFinish; }
+  bool Finish(uint64_t size) override { return file_->Finish(size); }
 
  private:
   std::unique_ptr<AviSink> file_;
@@ -59,8 +73,8 @@ struct Context {
 
 struct ResultCase {
   const char* name;
-  std::function<int16_t(Context&)> run;
-  int16_t result;
+  std::function<std::optional<int16_t>(Context&)> run;
+  std::optional<int16_t> result;  // none for CloseAVI, which returns no number
   const char* text;
   int framesInFile;  // -1: no file to read back; the file's first frame counts
 };
@@ -162,14 +176,14 @@ const ResultCase kCases[] = {
        return c.writer.WriteJPGFromPtr(c.jpeg);
      },
      17, "Failed to write frame to AVI file", 2},
-    {"failed finish",
-     [](Context& c) {
+    {"finish on a full disk",
+     [](Context& c) -> std::optional<int16_t> {
        c.Open();
-       c.switches.failFinish = true;
+       c.switches.diskSize = c.switches.written;  // the disk fills up after the first frame
        c.writer.CloseAVI();
-       return int16_t{17};
+       return std::nullopt;
      },
-     17, "Failed to write frame to AVI file", -1},
+     std::nullopt, "Failed to write frame to AVI file", -1},
     {"size limit",
      [](Context& c) {
        c.writer.SetFileSizeLimit(20000);  // room for 2 frames of 9216 bytes

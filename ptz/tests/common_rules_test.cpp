@@ -148,7 +148,7 @@ TEST(CommonRules, SetPanTiltStoresClampedRawUnits) {
       {"VLPTZ.Elmo", 0, -100, static_cast<float>(8712 / 58.08 - 150), -90},
       {"VLPTZ.Elmo4", 500, 16, 175, 16},
       {"VLPTZ.Panasonic", -300, 12.5f, -175, 12},
-      {"VLPTZ.Toshiba", 0, 0, static_cast<float>(8 / 0.1429 - 56), static_cast<float>(1 / -0.1852 + 5)},
+      {"VLPTZ.Toshiba", 0, 0, -0.0168f, -0.3996f},  // steps 11 and 4
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.progId);

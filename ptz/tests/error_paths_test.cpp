@@ -63,7 +63,7 @@ TEST(ErrorPaths, BrokenRepliesRaiseAndKeepThePosition) {
 TEST(ErrorPaths, ACameraThatNeverAnswersIsNotConnected) {
   FakeCamera camera;
   camera.Play("/axis-cgi/com/ptz.cgi", HttpScript().Stall());
-  auto device = MakeDriver("VLPTZ.Axis");
+  auto device = MakeDriver("VLPTZ.Axis", kSilentCamera);
   EXPECT_FALSE(device->Connect(OptionsFor(camera.Address())));
 }
 

@@ -2,6 +2,7 @@
 // every request and answers from a script per path (or exact target), plus the driver options.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,10 +46,16 @@ inline HttpScript Status(const std::string& statusLine, const std::string& body 
   return HttpScript::Reply(statusLine, {}, body);
 }
 
-// A driver by ProgID, with time-outs short enough for a camera that never answers.
-inline std::unique_ptr<PTZDevice> MakeDriver(const std::string& progId) {
+// The fake camera answers every request, so a driver waits for its reply; the time-outs are only
+// a safety net that no load on the machine reaches. A camera that never answers is given up on
+// sooner.
+inline constexpr HttpTimeouts kAnsweringCamera{std::chrono::seconds(20), std::chrono::seconds(20)};
+inline constexpr HttpTimeouts kSilentCamera{std::chrono::milliseconds(2000), std::chrono::milliseconds(300)};
+
+// A driver by ProgID.
+inline std::unique_ptr<PTZDevice> MakeDriver(const std::string& progId, HttpTimeouts timeouts = kAnsweringCamera) {
   auto device = CreatePTZDevice(progId);
-  dynamic_cast<PTZDriverBase&>(*device).UseTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
+  dynamic_cast<PTZDriverBase&>(*device).UseTimeouts(timeouts);
   return device;
 }
 

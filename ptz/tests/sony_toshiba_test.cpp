@@ -73,6 +73,9 @@ TEST(Sony, OnlyTheExactStatusLineSucceeds) {
 
 const std::string kToshibaProbe = "GET /getcurrentptpointapi.htm";
 
+// Toshiba steps in degrees: pan step 3 is -56 and each step 1 / 0.1429 = 6.998 more; tilt step 3
+// is +5 and each step 1 / 0.1852 = 5.400 lower.
+
 TEST(Toshiba, Table) {
   const std::pair<std::string, HttpScript> move = {"/directmoveapi.cgi", Ok("ok")};
   const DriverCase cases[] = {
@@ -87,16 +90,16 @@ TEST(Toshiba, Table) {
         {{}, FocusCall(FocusFar), false},
         {{}, Goto(0), false}},
        {kToshibaProbe, "GET /directmoveapi.cgi?cont_3=2820&ok=dummy.htm", "GET /directmoveapi.cgi?cont_3=3076&ok=dummy.htm"},
-       static_cast<float>((12 - 3) / 0.1429 - 56), static_cast<float>((4 - 3) / -0.1852 + 5), 3},
+       6.9811f, -0.3996f, 3},  // steps 12 and 4
       {"an empty reply still connects", "VLPTZ.Toshiba", {},
        {{{{"/getcurrentptpointapi.htm", Ok("")}}, Connect(), true}}, {kToshibaProbe},
-       static_cast<float>(-3 / 0.1429 - 56), static_cast<float>(-3 / -0.1852 + 5), 3},
+       -76.9937f, 21.1987f, 3},  // steps 0 and 0
       {"a refused move keeps the steps", "VLPTZ.Toshiba", {},
        {{{{"/getcurrentptpointapi.htm", Ok("2820")}, {"/directmoveapi.cgi", Status("HTTP/1.1 500 Oops")}},
          Connect(), true},
         {{}, MoveTo(0, 0), false}},
        {kToshibaProbe, "GET /directmoveapi.cgi?cont_3=2820&ok=dummy.htm"},
-       static_cast<float>(11 / 0.1429 - 56), static_cast<float>(4 / -0.1852 + 5), 3},
+       20.9769f, -16.5983f, 3},  // steps 14 and 7
   };
   for (const auto& c : cases) RunCase(c);
 }

@@ -4,7 +4,6 @@
 #include <climits>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -167,8 +166,8 @@ TEST(Members, RunningOutOfDescriptorsPausesAcceptingAndServesLater) {
     none.fillers.pop_back();
     client.emplace(f.port);
     client->Send(kSimpleRequest);
-    // Gives the control thread time to meet the full table before the slots come back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The slots come back only once the control thread has met the full table.
+    EXPECT_TRUE(WaitUntil([&] { return f.server->AcceptPauses() > 0; }));
   }
   EXPECT_EQ(client->ReadAll(), "ok");
 }

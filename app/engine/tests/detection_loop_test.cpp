@@ -39,6 +39,8 @@ struct LostFeedCase {
   std::vector<bool> grabs;
   bool monitoringAfter;
   bool reconnectArmed;
+  int32_t failedGrabCount;  // after the last grab
+  int buttonUpdates;
   const char* logLine;  // "" for none
   friend void PrintTo(const LostFeedCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -58,7 +60,8 @@ TEST_P(LostFeedTest, ActsOnTheCountOfFailedGrabsInARow) {
   EXPECT_EQ(State().DeviceConnected, c.monitoringAfter);
   EXPECT_EQ(reconnect_->Enabled(), c.reconnectArmed);
   EXPECT_EQ(main_.monitorCaption, c.monitoringAfter ? "&Stop monitoring" : "&Start monitoring");
-  EXPECT_EQ(State().FailedGrabCount, c.monitoringAfter ? State().FailedGrabCount : 0);
+  EXPECT_EQ(State().FailedGrabCount, c.failedGrabCount);
+  EXPECT_EQ(main_.buttonUpdates, c.buttonUpdates);
   const std::string log = TodaysLog();
   if (*c.logLine) EXPECT_NE(log.find(std::string(c.logLine) + "\r\n"), std::string::npos) << log;
   else EXPECT_EQ(log.find("Failed to capture"), std::string::npos) << log;
@@ -67,25 +70,15 @@ TEST_P(LostFeedTest, ActsOnTheCountOfFailedGrabsInARow) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LostFeedTest,
     ::testing::Values(
-        LostFeedCase{"RetryAfterThree", 3, 2, {false, false, false}, false, true,
+        LostFeedCase{"RetryAfterThree", 3, 2, {false, false, false}, false, true, 0, 1,
                      "Failed to capture an image from the device, stopping and retrying in 30 seconds"},
-        LostFeedCase{"GoodGrabRestartsTheCount", 3, 2, {false, false, true, false, false}, true, false, ""},
-        LostFeedCase{"StopAfterThree", 3, 1, {false, false, false}, false, false,
+        LostFeedCase{"GoodGrabRestartsTheCount", 3, 2, {false, false, true, false, false}, true, false, 2, 0, ""},
+        LostFeedCase{"StopAfterThree", 3, 1, {false, false, false}, false, false, 0, 1,
                      "Failed to capture an image from the device, stopping"},
-        LostFeedCase{"CountZeroIsNeverMet", 0, 2, {false, false, false, false, false}, true, false, ""},
-        LostFeedCase{"ActionZeroIgnoresFailures", 3, 0, {false, false, false, false}, true, false, ""},
-        LostFeedCase{"OtherActionOnlyRefreshes", 3, 7, {false, false, false}, true, false, ""}),
+        LostFeedCase{"CountZeroIsNeverMet", 0, 2, {false, false, false, false, false}, true, false, 5, 0, ""},
+        LostFeedCase{"ActionZeroIgnoresFailures", 3, 0, {false, false, false, false}, true, false, 0, 0, ""},
+        LostFeedCase{"OtherActionOnlyRefreshes", 3, 7, {false, false, false}, true, false, 0, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(DetectionLoopTest, LostFeedRefreshesTheButtonsWhateverTheAction) {
-  settings_.DetectionMode = kNoAction;
-  settings_.MainLostFeedAction = 7;
-  StartMonitoring();
-  capture_.grabs = {false, false, false};
-  for (int i = 0; i < 3; ++i) Tick();
-  EXPECT_EQ(main_.buttonUpdates, 1);
-  EXPECT_EQ(State().FailedGrabCount, 0);
-}
 
 TEST_F(DetectionLoopTest, DelayedStartGrabsButNeverAnalysesUntilTheDelayHasPassed) {
   settings_.DetectionMode = 1;

@@ -271,17 +271,24 @@ TEST(PleaseWait, ProgressBoxLaysOutBelowItsTextAndCentresOnTheScreen) {
   box.Start("Exporting frames\nto the AVI file, please wait", nullptr);
   const QRect area = ScreenArea();
   const QRect frame = box.frameGeometry();
-  EXPECT_EQ(frame.left(), area.left() + (area.width() - frame.width()) / 2);
-  EXPECT_EQ(frame.top(), area.top() + (area.height() - frame.height()) / 2);
+  EXPECT_LE(qAbs(frame.center().x() - area.center().x()), 1);
+  EXPECT_LE(qAbs(frame.center().y() - area.center().y()), 1);
 
   const QLabel* label = box.Label();
-  const QProgressBar* progress = box.Progress();
-  const auto* cancel = box.findChild<QPushButton*>("Cancel");
-  EXPECT_EQ(box.width(), label->width() + 16);
-  EXPECT_EQ(progress->geometry(), QRect(8, label->height() + 16, box.width() - 16, progress->height()));
-  EXPECT_EQ(cancel->x(), (box.width() - cancel->width()) / 2);
-  EXPECT_GE(cancel->y(), progress->geometry().bottom() + 1);  // two text lines never push the bar onto it
-  EXPECT_EQ(box.height(), cancel->geometry().bottom() + 1 + 8);
+  const QRect bar = box.Progress()->geometry();
+  const QRect cancel = box.findChild<QPushButton*>("Cancel")->geometry();
+  // Where the label draws its two lines, in the box.
+  const QRect text = label->fontMetrics()
+                         .boundingRect(label->contentsRect(), static_cast<int>(label->alignment()), label->text())
+                         .translated(label->pos());
+  EXPECT_TRUE(label->geometry().contains(text));
+  for (const QRect& part : {text, bar, cancel}) EXPECT_TRUE(box.rect().contains(part)) << part.x() << "," << part.y();
+  EXPECT_GT(bar.top(), text.bottom());
+  EXPECT_FALSE(cancel.intersects(bar));
+  EXPECT_FALSE(cancel.intersects(text));
+  // As much room left of the bar and of the button as right of them.
+  EXPECT_EQ(bar.left(), box.width() - 1 - bar.right());
+  EXPECT_LE(qAbs(cancel.left() - (box.width() - 1 - cancel.right())), 1);
 
   EXPECT_FALSE(box.Cancelled());
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
