@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/http/http_client.h"
+#include "httpclient/http_client.h"
 #include "platform/bytes.h"
 
 extern char** environ;
