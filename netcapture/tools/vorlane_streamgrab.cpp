@@ -4,7 +4,6 @@
 //   aviosys://...   framed stream (AMJpg), read over http://
 //   elmo://...      Elmo camera (Elmo4)
 //   http://...      one image per request (Jpg)
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/objects.h"
 #include "platform/propertyset.h"
+#include "platform/text_compare.h"
 
 namespace {
 
@@ -28,20 +28,12 @@ struct Source {
   std::string url;
 };
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 // The reader and the address it is given, as the capture control chooses them.
 bool SourceOf(const std::string& url, Source& source) {
-  if (StartsWithNoCase(url, "mjpg://")) source = {kProgIdMJpg, "http://" + url.substr(7)};
-  else if (StartsWithNoCase(url, "aviosys://")) source = {kProgIdAMJpg, "http://" + url.substr(10)};
-  else if (StartsWithNoCase(url, "elmo://")) source = {kProgIdElmo4, url};
-  else if (StartsWithNoCase(url, "http://")) source = {kProgIdJpg, url};
+  if (StartsWithIgnoreCase(url, "mjpg://")) source = {kProgIdMJpg, "http://" + url.substr(7)};
+  else if (StartsWithIgnoreCase(url, "aviosys://")) source = {kProgIdAMJpg, "http://" + url.substr(10)};
+  else if (StartsWithIgnoreCase(url, "elmo://")) source = {kProgIdElmo4, url};
+  else if (StartsWithIgnoreCase(url, "http://")) source = {kProgIdJpg, url};
   else return false;
   return true;
 }
