@@ -6,7 +6,7 @@
 #include "avi/mjpg_encoder.h"
 #include "avi/tests/ffmpeg_reader.h"
 #include "avi/tests/frames.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -30,7 +30,7 @@ class UncompressedFile : public ::testing::TestWithParam<DibCase> {};
 // Uncompressed files decode in ffmpeg to exactly the frames written, whatever the source stride.
 TEST_P(UncompressedFile, ReadsBackExactly) {
   const DibCase& c = GetParam();
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "out.avi";
   DibEncoder encoder;
   RiffAviWriter writer;
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(RiffAviWriter, UncompressedFile,
 
 // Chunks of odd size are padded, and readers still find every frame.
 TEST(RiffAviWriter, OddSizedChunksArePadded) {
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "out.avi";
   MjpgEncoder encoder(75);
   RiffAviWriter writer;
