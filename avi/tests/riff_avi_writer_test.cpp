@@ -13,7 +13,7 @@ namespace {
 
 using testing::NoiseFrame;
 using testing::ReadWithFfmpeg;
-using testing::TestFrame;
+using testing::StridedFrame;
 
 struct DibCase {
   int32_t width, height, stride;
@@ -37,7 +37,7 @@ TEST_P(UncompressedFile, ReadsBackExactly) {
   ASSERT_TRUE(writer.Open(OpenAviFile(path), encoder.Format(c.width, c.height, c.fps)));
   Bytes expected;
   for (int i = 0; i < c.frames; ++i) {
-    const TestFrame frame = NoiseFrame(c.width, c.height, static_cast<uint32_t>(i), c.stride);
+    const StridedFrame frame = NoiseFrame(c.width, c.height, static_cast<uint32_t>(i), c.stride);
     std::span<const uint8_t> chunk;
     ASSERT_TRUE(encoder.Encode(frame.View(), chunk));
     ASSERT_EQ(writer.AppendFrame(chunk), RiffAviWriter::AppendResult::kWritten);
