@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/http/http_client.h"
+#include "httpclient/http_client.h"
 #include "testpeers/scripted_http_server.h"
 
 namespace {

@@ -11,10 +11,6 @@
 namespace vorlane {
 namespace {
 
-bool StartsWithIgnoreCase(const std::string& text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoreCase(std::string_view(text).substr(0, prefix.size()), prefix);
-}
-
 // The header block's status: true for "200"; otherwise the status line from its first space on.
 bool StatusIsOk(const std::string& headers, std::string& status) {
   const std::string line = headers.substr(0, headers.find_first_of("\r\n"));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "capture/http/http_client.h"
+#include "httpclient/http_client.h"
 #include "capture/picture_helpers.h"
 
 namespace vorlane {

@@ -1,8 +1,6 @@
 // The stream branch of NetworkGrab: readers made by ProgID, kept for their address.
 #include <QCoreApplication>
 
-#include <cctype>
-
 #include <exception>
 
 #include "capture/network_grab.h"
@@ -11,31 +9,9 @@
 #include "platform/errors.h"
 #include "platform/objects.h"
 #include "platform/propertyset.h"
+#include "platform/text_compare.h"
 
 namespace vorlane {
-namespace {
-
-// Every occurrence of `from`, matched ignoring ASCII case, replaced by `to`.
-std::string ReplaceIgnoreCase(const std::string& text, std::string_view from, std::string_view to) {
-  std::string result;
-  size_t start = 0;
-  for (size_t at = 0; at + from.size() <= text.size();) {
-    bool match = true;
-    for (size_t i = 0; i < from.size() && match; ++i) {
-      match = std::tolower(static_cast<unsigned char>(text[at + i])) == std::tolower(static_cast<unsigned char>(from[i]));
-    }
-    if (match) {
-      result.append(text, start, at - start).append(to);
-      at += from.size();
-      start = at;
-    } else {
-      ++at;
-    }
-  }
-  return result.append(text, start);
-}
-
-}  // namespace
 
 bool NetworkGrab::FetchStream(const std::string& url, AddressForm form, Bytes& data, std::string& errorText) {
   if (!reader_) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "capture/http/http_transfer.h"
+#include "httpclient/http_transfer.h"
 #include "netcapture/frame_handover.h"
 #include "netcapture/image_cap.h"
 #include "netcapture/reader_options.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "capture/http/http_transfer.h"
+#include "httpclient/http_transfer.h"
 #include "imaging/dib_section.h"
 #include "netcapture/image_cap.h"
 #include "netcapture/reader_options.h"

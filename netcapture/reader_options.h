@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "capture/http/http_transfer.h"
+#include "httpclient/http_transfer.h"
 #include "platform/clock.h"
 
 namespace vorlane::netcapture {

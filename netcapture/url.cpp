@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/ipv4.h"
+#include "platform/text_compare.h"
 
 namespace vorlane::netcapture {
 namespace {
@@ -30,10 +31,7 @@ size_t SchemeLength(std::string_view url) {
 }
 
 UrlScheme SchemeNumber(std::string_view scheme) {
-  auto is = [&](std::string_view name) {
-    return std::equal(scheme.begin(), scheme.end(), name.begin(), name.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-  };
+  auto is = [&](std::string_view name) { return EqualsIgnoreCase(scheme, name); };
   if (is("http")) return UrlScheme::Http;
   if (is("https")) return UrlScheme::Https;
   if (is("ftp")) return UrlScheme::Ftp;

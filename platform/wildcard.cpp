@@ -2,11 +2,10 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/text_compare.h"
 
 namespace vorlane {
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Length in bytes of the UTF-8 character that starts at text[i] ("?" matches one character).
 size_t CharacterLength(std::string_view text, size_t i) {
@@ -28,7 +27,7 @@ bool GlobMatch(std::string_view name, std::string_view pattern) {
     } else if (p < pattern.size() && pattern[p] == '?') {
       ++p;
       n += CharacterLength(name, n);
-    } else if (p < pattern.size() && Lower(pattern[p]) == Lower(name[n])) {
+    } else if (p < pattern.size() && LowerAscii(pattern[p]) == LowerAscii(name[n])) {
       ++p;
       ++n;
     } else if (starPattern != std::string_view::npos) {

@@ -48,8 +48,7 @@ std::vector<ScannedStill> ScanStills(const std::string& folder, bool withModifie
   // Name order ignoring case, ties by the bytes: sorted on lower-case keys made once.
   std::vector<std::pair<std::string, size_t>> keys(stills.size());
   for (size_t i = 0; i < stills.size(); ++i) {
-    keys[i].first = stills[i].name;
-    for (char& c : keys[i].first) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    keys[i].first = LowerAscii(stills[i].name);
     keys[i].second = i;
   }
   std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {

@@ -1,5 +1,6 @@
 #include "ptz/axis.h"
 
+#include "platform/text_compare.h"
 #include "ptz/reply_numbers.h"
 #include "ptz/text_lines.h"
 
@@ -28,7 +29,7 @@ void Axis::ReadPosition(const std::string& reply) {
   for (const auto& line : EndedLines(reply, "\n")) {
     const auto parts = Split(line, "=");
     if (parts.size() != 2) continue;
-    const std::string key = Lower(parts[0]);
+    const std::string key = LowerAscii(parts[0]);
     if (key == "pan") rawPan_ = WholeNumber(LeadingNumber(parts[1]));
     if (key == "tilt") rawTilt_ = WholeNumber(LeadingNumber(parts[1]));
   }

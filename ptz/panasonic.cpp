@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/text_compare.h"
 #include "ptz/reply_numbers.h"
 #include "ptz/text_lines.h"
 
@@ -13,7 +14,7 @@ std::vector<std::pair<std::string, std::string>> ReplyLines(const std::string& r
   std::vector<std::pair<std::string, std::string>> lines;
   for (const auto& line : EndedLines(reply, "\r\n")) {
     const auto parts = Split(line, ":");
-    if (parts.size() == 2) lines.emplace_back(Lower(parts[0]), parts[1]);
+    if (parts.size() == 2) lines.emplace_back(LowerAscii(parts[0]), parts[1]);
   }
   return lines;
 }
@@ -28,7 +29,7 @@ Panasonic::Panasonic() : PTZDriverBase({1, 0, 0}, {1, 0, 0}) {}
 bool Panasonic::SendCommand(const std::string& path) { return Fetch("/" + path).ok; }
 
 void Panasonic::ApplyModel(const std::string& name) {
-  modelName_ = Upper(name);
+  modelName_ = UpperAscii(name);
   if (modelName_ == "BL-C10" || modelName_ == "BL-C30" || modelName_ == "BL-C30A") {
     capabilities_ = 267;
     panMin_ = -50, panMax_ = 50, tiltMin_ = -40, tiltMax_ = 10, viewAngle_ = 44.5f;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "capture/http/http_client.h"
+#include "httpclient/http_client.h"
 #include "platform/propertyset.h"
 #include "ptz/ptz_device.h"
 

@@ -11,8 +11,5 @@ namespace vorlane::ptz {
 std::vector<std::string> EndedLines(std::string_view text, std::string_view separator);
 // Every piece between separators (one piece for a text without any).
 std::vector<std::string> Split(std::string_view text, std::string_view separator);
-// ASCII lower case.
-std::string Lower(std::string_view text);
-std::string Upper(std::string_view text);
 
 }  // namespace vorlane::ptz

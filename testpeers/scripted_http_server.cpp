@@ -12,7 +12,8 @@
 #include <charconv>
 #include <chrono>
 #include <stdexcept>
-#include <strings.h>
+
+#include "platform/text_compare.h"
 
 namespace vorlane::testpeers {
 namespace {
@@ -65,14 +66,14 @@ void ParseHead(std::string_view head, RecordedRequest& request) {
 
 std::string RecordedRequest::Header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
+    if (EqualsIgnoreCase(key, name)) return value;
   }
   return {};
 }
 
 bool RecordedRequest::HasHeader(std::string_view name) const {
   for (const auto& entry : headers) {
-    if (entry.first.size() == name.size() && strncasecmp(entry.first.data(), name.data(), name.size()) == 0) {
+    if (EqualsIgnoreCase(entry.first, name)) {
       return true;
     }
   }
@@ -225,7 +226,7 @@ bool ScriptedHttpServer::ReadRequest(int socket, std::string& pending, RecordedR
   }
   ParseHead(std::string_view(pending).substr(0, headEnd), request);
   pending.erase(0, headEnd);
-  if (strcasecmp(request.Header("Expect").c_str(), "100-continue") == 0 &&
+  if (EqualsIgnoreCase(request.Header("Expect"), "100-continue") &&
       !SendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n")) {
     return false;
   }

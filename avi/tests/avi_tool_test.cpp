@@ -5,7 +5,7 @@
 #include "avi/tests/frames.h"
 #include "imaging/intel_jpeg_library.h"
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -14,7 +14,7 @@ using testing::ReadWithFfmpeg;
 using testing::RunProgram;
 
 TEST(AviTool, WritesStillsAtTheFirstImagesSize) {
-  TempFolder folder;
+  testing::TempFolder folder;
   std::vector<std::string> command = {VORLANE_AVI_TOOL, "--fps", "5", folder / "day.avi"};
   for (int i = 0; i < 4; ++i) {
     Bytes jpeg;

@@ -10,7 +10,7 @@
 #include "avi/mjpg_encoder.h"
 #include "avi/tests/ffmpeg_reader.h"
 #include "avi/tests/frames.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -52,7 +52,7 @@ class CodecFromOptions : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(CodecFromOptions, PicksTheEncoderAndKeepsTheText) {
   const CodecCase& c = GetParam();
-  TempFolder folder;
+  testing::TempFolder folder;
   std::vector<std::string> log;
   AVIWriter writer([&log](const std::string& line) { log.push_back(line); });
   writer.SetCompressorOptions(c.options);
@@ -108,7 +108,7 @@ TEST(AVIWriter, EncoderForFourCCAndQuality) {
 }
 
 TEST(AVIWriter, ChooserAtInitialiseCanCancel) {
-  TempFolder folder;
+  testing::TempFolder folder;
   AVIWriter writer;
   EXPECT_EQ(writer.InitialiseAVI(folder / "none.avi", 48, 32, 5, 0), 7);
   EXPECT_EQ(writer.LastError(), "Failed to acquire suitable compression options");
@@ -131,7 +131,7 @@ TEST(AVIWriter, ChooserAtInitialiseCanCancel) {
 }
 
 TEST(AVIWriter, ChooserAtInitialiseGivesTheFileItsCodec) {
-  TempFolder folder;
+  testing::TempFolder folder;
   ScriptedUi ui;
   ui.answer = CompressorChoice{true, "DIB ", 0, 0, 5000, {}};
   ui.answerRate = 12;

@@ -8,7 +8,7 @@
 #include "avi/tests/frames.h"
 #include "imaging/intel_jpeg_library.h"
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -39,7 +39,7 @@ TEST_P(WrittenFile, ReadsBackAsWritten) {
   const FileCase& c = GetParam();
   const bool raw = std::string(c.codec) == "DIB ";
   constexpr int kFrames = 3;
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "out.avi";
   AVIWriter writer;
   writer.SetCompressorOptions(OptionsFor(c.codec));
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(AVIWriter, WrittenFile,
 // A 640 x 480 image in a 320 x 240 file takes every second pixel of every second row, starting
 // with the first (memory rows, bottom-up); a 5 x 3 frame in it is stretched the same way.
 TEST(AVIWriter, ResizesByNearestPixel) {
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "out.avi";
   AVIWriter writer;
   writer.SetCompressorOptions("");  // uncompressed
@@ -151,7 +151,7 @@ TEST(AVIWriter, ResizesByNearestPixel) {
 // Writers are plain objects: two files written at once stay apart, and a new file on an open
 // writer finishes the first one.
 TEST(AVIWriter, WritersAndFilesStayApart) {
-  TempFolder folder;
+  testing::TempFolder folder;
   AVIWriter recording;
   AVIWriter exporting;
   recording.SetCompressorOptions("");

@@ -15,7 +15,7 @@
 #include "avi/tests/frames.h"
 #include "imaging/intel_jpeg_library.h"
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -58,7 +58,7 @@ class SwitchedSink final : public AviSink {
 };
 
 struct Context {
-  TempFolder& folder;
+  testing::TempFolder& folder;
   AVIWriter& writer;
   SinkSwitches& switches;
   Bytes jpeg;  // a 64 x 48 JPEG
@@ -206,7 +206,7 @@ class Results : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(Results, NumberAndText) {
   const ResultCase& c = GetParam();
-  TempFolder folder;
+  testing::TempFolder folder;
   SinkSwitches switches;
   AVIWriter writer;
   writer.SetCompressorOptions("");

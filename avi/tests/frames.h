@@ -13,7 +13,7 @@
 
 namespace vorlane::testing {
 
-struct TestFrame {
+struct StridedFrame {
   int32_t width = 0;
   int32_t height = 0;
   int32_t stride = 0;
@@ -33,8 +33,8 @@ struct TestFrame {
 };
 
 // Noise that differs per seed; `stride` 0 means rows padded to 4 bytes.
-inline TestFrame NoiseFrame(int32_t width, int32_t height, uint32_t seed, int32_t stride = 0) {
-  TestFrame frame{width, height, stride ? stride : PaddedStride(width), {}};
+inline StridedFrame NoiseFrame(int32_t width, int32_t height, uint32_t seed, int32_t stride = 0) {
+  StridedFrame frame{width, height, stride ? stride : PaddedStride(width), {}};
   frame.bits.assign(static_cast<size_t>(frame.stride) * height, 0xEE);
   uint32_t state = seed * 2654435761u + 1;
   for (int32_t row = 0; row < height; ++row) {
@@ -49,7 +49,7 @@ inline TestFrame NoiseFrame(int32_t width, int32_t height, uint32_t seed, int32_
 // Rows top-down, width x 3 bytes each.
 inline Bytes TopDown(const DIBSection& section) {
   const FrameView view{section.Bits(), section.Width(), section.Height(), section.BytesPerScanLine()};
-  return TestFrame{view.width, view.height, view.stride, Bytes(view.bits.begin(), view.bits.end())}.TopDown();
+  return StridedFrame{view.width, view.height, view.stride, Bytes(view.bits.begin(), view.bits.end())}.TopDown();
 }
 
 // A smooth scene (gradients and a bright box that moves with the seed) with mild noise: what a

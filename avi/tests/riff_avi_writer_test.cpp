@@ -6,14 +6,14 @@
 #include "avi/mjpg_encoder.h"
 #include "avi/tests/ffmpeg_reader.h"
 #include "avi/tests/frames.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
 
 using testing::NoiseFrame;
 using testing::ReadWithFfmpeg;
-using testing::TestFrame;
+using testing::StridedFrame;
 
 struct DibCase {
   int32_t width, height, stride;
@@ -30,14 +30,14 @@ class UncompressedFile : public ::testing::TestWithParam<DibCase> {};
 // Uncompressed files decode in ffmpeg to exactly the frames written, whatever the source stride.
 TEST_P(UncompressedFile, ReadsBackExactly) {
   const DibCase& c = GetParam();
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "out.avi";
   DibEncoder encoder;
   RiffAviWriter writer;
   ASSERT_TRUE(writer.Open(OpenAviFile(path), encoder.Format(c.width, c.height, c.fps)));
   Bytes expected;
   for (int i = 0; i < c.frames; ++i) {
-    const TestFrame frame = NoiseFrame(c.width, c.height, static_cast<uint32_t>(i), c.stride);
+    const StridedFrame frame = NoiseFrame(c.width, c.height, static_cast<uint32_t>(i), c.stride);
     std::span<const uint8_t> chunk;
     ASSERT_TRUE(encoder.Encode(frame.View(), chunk));
     ASSERT_EQ(writer.AppendFrame(chunk), RiffAviWriter::AppendResult::kWritten);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(RiffAviWriter, UncompressedFile,
 
 // Chunks of odd size are padded, and readers still find every frame.
 TEST(RiffAviWriter, OddSizedChunksArePadded) {
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "out.avi";
   MjpgEncoder encoder(75);
   RiffAviWriter writer;

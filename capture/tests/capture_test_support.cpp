@@ -4,9 +4,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <atomic>
-#include <unistd.h>
-
 #include "imaging/gif.h"
 #include "platform/files.h"
 #include "platform/objects.h"
@@ -62,24 +59,6 @@ Bytes JpegHeaderOnly(int width, int height) {
 }
 
 int TopLeftBlue(const DIBSection& picture) { return picture.PointerToPixel(0, picture.Height() - 1)[0]; }
-
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("vorlane-capture-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const {
-  const std::string path = Path(name);
-  if (!WriteFileBytes(path, bytes)) ADD_FAILURE() << "cannot write " << path;
-  return path;
-}
 
 ControlFixture::ControlFixture(std::vector<std::string> names) {
   Register<IWDMDevice>(kWDMDeviceProgId, [this, names] {

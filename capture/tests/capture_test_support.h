@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "capture/vlframix.h"
 #include "platform/bytes.h"
 #include "testpeers/qt_test_app.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane::testing {
 
@@ -28,18 +28,6 @@ Bytes HalfWhiteBmp(int width, int height);
 Bytes JpegHeaderOnly(int width, int height);
 // The blue byte of the picture's top-left pixel.
 int TopLeftBlue(const DIBSection& picture);
-
-// A temporary folder, removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  std::string Write(const std::string& name, const Bytes& bytes) const;
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A control over a FakeWDMDevice with the given device names; records its Resize events.
 class ControlFixture : public ::testing::Test {

@@ -44,7 +44,7 @@ class CaptureDialogs : public ControlFixture {
   CaptureDialogs() {
     good_ = folder_.Write("good.jpg", testing::HalfWhiteJpeg(32, 24));
     other_ = folder_.Write("other.jpg", testing::HalfWhiteJpeg(32, 24));
-    missing_ = folder_.Path("missing.jpg");
+    missing_ = folder_ / "missing.jpg";
     Register<netcapture::ImageCap>("Pictorin.MJpg", [this] { return std::make_unique<RefusingReader>(readers_); });
     control_->SetAddressDialog([this](const std::string& url) {
       shown_.push_back(url);

@@ -52,7 +52,7 @@ TEST_F(CaptureGrab, FailureTable) {
        "Error requesting resource: Connection failed"},
       {"HTTP://127.0.0.1:" + std::to_string(server_.Port()) + "/cam.jpg", true, ""},
       {jpeg, true, ""},
-      {folder_.Path("absent.jpg"), false, "Error reading file"},
+      {folder_ / "absent.jpg", false, "Error reading file"},
       {"", false, "Error reading file"},
       {folder_.Write("empty.jpg", {}), false, "Error decoding image"},
       {folder_.Write("short.jpg", {0xFF, 0xD8}), false, "Error decoding image"},
@@ -120,7 +120,7 @@ TEST_F(CaptureGrab, ResizeFollowsTheVideoSize) {
   ASSERT_TRUE(control_->Connect("Network device", "URL=" + large));
   EXPECT_EQ(TakeResizes(), (std::vector<bool>{false, true, false}));
   // A failed grab keeps the picture, so nothing changes.
-  ASSERT_FALSE(control_->Connect("Network device", "URL=" + folder_.Path("absent.jpg")));
+  ASSERT_FALSE(control_->Connect("Network device", "URL=" + (folder_ / "absent.jpg")));
   EXPECT_TRUE(TakeResizes().empty());
 }
 

@@ -9,7 +9,7 @@
 #include "imaging/dib_painter.h"
 #include "imaging/dib_section.h"
 #include "imaging/tests/qt_app.h"
-#include "imaging/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "imaging/tests/test_helpers.h"
 #include "platform/errors.h"
 
@@ -102,13 +102,13 @@ TEST(DIBPicture, ClipboardAsDIBOnlyWarns) {
 
 TEST(DIBPicture, CreateFromFileLoadsPicturesAndRaisesForOthers) {
   testing::TempFolder folder;
-  const std::string png = folder.File("gradient.png");
+  const std::string png = folder / "gradient.png";
   ASSERT_TRUE(Gradient(6, 2, QImage::Format_RGB32).save(QString::fromStdString(png)));
   DIBSection dib;
   EXPECT_TRUE(dib.CreateFromFile(png));
   EXPECT_EQ(dib.SaveToPicture(), Gradient(6, 2, QImage::Format_BGR888));
 
-  EXPECT_EQ(testing::RaisedBy([&] { dib.CreateFromFile(folder.File("missing.png")); }).number, 53);
+  EXPECT_EQ(testing::RaisedBy([&] { dib.CreateFromFile(folder / "missing.png"); }).number, 53);
   const std::string junk = folder.Write("junk.png", {1, 2, 3, 4, 5});
   const ComError e = testing::RaisedBy([&] { dib.CreateFromFile(junk); });
   EXPECT_EQ(e.number, 481);

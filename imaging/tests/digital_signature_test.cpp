@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -79,8 +79,8 @@ TEST(Signature, FilesWithoutAValidTrailerGiveFalseAndKeepTheText) {
     EXPECT_EQ(text, "untouched") << name;
   }
   std::string text = "untouched";
-  EXPECT_FALSE(ReadSignature(folder.File("missing.jpg"), text));
-  EXPECT_FALSE(ReadSignature(folder.File(""), text));
+  EXPECT_FALSE(ReadSignature(folder / "missing.jpg", text));
+  EXPECT_FALSE(ReadSignature(folder / "", text));
   EXPECT_EQ(text, "untouched");
 }
 

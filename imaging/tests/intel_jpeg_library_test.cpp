@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "imaging/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "imaging/tests/test_helpers.h"
 #include "platform/errors.h"
 
@@ -247,7 +247,7 @@ TEST(Jpeg, LoadJPGReadsFiles) {
   ASSERT_TRUE(LoadJPG(dib, path));
   EXPECT_EQ(dib.Width(), 20);
   EXPECT_EQ(dib.Height(), 10);
-  ExpectReadFailure(RaisedBy([&] { LoadJPG(dib, folder.File("missing.jpg")); }));
+  ExpectReadFailure(RaisedBy([&] { LoadJPG(dib, folder / "missing.jpg"); }));
   ExpectReadFailure(RaisedBy([&] { LoadJPG(dib, folder.Write("empty.jpg", {})); }));
 }
 

@@ -6,7 +6,6 @@
 //   http://...      one image per request, at most one request per interval
 // Only what decodes as JPEG is saved. A camera that answers with an HTTP error, a body that is no
 // picture, a stream that ends, or silence past the time-out ends the tool with a message.
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "capture/http/http_transfer.h"
+#include "httpclient/http_transfer.h"
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
 #include "netcapture/http_stream_reader.h"
@@ -27,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/objects.h"
 #include "platform/propertyset.h"
+#include "platform/text_compare.h"
 
 namespace {
 
@@ -52,19 +52,11 @@ struct Options {
   milliseconds interval{100};   // pause before asking again for a frame
 };
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool SourceOf(const std::string& url, Source& source) {
-  if (StartsWithNoCase(url, "mjpg://")) source = {Kind::Multipart, "http://" + url.substr(7)};
-  else if (StartsWithNoCase(url, "aviosys://")) source = {Kind::Framed, "http://" + url.substr(10)};
-  else if (StartsWithNoCase(url, "elmo://")) source = {Kind::Elmo, url};
-  else if (StartsWithNoCase(url, "http://")) source = {Kind::Polled, url};
+  if (StartsWithIgnoreCase(url, "mjpg://")) source = {Kind::Multipart, "http://" + url.substr(7)};
+  else if (StartsWithIgnoreCase(url, "aviosys://")) source = {Kind::Framed, "http://" + url.substr(10)};
+  else if (StartsWithIgnoreCase(url, "elmo://")) source = {Kind::Elmo, url};
+  else if (StartsWithIgnoreCase(url, "http://")) source = {Kind::Polled, url};
   else return false;
   return true;
 }

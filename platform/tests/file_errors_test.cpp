@@ -4,7 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -19,7 +19,7 @@ ComError ErrorOf(const std::function<void()>& call) {
 }
 
 TEST(FileErrors, WholeFilesRoundTripByteExact) {
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "data.bin";
   const Bytes bytes = {'a', 0, '\r', '\n', 0xff};
   WriteFileOrRaise(path, bytes);
@@ -29,7 +29,7 @@ TEST(FileErrors, WholeFilesRoundTripByteExact) {
 }
 
 TEST(FileErrors, FailuresNameTheFileAndTheReason) {
-  TempFolder folder;
+  testing::TempFolder folder;
   struct Case {
     std::function<void()> call;
     long number;

@@ -12,7 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/tests/error_number.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -80,7 +80,7 @@ TEST(WildcardMatch, FollowsWindowsRules) {
 }
 
 TEST(FileTests, FoldersAreNeverFiles) {
-  TempFolder dir;
+  testing::TempFolder dir;
   WriteText(dir / "file", "x");
   ::mkdir((dir / "sub").c_str(), 0755);
   ::mkfifo((dir / "fifo").c_str(), 0644);
@@ -106,7 +106,7 @@ TEST(FileTests, FoldersAreNeverFiles) {
 }
 
 TEST(FileTests, MakePathCreatesEveryMissingFolder) {
-  TempFolder dir;
+  testing::TempFolder dir;
   ::mkdir((dir / "a").c_str(), 0755);
   EXPECT_TRUE(MakePath(dir / "a/b/c"));
   EXPECT_TRUE(FolderExists(dir / "a/b"));
@@ -122,7 +122,7 @@ TEST(FileTests, MakePathCreatesEveryMissingFolder) {
 }
 
 TEST(FileTests, RemoveFileIsTrueForGoneFilesOnly) {
-  TempFolder dir;
+  testing::TempFolder dir;
   WriteText(dir / "f", "x");
   ::mkdir((dir / "sub").c_str(), 0755);
   EXPECT_TRUE(RemoveFile(dir / "f"));
@@ -134,7 +134,7 @@ TEST(FileTests, RemoveFileIsTrueForGoneFilesOnly) {
 }
 
 TEST(FileTests, ReadWriteAndCreateEmpty) {
-  TempFolder dir;
+  testing::TempFolder dir;
   for (const Bytes& content : {Bytes{}, Bytes{0, 255, 10, 13}, Bytes(200000, 7)}) {
     ASSERT_TRUE(WriteFileBytes(dir / "f", content));
     Bytes read{9};
@@ -149,7 +149,7 @@ TEST(FileTests, ReadWriteAndCreateEmpty) {
 }
 
 TEST(FileTests, WriteFileAtomicReplacesWholeAndLeavesNoTemporary) {
-  TempFolder dir;
+  testing::TempFolder dir;
   WriteText(dir / "profile", "old contents, longer than the new");
   ASSERT_TRUE(WriteFileAtomic(dir / "profile", ToBytes("new"), 0600));
   EXPECT_EQ(ReadText(dir / "profile"), "new");
@@ -170,7 +170,7 @@ TEST(FileTests, WriteFileAtomicReplacesWholeAndLeavesNoTemporary) {
 }
 
 TEST(ListFiles, NoMatchLeavesTotalAndEmptiesNames) {
-  TempFolder dir;
+  testing::TempFolder dir;
   WriteText(dir / "a.txt", "x");
   std::vector<std::string> names{"stale"};
   int32_t count = 5;
@@ -186,7 +186,7 @@ TEST(ListFiles, NoMatchLeavesTotalAndEmptiesNames) {
 }
 
 TEST(ListFiles, ListsEveryMatchSortedIgnoringCaseAndAddsSizes) {
-  TempFolder dir;
+  testing::TempFolder dir;
   std::vector<std::string> expected;
   int64_t sizes = 0;
   for (int i = 0; i < 23; ++i) {
@@ -207,7 +207,7 @@ TEST(ListFiles, ListsEveryMatchSortedIgnoringCaseAndAddsSizes) {
 }
 
 TEST(ListFiles, StarDotStarAndQuestionMark) {
-  TempFolder dir;
+  testing::TempFolder dir;
   for (const char* name : {"README", "ab.txt", "a.txt", "abc.txt"}) WriteText(dir / name, "");
   ::mkdir((dir / "sub").c_str(), 0755);
   std::vector<std::string> names;
@@ -222,7 +222,7 @@ TEST(ListFiles, StarDotStarAndQuestionMark) {
 }
 
 TEST(ListFiles, CountsALargeSparseFileInFull) {
-  TempFolder dir;
+  testing::TempFolder dir;
   constexpr int64_t kThreeGiB = int64_t{3} << 30;
   {
     const int fd = ::open((dir / "big.avi").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -239,7 +239,7 @@ TEST(ListFiles, CountsALargeSparseFileInFull) {
 }
 
 TEST(ListFolders, SortedWithDotFoldersHidden) {
-  TempFolder dir;
+  testing::TempFolder dir;
   for (const char* name : {"b", "A", ".cache", "c"}) ::mkdir((dir / name).c_str(), 0755);
   WriteText(dir / "file", "");
   std::vector<std::string> names{"stale"};
@@ -262,7 +262,7 @@ TEST(FormatFileSize, UnitsAndTruncatedTenths) {
 }
 
 TEST(FormatFileSize, MissingFileRaisesFileNotFound) {
-  TempFolder dir;
+  testing::TempFolder dir;
   EXPECT_EQ(ErrorNumberOf([&] { FormatFileSizeOfFile(dir / "missing.jpg"); }), err::kFileNotFound);
   EXPECT_EQ(ErrorNumberOf([&] { FormatFileSizeOfFile(dir.Path()); }), err::kFileNotFound);
   WriteText(dir / "f", std::string(1536, 'x'));
@@ -270,7 +270,7 @@ TEST(FormatFileSize, MissingFileRaisesFileNotFound) {
 }
 
 TEST(DeleteFiles, UnlinksMatchingFilesAndKeepsFolders) {
-  TempFolder dir;
+  testing::TempFolder dir;
   for (const char* name : {"a.log", "B.LOG", "keep.txt"}) WriteText(dir / name, "x");
   ::mkdir((dir / "old.log").c_str(), 0755);
   DeleteFiles(dir.Path(), "*.log");
@@ -281,8 +281,8 @@ TEST(DeleteFiles, UnlinksMatchingFilesAndKeepsFolders) {
 class MoveFilesTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MoveFilesTest, MovesMatchesAndNeverReplaces) {
-  TempFolder source;
-  TempFolder destination(GetParam());
+  testing::TempFolder source;
+  testing::TempFolder destination(GetParam());
   if (destination.Path().empty()) GTEST_SKIP() << GetParam() << " is not available";
   for (int i = 0; i < 12; ++i) WriteText(source / ("s" + std::to_string(10 + i) + ".jpg"), "still " + std::to_string(i));
   WriteText(source / "index.dat", "index");
@@ -317,7 +317,7 @@ TEST_P(MoveFilesTest, MovesMatchesAndNeverReplaces) {
 INSTANTIATE_TEST_SUITE_P(Destinations, MoveFilesTest, ::testing::Values("", "/dev/shm"));
 
 TEST(SetFileDate, SetsAccessAndModificationTime) {
-  TempFolder dir;
+  testing::TempFolder dir;
   WriteText(dir / "still.jpg", "x");
   // 2021-03-04 05:06:07 local time: day 44259 after 1899-12-30.
   const OleDate date = 44259 + (5 * 3600 + 6 * 60 + 7) / 86400.0;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -109,7 +109,7 @@ TEST(IniText, RefusesNamesAndValuesALineCannotHold) {
 }
 
 TEST(ProfileFile, MissingFileSectionOrKeyReadsEmpty) {
-  TempFolder dir;
+  testing::TempFolder dir;
   EXPECT_EQ(ReadProfileString(dir / "none.ini", "a", "b"), "");
   WriteAll(dir / "f.ini", "[a]\nb=1\n");
   EXPECT_EQ(ReadProfileString(dir / "f.ini", "A", "B"), "1");
@@ -119,7 +119,7 @@ TEST(ProfileFile, MissingFileSectionOrKeyReadsEmpty) {
 }
 
 TEST(ProfileFile, ReadIsCutAt1023Characters) {
-  TempFolder dir;
+  testing::TempFolder dir;
   WriteAll(dir / "f.ini", "[a]\nlong=" + std::string(1030, 'x') + "\nnul=ab" + std::string(1, '\0') + "cd\n");
   EXPECT_EQ(ReadProfileString(dir / "f.ini", "a", "long"), std::string(1023, 'x'));
   EXPECT_EQ(ReadProfileValue(dir / "f.ini", "a", "long")->size(), 1030u);
@@ -132,7 +132,7 @@ TEST(ProfileFile, ReadIsCutAt1023Characters) {
 }
 
 TEST(ProfileFile, WriteKeepsOtherLinesCommentsAndMode) {
-  TempFolder dir;
+  testing::TempFolder dir;
   const std::string file = dir / "f.ini";
   WriteAll(file, "; keep me\n[a]\nx=1\n\n[b]\ny=2\n");
   ::chmod(file.c_str(), 0600);
@@ -150,7 +150,7 @@ TEST(ProfileFile, WriteKeepsOtherLinesCommentsAndMode) {
 }
 
 TEST(ProfileFile, NewFileGetsWindowsLineEndsAndDeletingFromNothingCreatesNothing) {
-  TempFolder dir;
+  testing::TempFolder dir;
   ASSERT_TRUE(DeleteProfileKey(dir / "new.ini", "a", "x"));
   EXPECT_FALSE(std::ifstream(dir / "new.ini").good());
   ASSERT_TRUE(WriteProfileString(dir / "new.ini", "a", "x", "1"));

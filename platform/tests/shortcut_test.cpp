@@ -9,7 +9,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/tests/error_number.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 extern char** environ;
 
@@ -69,7 +69,7 @@ std::vector<std::string> SplitAtNul(const std::string& text) {
 }
 
 TEST(MakeShortcut, ArgumentsParseBackUnchanged) {
-  TempFolder dir;
+  testing::TempFolder dir;
   const std::string folder = dir / "autostart";
   const std::vector<std::vector<std::string>> argumentLists = {
       {"/p", "a \"b\" $c%"},
@@ -87,7 +87,7 @@ TEST(MakeShortcut, ArgumentsParseBackUnchanged) {
 }
 
 TEST(MakeShortcut, RefusesNamesAndTextsItCannotHold) {
-  TempFolder dir;
+  testing::TempFolder dir;
   const auto errorOf = [&](const std::string& name, const std::vector<std::string>& arguments) {
     return ErrorNumberOf([&] { MakeShortcut(dir.Path(), name, "/usr/bin/vorlane", arguments); });
   };

@@ -7,7 +7,7 @@
 
 #include "platform/text_escape.h"
 #include "platform/tests/error_number.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -26,7 +26,7 @@ class UserStoreTest : public ::testing::Test {
       ::unsetenv("XDG_CONFIG_HOME");
     }
   }
-  TempFolder config_;
+  testing::TempFolder config_;
   std::optional<std::string> saved_;
 };
 
@@ -57,7 +57,7 @@ TEST_F(UserStoreTest, OtherKeysAndRootsReadEmptyAndIgnoreWrites) {
 }
 
 TEST_F(UserStoreTest, PrivateProfileRootReadsAFileUnderAPathWithSlashes) {
-  TempFolder dir;
+  testing::TempFolder dir;
   const std::string folder = dir / "program files/vorlane";
   std::filesystem::create_directories(folder);
   const std::string file = folder + "/oeminfo.dat";

@@ -9,7 +9,7 @@ namespace vorlane {
 namespace {
 
 TEST(ConcurrentLoad, TwoLoadsOfOneDayWriteOneWholeIndex) {
-  testing::Sandbox box;
+  testing::TempFolder box;
   const std::string folder = box / "20240315";
   testing::MakeFolder(folder);
   const testing::StillDay day = testing::StillsEvery(1000, 1, 1);

@@ -11,7 +11,7 @@ namespace vorlane {
 namespace {
 
 using testing::EventLog;
-using testing::Sandbox;
+using testing::TempFolder;
 
 std::vector<std::string> Strings(std::initializer_list<const char*> items) { return {items.begin(), items.end()}; }
 
@@ -35,7 +35,7 @@ class DayLoad : public ::testing::Test {
     return bytes;
   }
 
-  Sandbox box;
+  TempFolder box;
   FakeClock clock{testing::LocalTime(2024, 6, 1)};
   EventLog events;
   PlaybackCore core{clock, &events};
@@ -237,7 +237,7 @@ TEST_F(DayLoad, StartingALoadClosesTheOpenOne) {
 }
 
 TEST(DayLoadWholeDay, OneStillEverySecond) {
-  Sandbox box(/*inMemory=*/true);
+  TempFolder box(TempFolder::InMemoryParent());
   FakeClock clock{testing::LocalTime(2024, 6, 1)};
   PlaybackCore core{clock};
   core.SetHistoryDir(box.Path());

@@ -28,7 +28,7 @@ ToolRun RunTool(const std::string& arguments) {
 }
 
 TEST(HistoryTool, PrintsTheDayAndWritesItsIndex) {
-  testing::Sandbox box;
+  testing::TempFolder box;
   testing::MakeFolder(box / "240315");
   for (const char* name : {"2403150001301.jpg", "2403150000001.jpg", "2403152359592.jpg"}) {
     testing::Touch(box / "240315/" + name);
@@ -47,7 +47,7 @@ TEST(HistoryTool, PrintsTheDayAndWritesItsIndex) {
 }
 
 TEST(HistoryTool, RefusesBadArguments) {
-  testing::Sandbox box;
+  testing::TempFolder box;
   for (const std::string& arguments : {std::string("'") + box.Path() + "' 240230", std::string("'") + box.Path() + "' 2403",
                                        std::string("'") + box.Path() + "' 24031x", std::string("")}) {
     EXPECT_EQ(RunTool(arguments).status, 2) << arguments;

@@ -44,7 +44,7 @@ class KillImage : public ::testing::Test {
     for (int i = 0; i < count; ++i) Touch(history + "/" + DayFolderName(2024, 3, day, false) + "/" + Still(day, i));
   }
 
-  testing::Sandbox box;
+  testing::TempFolder box;
   FakeClock clock{testing::LocalTime(2024, 6, 1)};
   testing::EventLog events;
   PlaybackCore core{clock, &events};

@@ -29,7 +29,7 @@ class Looping : public ::testing::Test {
     return events.Take();
   }
 
-  testing::Sandbox box;
+  testing::TempFolder box;
   FakeClock clock{testing::LocalTime(2024, 6, 1, 11)};
   EventLog events;
   testing::FakeTimer timer;

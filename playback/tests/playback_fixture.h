@@ -1,5 +1,5 @@
-// Test fixtures of the playback core: a temporary history folder, an event recorder, a fake play
-// timer and a fake clock set to a local date.
+// Test fixtures of the playback core: an event recorder, a fake play timer and a fake clock set
+// to a local date.
 #pragma once
 
 #include <fcntl.h>
@@ -21,31 +21,9 @@
 #include "playback/day_date.h"
 #include "playback/history_format.h"
 #include "playback/playback_core.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane::testing {
-
-// A folder of its own, removed with everything in it. inMemory puts it on /dev/shm when there is
-// one, for tests that make many thousand files.
-class Sandbox {
- public:
-  explicit Sandbox(bool inMemory = false) {
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (inMemory && ::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
-    std::string pattern = (base / "vorlane-playback-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~Sandbox() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 inline void Touch(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -207,7 +185,7 @@ class LoadedDay : public ::testing::Test {
     return events.Take();
   }
 
-  Sandbox box;
+  TempFolder box;
   FakeClock clock{testing::LocalTime(2024, 6, 1)};
   EventLog events;
   testing::ViewLog view;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "capture/http/tests/client_test_support.h"
+#include "httpclient/tests/client_test_support.h"
 #include "platform/errors.h"
 #include "ptz/tests/fake_camera.h"
 

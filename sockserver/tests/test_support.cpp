@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testpeers/temp_folder.h"
+
 namespace vorlane::test {
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -127,16 +129,14 @@ void AnswerOk(ServerFixture& f) {
 }
 
 CurlResult Curl(std::vector<std::string> arguments, const std::string& uploadBody) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "sockserver-curl-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  const fs::path folder = pattern;
-  const fs::path output = folder / "out";
-  const fs::path body = folder / "body";
-  std::vector<std::string> all = {"curl", "-s", "-o", output.string()};
+  testing::TempFolder folder;
+  if (folder.Path().empty()) return {};
+  const std::string output = folder / "out";
+  const std::string body = folder / "body";
+  std::vector<std::string> all = {"curl", "-s", "-o", output};
   if (!uploadBody.empty()) {
     std::ofstream(body, std::ios::binary) << uploadBody;
-    all.insert(all.end(), {"--data-binary", "@" + body.string()});
+    all.insert(all.end(), {"--data-binary", "@" + body});
   }
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -151,8 +151,6 @@ CurlResult Curl(std::vector<std::string> arguments, const std::string& uploadBod
     std::ifstream in(output, std::ios::binary);
     result.output.assign(std::istreambuf_iterator<char>(in), {});
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return result;
 }
 

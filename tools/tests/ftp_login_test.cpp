@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/objects.h"
 #include "platform/oledate.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "tools/ftp.h"
 #include "tools/tests/ftp_test_support.h"
 
@@ -204,7 +204,7 @@ class FtpLog : public ::testing::Test {
     return ReadFileBytes(folder_ / "FTP.log", bytes) ? std::string(AsText(bytes)) : "<none>";
   }
 
-  TempFolder folder_;
+  testing::TempFolder folder_;
   FakeClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + 15h + 4min + 5s};
 };
 

@@ -7,7 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "tools/ftp.h"
 #include "tools/tests/ftp_servers.h"
 
@@ -55,7 +55,7 @@ TEST_P(FtpRealServer, EveryMemberInPassiveAndActiveMode) {
   const std::unique_ptr<RealFtpServer> server = GetParam().start();
   if (server->Skipped()) GTEST_SKIP() << server->Problem();
   ASSERT_EQ(server->Problem(), "");
-  TempFolder local;
+  testing::TempFolder local;
   const Bytes random = RandomBytes(70000);
 
   for (const bool passive : {true, false}) {

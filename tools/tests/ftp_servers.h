@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane::testpeers {
 
@@ -32,7 +32,7 @@ class RealFtpServer {
   RealFtpServer() = default;
   void Stop();
 
-  TempFolder folder_;
+  testing::TempFolder folder_;
   pid_t pid_ = -1;
   uint16_t port_ = 0;
   std::string user_;

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "tools/content_type.h"
 #include "tools/mail_date.h"
 #include "tools/tests/golden_message.h"
@@ -52,7 +52,7 @@ TEST(MimeMessage, LongBase64RunsInLinesOf76) {
 }
 
 TEST(MimeMessage, MissingAttachmentStopsBeforeItsPart) {
-  TempFolder folder;
+  testing::TempFolder folder;
   ASSERT_TRUE(WriteFileBytes(folder / "first.txt", ToBytes("one")));
   MailMessage message;
   message.attachments = {folder / "first.txt", folder / "second.txt"};
@@ -98,7 +98,7 @@ TEST(MimeMessage, LineBreaksInHeaderFieldsAreFound) {
 }
 
 TEST(ContentType, LooksUpTheTableIgnoringCase) {
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string table = folder / "mime.types";
   ASSERT_TRUE(WriteFileBytes(table, ToBytes("# comment jpg\n"
                                            "image/jpeg\t\tjpeg jpg jpe\n"

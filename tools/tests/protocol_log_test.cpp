@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -20,7 +20,7 @@ std::string Contents(const std::string& path) {
 }
 
 TEST(ProtocolLog, AppendsEntriesExactlyAndCreatesTheFile) {
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "SMTP.log";
   EXPECT_TRUE(AppendProtocolLog(path, "Tx: EHLO host\r\n"));
   EXPECT_TRUE(AppendProtocolLog(path, "Rx: 250 ok\r\n"));
@@ -29,20 +29,20 @@ TEST(ProtocolLog, AppendsEntriesExactlyAndCreatesTheFile) {
 }
 
 TEST(ProtocolLog, LivesInTheProgramFolder) {
-  TempFolder folder;
+  testing::TempFolder folder;
   ASSERT_EQ(::setenv("VORLANE_HOME", folder.Path().c_str(), 1), 0);
   EXPECT_EQ(ProtocolLogPath("FTP.log"), folder / "FTP.log");
   ::unsetenv("VORLANE_HOME");
 }
 
 TEST(ProtocolLog, AFolderThatCannotHoldItFailsQuietly) {
-  TempFolder folder;
+  testing::TempFolder folder;
   EXPECT_FALSE(AppendProtocolLog(folder / "missing/SMTP.log", "Tx: QUIT\r\n"));
   EXPECT_FALSE(AppendProtocolLog(folder.Path(), "Tx: QUIT\r\n"));  // a folder
 }
 
 TEST(ProtocolLog, ConcurrentWritersNeverInterleaveEntries) {
-  TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "FTP.log";
   const std::string a = "Tx: " + std::string(3000, 'a') + "\r\n";
   const std::string b = "Tx: " + std::string(3000, 'b') + "\r\n";

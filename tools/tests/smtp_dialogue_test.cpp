@@ -6,7 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/socket_errors.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "tools/base64.h"
 #include "tools/smtp.h"
 #include "tools/tests/smtp_test_support.h"

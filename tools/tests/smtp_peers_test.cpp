@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "tools/smtp.h"
 #include "tools/tests/golden_message.h"
 #include "tools/tests/peer_process.h"
@@ -25,7 +25,7 @@ const std::string kPassword = "s3cret";
 
 // aiosmtpd with AUTH LOGIN, storing messages in a Maildir.
 struct AiosmtpdTest : ::testing::Test {
-  TempFolder folder;
+  testing::TempFolder folder;
   std::string maildir = folder / "Maildir";
   uint16_t port = FreeLoopbackPort();
   SMTP smtp;
@@ -110,7 +110,7 @@ TEST_F(AiosmtpdTest, MissingSecondAttachmentStoresNothing) {
 
 // postfix's smtp-sink, dumping each message to a file.
 struct SmtpSinkTest : ::testing::Test {
-  TempFolder folder;
+  testing::TempFolder folder;
   std::string dumps = folder / "dumps";
   uint16_t port = FreeLoopbackPort();
 

@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/socket_errors.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 #include "tools/base64.h"
 #include "tools/mail_date.h"
 #include "tools/tests/golden_message.h"
@@ -28,7 +28,7 @@ std::vector<std::string> WireLines(const MailMessage& message, const Clock& cloc
 }
 
 struct SmtpTest : ::testing::Test {
-  TempFolder folder;
+  testing::TempFolder folder;
   FakeClock clock{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{8}};
   SMTP smtp{clock};
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/oledate.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane::testing {
 
@@ -25,10 +24,10 @@ inline std::chrono::system_clock::time_point LocalTime(int year, int month, int 
 class ProgramFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
+    ASSERT_FALSE(dir_.Path().empty());
     const char* old = std::getenv("VORLANE_HOME");
     if (old != nullptr) oldHome_ = old;
-    folder_ = dir_.path().toStdString() + "/";
+    folder_ = dir_.Path() + "/";
     ::setenv("VORLANE_HOME", folder_.c_str(), 1);
     SetLogClock(&clock_);
   }
@@ -45,7 +44,7 @@ class ProgramFolderTest : public ::testing::Test {
     return std::string(bytes.begin(), bytes.end());
   }
 
-  QTemporaryDir dir_;
+  TempFolder dir_;
   std::string folder_;
   std::string oldHome_;
   FakeClock clock_{LocalTime(2026, 12, 14, 10, 30, 5)};

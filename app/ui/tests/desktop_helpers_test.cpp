@@ -19,7 +19,7 @@
 #include "app/ui/system_tray.h"
 #include "app/ui/twips.h"
 #include "app/ui/window_helpers.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -48,7 +48,7 @@ TEST(ShellOpen, OpensAddressesAsTheyAreAndPathsAsFileUrls) {
 }
 
 TEST(LoadPictureSafe, GivesTheDefaultOnAnyFailure) {
-  TempFolder dir;
+  testing::TempFolder dir;
   QImage picture(4, 3, QImage::Format_RGB32);
   picture.fill(Qt::red);
   ASSERT_TRUE(picture.save(QString::fromStdString(dir / "good.png")));
@@ -82,7 +82,7 @@ TEST(LoadPictureSafe, GivesTheDefaultOnAnyFailure) {
 }
 
 TEST(FillFileList, FillsSortedNamesWithItemDataAndAddsToTheTotal) {
-  TempFolder dir;
+  testing::TempFolder dir;
   std::ofstream(dir / "b.log") << "12345";
   std::ofstream(dir / "A.log") << "1";
   std::ofstream(dir / "c.txt") << "xx";

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/qt_file_dialogs.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -83,7 +83,7 @@ class QtFileDialogsTest : public ::testing::Test {
 
   QtFileDialogs dialogs_;
   FileDialogs* previous_;
-  TempFolder dir_;
+  testing::TempFolder dir_;
 };
 
 TEST_F(QtFileDialogsTest, ConfirmedOpenReturnsTheChosenFileAndFilter) {

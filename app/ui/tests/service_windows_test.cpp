@@ -18,7 +18,7 @@
 #include "app/ui/splash.h"
 #include "app/ui/status_window.h"
 #include "platform/errors.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -300,7 +300,7 @@ TEST(PleaseWait, ProgressBoxLaysOutBelowItsTextAndCentresOnTheScreen) {
 }
 
 TEST(Splash, ShowsOursOrTheBrandingPicture) {
-  TempFolder dir;
+  testing::TempFolder dir;
   QImage branded(100, 50, QImage::Format_RGB32);
   branded.fill(Qt::green);
   ASSERT_TRUE(branded.save(QString::fromStdString(dir / "splash.png")));

@@ -18,7 +18,7 @@
 #include "avi/chooser/tests/qt_app.h"
 #include "avi/tests/ffmpeg_reader.h"
 #include "avi/tests/frames.h"
-#include "platform/tests/temp_folder.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(Chooser, FrameRateArrowsStayInRange) {
 }
 
 TEST_F(Chooser, FlagsZeroGivesTheFileTheChosenCodec) {
-  TempFolder folder;
+  testing::TempFolder folder;
   writer_.SetCompressorOptions("");
   answer_ = [](CompressorWindow& window) {
     EXPECT_EQ(window.CodecList()->currentItem()->text(), "Uncompressed RGB");  // the empty text's codec

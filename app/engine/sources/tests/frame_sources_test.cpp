@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "app/engine/sources/memory_frame_source.h"
 #include "app/engine/sources/synthetic_frame_source.h"
 #include "imaging/intel_jpeg_library.h"
+#include "testpeers/temp_folder.h"
 
 namespace vorlane {
 namespace {
@@ -33,29 +33,13 @@ int MeanBlue(const DIBSection& dib) {
   return static_cast<int>(sum / (int64_t{dib.Width()} * dib.Height()));
 }
 
-class Folder {
+class Folder : public testing::TempFolder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "vorlane-sources-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
   void WriteJpeg(const std::string& name, const DIBSection& dib) const {
     Bytes bytes;
     ASSERT_TRUE(SaveJPGToBytes(dib, bytes, 90));
     Write(name, bytes);
   }
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                               static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::string path_;
 };
 
 // What every source does the same way, checked on each kind.

@@ -1,4 +1,4 @@
-#include "capture/http/http_transfer.h"
+#include "httpclient/http_transfer.h"
 
 #include <gtest/gtest.h>
 

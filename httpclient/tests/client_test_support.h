@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "capture/http/http_client.h"
+#include "httpclient/http_client.h"
 #include "platform/errors.h"
 
 namespace vorlane::testing {

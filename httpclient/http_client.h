@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "capture/http/http_transfer.h"
+#include "httpclient/http_transfer.h"
 #include "platform/bytes.h"
 
 namespace vorlane {

@@ -1,11 +1,12 @@
-#include "capture/http/http_transfer.h"
+#include "httpclient/http_transfer.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <strings.h>
+
+#include "platform/text_compare.h"
 
 namespace vorlane {
 namespace {
@@ -28,8 +29,7 @@ std::string UrlPart(CURLU* url, CURLUPart part, unsigned flags) {
 }
 
 bool IsHeaderNamed(std::string_view line, std::string_view name) {
-  return line.size() > name.size() && line[name.size()] == ':' &&
-         strncasecmp(line.data(), name.data(), name.size()) == 0;
+  return line.size() > name.size() && line[name.size()] == ':' && StartsWithIgnoreCase(line, name);
 }
 
 // The caller's header lines. libcurl's own Accept and Expect are dropped, and so is its form

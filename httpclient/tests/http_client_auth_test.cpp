@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "capture/http/http_client.h"
-#include "capture/http/tests/client_test_support.h"
+#include "httpclient/http_client.h"
+#include "httpclient/tests/client_test_support.h"
 #include "testpeers/scripted_http_server.h"
 
 namespace vorlane {

@@ -1,4 +1,4 @@
-#include "capture/http/http_client.h"
+#include "httpclient/http_client.h"
 
 #include "platform/errors.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/http/http_client.h"
-#include "capture/http/tests/client_test_support.h"
+#include "httpclient/http_client.h"
+#include "httpclient/tests/client_test_support.h"
 #include "testpeers/scripted_http_server.h"
 
 namespace vorlane {

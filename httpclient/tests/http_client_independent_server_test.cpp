@@ -8,13 +8,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "capture/http/http_client.h"
+#include "httpclient/http_client.h"
 #include "platform/bytes.h"
+#include "testpeers/temp_folder.h"
 
 extern char** environ;
 
@@ -42,9 +41,7 @@ Bytes MakeJpeg(int width, int height) {
 class HttpClientIndependentServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-http-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(folder_.Path().empty());
 
     int out[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -52,7 +49,7 @@ class HttpClientIndependentServer : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string directory = folder_.string();
+    const std::string& directory = folder_.Path();
     const char* argv[] = {"/usr/bin/python3", "-u", "-m", "http.server", "--bind", "127.0.0.1",
                           "--directory", directory.c_str(), "0", nullptr};
     const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
@@ -75,21 +72,16 @@ class HttpClientIndependentServer : public ::testing::Test {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
-    std::filesystem::remove_all(folder_);
   }
 
-  void WriteFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-
-  std::filesystem::path folder_;
+  testing::TempFolder folder_;
   std::string base_;
   pid_t pid_ = -1;
 };
 
 TEST_F(HttpClientIndependentServer, JpegComesBackByteForByte) {
   const Bytes jpeg = MakeJpeg(320, 240);
-  WriteFile("camera.jpg", jpeg);
+  folder_.Write("camera.jpg", jpeg);
   HTTPClient client;
   EXPECT_EQ(client.GetResource(base_ + "/camera.jpg"), jpeg);
   EXPECT_TRUE(client.GetHeader("").starts_with("HTTP/1.0 200 OK\r\n")) << client.GetHeader("");
