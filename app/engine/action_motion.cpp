@@ -8,9 +8,9 @@
 #include "app/engine/main_window_control.h"
 #include "app/engine/ptz_controller.h"
 #include "app/engine/recording.h"
-#include "app/engine/round_to_long.h"
+#include "app/common/round_to_long.h"
 #include "app/engine/video_windows.h"
-#include "app/settings/error_report.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
 
 namespace vorlane {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/engine/colour.h"
-#include "app/engine/round_to_long.h"
+#include "app/settings/masks/colour.h"
+#include "app/common/round_to_long.h"
 #include "imaging/dib_painter.h"
 
 namespace vorlane {

@@ -5,7 +5,7 @@
 #include "app/engine/main_window_control.h"
 #include "app/engine/video_windows.h"
 #include "app/engine/web_server.h"
-#include "app/settings/error_report.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
 
 namespace vorlane {

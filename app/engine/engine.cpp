@@ -11,8 +11,8 @@
 #include "app/engine/schedule_archive.h"
 #include "app/engine/triggers.h"
 #include "app/engine/video_windows.h"
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "platform/files.h"
 

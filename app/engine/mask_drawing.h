@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/engine/mask_border.h"
+#include "app/settings/masks/mask_border.h"
 
 class QPainter;
 

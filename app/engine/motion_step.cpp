@@ -6,9 +6,9 @@
 
 #include "app/engine/mask_drawing.h"
 #include "app/engine/monitoring_state.h"
-#include "app/engine/round_to_long.h"
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
+#include "app/common/round_to_long.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "imaging/dib_painter.h"
 #include "imaging/dib_section.h"

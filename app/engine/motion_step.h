@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/engine/crosshairs.h"
-#include "app/engine/mask.h"
-#include "app/engine/mask_region.h"
+#include "app/settings/masks/mask.h"
+#include "app/settings/masks/mask_region.h"
 #include "app/engine/motion_detector.h"
 #include "platform/clock.h"
 #include "platform/oledate.h"

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "app/engine/colour.h"
+#include "app/settings/masks/colour.h"
 #include "app/engine/macros.h"
-#include "app/engine/round_to_long.h"
-#include "app/engine/saved_painter.h"
-#include "app/settings/error_report.h"
+#include "app/common/round_to_long.h"
+#include "app/settings/masks/saved_painter.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "platform/errors.h"
 

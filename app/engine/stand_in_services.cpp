@@ -1,6 +1,6 @@
 #include "app/engine/stand_in_services.h"
 
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 
 namespace vorlane {
 

@@ -12,7 +12,7 @@
 
 #include "app/engine/day_index.h"
 #include "app/engine/still_metadata.h"
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 #include "app/settings/settings.h"
 #include "imaging/digital_signature.h"
 #include "imaging/intel_jpeg_library.h"

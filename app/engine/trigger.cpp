@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 #include "platform/errors.h"
 
 namespace vorlane {

@@ -1,4 +1,4 @@
-#include "app/ui/desktop_log.h"
+#include "app/common/desktop_log.h"
 
 #include <cstdio>
 

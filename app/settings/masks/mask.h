@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/engine/mask_region.h"
+#include "app/settings/masks/mask_region.h"
 
 namespace vorlane {
 

@@ -1,4 +1,4 @@
-#include "app/settings/log_window.h"
+#include "app/ui/log_window.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +17,10 @@
 #include <QTextOption>
 #include <QTimer>
 
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
-#include "app/settings/localise.h"
-#include "app/ui/message_box.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
+#include "app/ui/localise.h"
+#include "app/common/message_box.h"
 #include "app/ui/twips.h"
 #include "app/ui/window_helpers.h"
 #include "platform/errors.h"

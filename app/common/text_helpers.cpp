@@ -1,4 +1,4 @@
-#include "app/settings/text_helpers.h"
+#include "app/common/text_helpers.h"
 
 #include <cmath>
 #include <algorithm>

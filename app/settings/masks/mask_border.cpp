@@ -1,9 +1,9 @@
-#include "app/engine/mask_border.h"
+#include "app/settings/masks/mask_border.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/engine/colour.h"
+#include "app/settings/masks/colour.h"
 
 namespace vorlane {
 

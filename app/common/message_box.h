@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/desktop_log.h"
+#include "app/common/desktop_log.h"
 
 namespace vorlane {
 

@@ -1,4 +1,4 @@
-#include "app/settings/profile_load.h"
+#include "app/ui/main/profile_load.h"
 
 #include "app/resources/builtin_pictures.h"
 #include "app/settings/picture_address.h"
@@ -10,11 +10,11 @@
 #include "app/engine/video_windows.h"
 #include "app/engine/web_server.h"
 #include "app/settings/command_line.h"
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
-#include "app/ui/message_box.h"
-#include "app/ui/settings_pages.h"
+#include "app/common/message_box.h"
+#include "app/ui/pages/settings_pages.h"
 #include "app/ui/twips.h"
 #include "platform/files.h"
 
@@ -122,8 +122,7 @@ std::string ConnectFailedQuestion(const std::string& error) {
          "reconnect every 30s.\r\nIf you press Cancel, Vorlane will shut down.";
 }
 
-bool Settings::Load(const std::string& profileID, ProfileLoadTargets& t) {
-  Settings& s = *this;
+bool ApplyProfile(Settings& s, const std::string& profileID, ProfileLoadTargets& t) {
   if (!IsBareFileName(profileID)) {
     WriteLog("Profile \"" + profileID + "\" not loaded: a profile name is a plain file name");
     return false;

@@ -1,9 +1,9 @@
-#include "app/settings/error_report.h"
+#include "app/common/error_report.h"
 
 #include <new>
 
-#include "app/settings/daily_log.h"
-#include "app/ui/message_box.h"
+#include "app/common/daily_log.h"
+#include "app/common/message_box.h"
 #include "platform/errors.h"
 
 namespace vorlane {

@@ -1,10 +1,10 @@
-#include "app/ui/settings_pages.h"
+#include "app/ui/pages/settings_pages.h"
 
 #include <QObject>
 #include <QPointer>
 #include <map>
 
-#include "app/ui/desktop_log.h"
+#include "app/common/desktop_log.h"
 #include "platform/text_compare.h"
 
 namespace vorlane {

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/settings/log_window.h"
+#include "app/ui/log_window.h"
 #include "app/settings/tests/program_folder_fixture.h"
 
 namespace vorlane {

@@ -1,4 +1,4 @@
-#include "app/engine/round_to_long.h"
+#include "app/common/round_to_long.h"
 
 #include <cmath>
 #include <limits>

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/engine/mask.h"
-#include "app/engine/mask_border.h"
-#include "app/engine/mask_region.h"
+#include "app/settings/masks/mask.h"
+#include "app/settings/masks/mask_border.h"
+#include "app/settings/masks/mask_region.h"
 
 class QPainter;
 

@@ -1,10 +1,10 @@
-#include "app/engine/masks.h"
+#include "app/settings/masks/masks.h"
 
 #include <QPainter>
 
 #include <string>
 
-#include "app/engine/saved_painter.h"
+#include "app/settings/masks/saved_painter.h"
 #include "platform/errors.h"
 
 namespace vorlane {

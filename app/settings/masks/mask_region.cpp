@@ -1,4 +1,4 @@
-#include "app/engine/mask_region.h"
+#include "app/settings/masks/mask_region.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/settings/localise.h"
+#include "app/ui/localise.h"
 
 #include <optional>
 

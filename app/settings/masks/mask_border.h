@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/engine/mask_region.h"
+#include "app/settings/masks/mask_region.h"
 
 namespace vorlane {
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/settings/localise.h"
+#include "app/ui/localise.h"
 
 namespace vorlane {
 namespace {

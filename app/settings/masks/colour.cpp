@@ -1,4 +1,4 @@
-#include "app/engine/colour.h"
+#include "app/settings/masks/colour.h"
 
 #include <cstdio>
 

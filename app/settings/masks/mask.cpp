@@ -1,7 +1,7 @@
-#include "app/engine/mask.h"
+#include "app/settings/masks/mask.h"
 
-#include "app/engine/colour.h"
-#include "app/engine/round_to_long.h"
+#include "app/settings/masks/colour.h"
+#include "app/common/round_to_long.h"
 
 namespace vorlane {
 

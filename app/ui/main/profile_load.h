@@ -12,6 +12,7 @@ class CaptureControl;
 class MainWindowControl;
 class MonitoringEngine;
 class PTZController;
+class Settings;
 class ToolWindows;
 class VideoWindows;
 class WebServer;
@@ -38,8 +39,10 @@ inline constexpr int kConnectQuestionTimeOut = 30;
 // The failed-connect question for the capture control's error text.
 std::string ConnectFailedQuestion(const std::string& error);
 
-// Settings::Load is true when every step ran. False when the name is no bare file name (logged),
-// when a step raised (reported for "Load" of "Settings" with the step's line), or when the user
-// chose to shut down at the failed-connect question (the program then ends).
+// Makes the named profile the running configuration. True when every step ran. False when the name
+// is no bare file name (logged), when a step raised (reported for "Load" of "Settings" with the
+// step's line), or when the user chose to shut down at the failed-connect question (the program
+// then ends).
+bool ApplyProfile(Settings& settings, const std::string& profileID, ProfileLoadTargets& targets);
 
 }  // namespace vorlane

@@ -1,4 +1,4 @@
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 
 #include <fcntl.h>
 
