@@ -2,7 +2,7 @@
 #include <chrono>
 
 #include "app/engine/alert_jobs.h"
-#include "app/engine/capture_control.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/console_link.h"
 #include "app/engine/engine.h"
 #include "app/engine/main_window_control.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app/engine/alert_jobs.h"
-#include "app/engine/avi_writer.h"
-#include "app/engine/capture_control.h"
+#include "app/engine/timespan_recorder.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/console_link.h"
 #include "app/engine/main_window_control.h"
 #include "app/engine/ptz_controller.h"
@@ -147,7 +147,7 @@ void Engine::GrabFrame() {
   MonitoringState& state = context_.State;
   const Settings& s = services_.settings;
   if (!state.DeviceConnected) return;
-  CaptureControl& capture = services_.capture;
+  CaptureSource& capture = services_.capture;
   const bool grabbed = capture.GetFrame();
   if (s.MainLostFeedAction == 0 || grabbed) {
     state.FailedGrabCount = 0;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/monitoring_engine.h"
 #include "app/engine/ptz_controller.h"
 #include "app/common/round_to_long.h"
@@ -53,7 +53,7 @@ SourceRect ZoomSource(int32_t dw, int32_t dh, int32_t level, int32_t centreX, in
   return source;
 }
 
-ZoomView::ZoomView(Settings& settings, CaptureControl& capture, PTZController& ptz)
+ZoomView::ZoomView(Settings& settings, CaptureSource& capture, PTZController& ptz)
     : settings_(settings), capture_(capture), ptz_(ptz) {
   SetZoomButtons(Toolbar::Live, true, false, true);
   SetZoomButtons(Toolbar::Motion, true, false, true);

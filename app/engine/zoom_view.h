@@ -18,7 +18,7 @@
 
 namespace vorlane {
 
-class CaptureControl;
+class CaptureSource;
 class DIBSection;
 class MonitoringEngine;
 class PTZController;
@@ -64,7 +64,7 @@ int32_t ZoomedPixels(int32_t level, int32_t pixels);
 
 class ZoomView {
  public:
-  ZoomView(Settings& settings, CaptureControl& capture, PTZController& ptz);
+  ZoomView(Settings& settings, CaptureSource& capture, PTZController& ptz);
   ~ZoomView();
   ZoomView(const ZoomView&) = delete;
   ZoomView& operator=(const ZoomView&) = delete;
@@ -140,7 +140,7 @@ class ZoomView {
   void NotifyLayout();
 
   Settings& settings_;
-  CaptureControl& capture_;
+  CaptureSource& capture_;
   PTZController& ptz_;
   MonitoringEngine* engine_ = nullptr;
 

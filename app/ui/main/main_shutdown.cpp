@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/monitoring_engine.h"
 #include "app/engine/tool_windows.h"
 #include "app/engine/video_windows.h"

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/main_title.h"
 #include "app/engine/monitoring_engine.h"
 #include "app/engine/tool_windows.h"

@@ -24,8 +24,8 @@ namespace vorlane {
 
 class Log;
 
-class AVIWriter;
-class CaptureControl;
+class TimespanRecorder;
+class CaptureSource;
 class MonitoringEngine;
 class PTZController;
 class Settings;
@@ -39,7 +39,7 @@ struct MainServices {
   Settings& settings;
   MonitoringEngine& engine;
   VideoWindows& video;
-  CaptureControl& capture;
+  CaptureSource& capture;
   WebServer& web;
   PTZController& ptz;
   ToolWindows& tools;

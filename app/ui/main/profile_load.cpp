@@ -1,8 +1,8 @@
 #include "app/ui/main/profile_load.h"
 
 #include "app/resources/builtin_pictures.h"
-#include "app/settings/picture_address.h"
-#include "app/engine/capture_control.h"
+#include "app/standins/picture_address.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/main_window_control.h"
 #include "app/engine/monitoring_engine.h"
 #include "app/engine/ptz_controller.h"

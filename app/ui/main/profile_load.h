@@ -8,7 +8,7 @@
 
 namespace vorlane {
 
-class CaptureControl;
+class CaptureSource;
 class MainWindowControl;
 class MonitoringEngine;
 class PTZController;
@@ -21,7 +21,7 @@ struct StartupOptions;
 struct ProfileLoadTargets {
   MainWindowControl& main;
   VideoWindows& video;
-  CaptureControl& capture;
+  CaptureSource& capture;
   MonitoringEngine& engine;
   ToolWindows& tools;
   WebServer& web;

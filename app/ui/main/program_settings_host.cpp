@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/monitoring_engine.h"
 #include "app/engine/video_windows.h"
 #include "app/ui/main/main_window.h"

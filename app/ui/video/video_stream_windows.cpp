@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/capture_source.h"
 #include "app/engine/main_window_control.h"
 #include "app/engine/monitoring_engine.h"
 #include "app/engine/tool_windows.h"

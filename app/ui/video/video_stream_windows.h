@@ -12,7 +12,7 @@
 
 namespace vorlane {
 
-class CaptureControl;
+class CaptureSource;
 class MainWindowControl;
 class MonitoringEngine;
 class PTZController;
@@ -22,7 +22,7 @@ class ToolWindows;
 // Every reference outlives the windows.
 struct VideoWindowServices {
   Settings& settings;
-  CaptureControl& capture;
+  CaptureSource& capture;
   PTZController& ptz;
   ToolWindows& tools;
 };

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/capture_source.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {
 
-class BuiltInPictureCapture final : public CaptureControl {
+class BuiltInPictureCapture final : public CaptureSource {
  public:
   bool Connect(const std::string& driver, const std::string& parameters) override;
   bool GetFrame() override;

@@ -6,7 +6,7 @@
 #include "app/engine/engine_services.h"
 #include "app/engine/recording.h"
 #include "app/engine/schedule_archive.h"
-#include "app/engine/stand_in_services.h"
+#include "app/standins/stand_in_services.h"
 #include "app/engine/triggers.h"
 #include "platform/clock.h"
 
@@ -50,13 +50,13 @@ class NullAlertJobs final : public AlertJobs {
 struct NullEngineParts {
   explicit NullEngineParts(const Clock& clock = SystemClock::Instance()) : triggers(clock) {}
 
-  EngineServices Services(Settings& settings, const Clock& clock, CaptureControl& capture, VideoWindows& video,
+  EngineServices Services(Settings& settings, const Clock& clock, CaptureSource& capture, VideoWindows& video,
                           WebServer& web, PTZController& ptz, MotionDetector& detector) {
     return ServicesWithParts(*this, settings, clock, capture, video, web, ptz, detector);
   }
 
   Triggers triggers;
-  StandInAVIWriter avi;
+  StandInTimespanRecorder avi;
   NullRecording recording;
   NullConsoleLink console;
   NullScheduleArchive schedule;

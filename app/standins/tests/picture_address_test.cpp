@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "app/engine/builtin_picture_capture.h"
-#include "app/settings/picture_address.h"
+#include "app/standins/builtin_picture_capture.h"
+#include "app/standins/picture_address.h"
+#include "capture/parameters.h"
 
 namespace vorlane {
 namespace {
@@ -30,10 +31,17 @@ TEST(ResourceAddressTest, TypeAndNumberAreTheLastTwoParts) {
 TEST(ResourceAddressTest, ParametersCarryTheProgramPathEscaped) {
   std::string parameters = BuiltInPictureParameters(301);
   EXPECT_EQ(parameters.rfind("URL=Res://", 0), 0u);
-  std::string url = CaptureParameter(parameters, "url");
+  std::string url = GetParameter(parameters, "url");
   EXPECT_EQ(url, "Res://" + QCoreApplication::applicationFilePath().toStdString() + "/10/301");
-  EXPECT_EQ(CaptureParameter("Stream=1|URL=Res://a%7Cb%3Dc%25/10/300", "URL"), "Res://a|b=c%/10/300");
-  EXPECT_EQ(CaptureParameter("Stream=1", "URL"), "");
+  EXPECT_EQ(GetParameter("Stream=1|URL=Res://a%7Cb%3Dc%25/10/300", "URL"), "Res://a|b=c%/10/300");
+  EXPECT_EQ(GetParameter("Stream=1", "URL"), "");
+}
+
+// A raw "=" ends a value, as in the capture control: only an escaped one reaches the address.
+TEST(ResourceAddressTest, ASecondEqualsEndsTheValue) {
+  EXPECT_EQ(GetParameter("URL=Res://a=b/10/300", "URL"), "Res://a");
+  EXPECT_EQ(GetParameter("URL=" + EscapeParameter("Res://a=b/10/300"), "URL"), "Res://a=b/10/300");
+  EXPECT_FALSE(ParseResourceAddress(GetParameter("URL=Res://a=b/10/300", "URL")));
 }
 
 TEST(BuiltInPictureCaptureTest, OtherSourcesFailWithAReason) {

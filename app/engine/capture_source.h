@@ -1,5 +1,6 @@
-// What the program needs of its capture control, kept free of widgets so the profile load and the
-// engine drive it without a window. The live window places the control's widget.
+// The engine's capture seam: what the program needs of its capture control, kept free of widgets
+// so the profile load and the engine drive it without a window. The live window places the
+// control's widget.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,9 @@ namespace vorlane {
 
 class DIBSection;
 
-class CaptureControl {
+class CaptureSource {
  public:
-  virtual ~CaptureControl() = default;
+  virtual ~CaptureSource() = default;
 
   // Connects the named source with its Capture Parameters string; false with LastError on failure.
   virtual bool Connect(const std::string& driver, const std::string& parameters) = 0;

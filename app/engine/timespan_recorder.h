@@ -1,4 +1,4 @@
-// The AVI writer object the engine records time spans with. Widgets-free.
+// The engine's AVI seam: the AVI writer object the engine records time spans with. Widgets-free.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,9 @@ namespace vorlane {
 
 class DIBSection;
 
-class AVIWriter {
+class TimespanRecorder {
  public:
-  virtual ~AVIWriter() = default;
+  virtual ~TimespanRecorder() = default;
   virtual void SetCompressorOptions(const std::string& options) = 0;
   // 0 on success, else an error number with LastError.
   virtual int32_t InitialiseAVI(const std::string& outputFilename, int16_t xRes, int16_t yRes,

@@ -1,4 +1,4 @@
-#include "app/engine/stand_in_video_windows.h"
+#include "app/standins/stand_in_video_windows.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/engine/avi_writer.h"
+#include "app/engine/timespan_recorder.h"
 #include "app/engine/ptz_controller.h"
 #include "app/engine/web_server.h"
 
@@ -38,7 +38,7 @@ class StandInPTZController final : public PTZController {
 };
 
 // Opens nothing: every write reports that no file is open.
-class StandInAVIWriter final : public AVIWriter {
+class StandInTimespanRecorder final : public TimespanRecorder {
  public:
   void SetCompressorOptions(const std::string&) override {}
   int32_t InitialiseAVI(const std::string&, int16_t, int16_t, int16_t, int16_t) override;

@@ -1,4 +1,4 @@
-#include "app/engine/stand_in_services.h"
+#include "app/standins/stand_in_services.h"
 
 #include "app/common/daily_log.h"
 
@@ -20,12 +20,12 @@ void StandInWebServer::StopServer() {
   WriteLog("Web server stopped");
 }
 
-int32_t StandInAVIWriter::InitialiseAVI(const std::string&, int16_t, int16_t, int16_t, int16_t) {
+int32_t StandInTimespanRecorder::InitialiseAVI(const std::string&, int16_t, int16_t, int16_t, int16_t) {
   lastError_ = "No AVI writer in this build";
   return 9;
 }
 
-int32_t StandInAVIWriter::WriteBMPFromPtr(const DIBSection&) {
+int32_t StandInTimespanRecorder::WriteBMPFromPtr(const DIBSection&) {
   lastError_ = "AVI File not ready for writing";
   return 9;
 }

@@ -1,10 +1,11 @@
-#include "app/engine/builtin_picture_capture.h"
+#include "app/standins/builtin_picture_capture.h"
 
 #include <QFile>
 
 #include <span>
 
-#include "app/settings/picture_address.h"
+#include "app/standins/picture_address.h"
+#include "capture/parameters.h"
 #include "imaging/intel_jpeg_library.h"
 #include "platform/errors.h"
 
@@ -16,7 +17,7 @@ bool BuiltInPictureCapture::Connect(const std::string& driver, const std::string
     lastError_ = "No capture source \"" + driver + "\" is available";
     return false;
   }
-  std::string url = CaptureParameter(parameters, "URL");
+  std::string url = GetParameter(parameters, "URL");
   std::optional<ResourceAddress> address = ParseResourceAddress(url);
   if (!address) {
     lastError_ = "Error reading resource " + url;
