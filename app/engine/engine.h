@@ -10,9 +10,9 @@
 
 #include "app/engine/engine_context.h"
 #include "app/engine/engine_services.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/motion_step.h"
-#include "app/engine/overlay.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/detection/motion_step.h"
+#include "app/engine/view/overlay.h"
 #include "app/engine/pseudo_thread.h"
 
 namespace vorlane {

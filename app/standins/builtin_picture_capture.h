@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/engine/capture_source.h"
+#include "app/engine/seams/capture_source.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

@@ -1,13 +1,13 @@
 // The engine's services until their own implementations land: each does nothing.
 #pragma once
 
-#include "app/engine/alert_jobs.h"
-#include "app/engine/console_link.h"
+#include "app/engine/seams/alert_jobs.h"
+#include "app/engine/seams/console_link.h"
 #include "app/engine/engine_services.h"
-#include "app/engine/recording.h"
-#include "app/engine/schedule_archive.h"
+#include "app/engine/seams/recording.h"
+#include "app/engine/seams/schedule_archive.h"
 #include "app/standins/stand_in_services.h"
-#include "app/engine/triggers.h"
+#include "app/engine/detection/triggers.h"
 #include "platform/clock.h"
 
 namespace vorlane {

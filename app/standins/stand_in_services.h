@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "app/engine/timespan_recorder.h"
-#include "app/engine/ptz_controller.h"
-#include "app/engine/web_server.h"
+#include "app/engine/seams/timespan_recorder.h"
+#include "app/engine/seams/ptz_controller.h"
+#include "app/engine/seams/web_server.h"
 
 namespace vorlane {
 

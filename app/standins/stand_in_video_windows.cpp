@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/engine/overlay.h"
+#include "app/engine/view/overlay.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <map>
 
-#include "app/engine/video_windows.h"
+#include "app/engine/seams/video_windows.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

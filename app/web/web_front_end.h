@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/engine/bandwidth.h"
-#include "app/engine/web_server.h"
+#include "app/engine/view/bandwidth.h"
+#include "app/engine/seams/web_server.h"
 #include "app/settings/branding.h"
 #include "app/settings/settings.h"
 #include "app/web/builtin_resources.h"

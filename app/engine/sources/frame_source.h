@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/engine/capture_source.h"
+#include "app/engine/seams/capture_source.h"
 
 namespace vorlane {
 

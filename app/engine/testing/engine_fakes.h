@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/alert_jobs.h"
-#include "app/engine/timespan_recorder.h"
-#include "app/engine/capture_source.h"
-#include "app/engine/console_link.h"
+#include "app/engine/seams/alert_jobs.h"
+#include "app/engine/seams/timespan_recorder.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/console_link.h"
 #include "app/engine/engine_services.h"
-#include "app/engine/main_window_control.h"
-#include "app/engine/ptz_controller.h"
-#include "app/engine/recording.h"
-#include "app/engine/schedule_archive.h"
-#include "app/engine/triggers.h"
-#include "app/engine/web_server.h"
+#include "app/engine/seams/main_window_control.h"
+#include "app/engine/seams/ptz_controller.h"
+#include "app/engine/seams/recording.h"
+#include "app/engine/seams/schedule_archive.h"
+#include "app/engine/detection/triggers.h"
+#include "app/engine/seams/web_server.h"
 #include "imaging/dib_section.h"
 #include "platform/errors.h"
 

@@ -9,7 +9,7 @@
 #include "app/standins/stand_in_video_windows.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/engine/testing/scripted_motion_detector.h"
-#include "app/engine/triggers.h"
+#include "app/engine/detection/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "platform/errors.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine/capture_source.h"
+#include "app/engine/seams/capture_source.h"
 #include "app/engine/engine_timer.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/ptz_controller.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/ptz_controller.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane::testing {

@@ -16,12 +16,12 @@
 
 #include <cmath>
 
-#include "app/engine/capture_source.h"
-#include "app/engine/main_title.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/tool_windows.h"
-#include "app/engine/video_windows.h"
-#include "app/engine/web_server.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/view/main_title.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/tool_windows.h"
+#include "app/engine/seams/video_windows.h"
+#include "app/engine/seams/web_server.h"
 #include "app/settings/branding.h"
 #include "app/common/daily_log.h"
 #include "app/ui/log_window.h"

@@ -11,7 +11,7 @@
 
 #include "app/engine/engine_timer.h"
 #include "app/engine/keyboard_shortcuts.h"
-#include "app/engine/main_window_control.h"
+#include "app/engine/seams/main_window_control.h"
 
 class QCheckBox;
 class QFrame;

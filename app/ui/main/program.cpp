@@ -10,7 +10,7 @@
 #include "app/ui/log_window.h"
 #include "app/ui/main/profile_load.h"
 #include "app/engine/macros.h"
-#include "app/engine/main_title.h"
+#include "app/engine/view/main_title.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/common/message_box.h"

@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "app/engine/capture_source.h"
-#include "app/engine/zoom_view.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/view/zoom_view.h"
 #include "app/ui/video/picture_frames.h"
 #include "app/ui/video/toolbar_pictures.h"
 

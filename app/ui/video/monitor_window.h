@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "app/engine/video_windows.h"
+#include "app/engine/seams/video_windows.h"
 #include "app/ui/video/video_window.h"
 
 class QLabel;

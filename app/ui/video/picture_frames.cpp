@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/engine/capture_source.h"
-#include "app/engine/zoom_view.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/view/zoom_view.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/engine/capture_source.h"
-#include "app/engine/main_window_control.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/tool_windows.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/main_window_control.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/tool_windows.h"
 #include "app/ui/localise.h"
 #include "app/settings/settings.h"
 #include "app/common/message_box.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/engine/video_windows.h"
-#include "app/engine/zoom_view.h"
+#include "app/engine/seams/video_windows.h"
+#include "app/engine/view/zoom_view.h"
 #include "app/ui/video/monitor_window.h"
 #include "app/ui/video/motion_window.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/capture_source.h"
+#include "app/engine/seams/capture_source.h"
 #include "app/engine/testing/fake_tool_windows.h"
-#include "app/engine/web_server.h"
+#include "app/engine/seams/web_server.h"
 #include "app/ui/system_tray.h"
 #include "imaging/dib_section.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/main_window_control.h"
+#include "app/engine/seams/main_window_control.h"
 #include "app/engine/tests/zoom_fakes.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"

@@ -1,10 +1,10 @@
-#include "app/engine/motion_step.h"
+#include "app/engine/detection/motion_step.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "app/engine/mask_drawing.h"
+#include "app/engine/view/mask_drawing.h"
 #include "app/engine/monitoring_state.h"
 #include "app/common/round_to_long.h"
 #include "app/common/daily_log.h"

@@ -1,4 +1,4 @@
-#include "app/engine/main_title.h"
+#include "app/engine/view/main_title.h"
 
 namespace vorlane {
 

@@ -1,4 +1,4 @@
-#include "app/engine/mask_drawing.h"
+#include "app/engine/view/mask_drawing.h"
 
 #include "app/settings/settings.h"
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine/crosshairs.h"
+#include "app/engine/view/crosshairs.h"
 #include "app/settings/masks/mask.h"
 #include "app/settings/masks/mask_region.h"
-#include "app/engine/motion_detector.h"
+#include "app/engine/seams/motion_detector.h"
 #include "platform/clock.h"
 #include "platform/oledate.h"
 

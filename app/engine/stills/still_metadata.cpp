@@ -1,4 +1,4 @@
-#include "app/engine/still_metadata.h"
+#include "app/engine/stills/still_metadata.h"
 
 #include <cstdio>
 

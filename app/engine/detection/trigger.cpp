@@ -1,4 +1,4 @@
-#include "app/engine/trigger.h"
+#include "app/engine/detection/trigger.h"
 
 #include <algorithm>
 #include <limits>

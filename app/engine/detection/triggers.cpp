@@ -1,4 +1,4 @@
-#include "app/engine/triggers.h"
+#include "app/engine/detection/triggers.h"
 
 namespace vorlane {
 

@@ -1,4 +1,4 @@
-#include "app/engine/still_name.h"
+#include "app/engine/stills/still_name.h"
 
 namespace vorlane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/engine/zoom_view.h"
+#include "app/engine/view/zoom_view.h"
 
 #include <QPainter>
 
@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "app/engine/capture_source.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/ptz_controller.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/ptz_controller.h"
 #include "app/common/round_to_long.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"

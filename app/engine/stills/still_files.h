@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine/fifo.h"
-#include "app/engine/frame_jpeg.h"
-#include "app/engine/still_name.h"
+#include "app/engine/stills/fifo.h"
+#include "app/engine/stills/frame_jpeg.h"
+#include "app/engine/stills/still_name.h"
 #include "imaging/dib_section.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"

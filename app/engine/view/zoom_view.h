@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine/overlay.h"
-#include "app/engine/video_windows.h"
+#include "app/engine/view/overlay.h"
+#include "app/engine/seams/video_windows.h"
 
 namespace vorlane {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "app/engine/engine.h"
-#include "app/engine/main_window_control.h"
-#include "app/engine/video_windows.h"
-#include "app/engine/web_server.h"
+#include "app/engine/seams/main_window_control.h"
+#include "app/engine/seams/video_windows.h"
+#include "app/engine/seams/web_server.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
 

@@ -1,15 +1,15 @@
 // The motion-detection action: the analysis of one frame and what a trigger or a quiet frame sets off.
 #include <chrono>
 
-#include "app/engine/alert_jobs.h"
-#include "app/engine/capture_source.h"
-#include "app/engine/console_link.h"
+#include "app/engine/seams/alert_jobs.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/console_link.h"
 #include "app/engine/engine.h"
-#include "app/engine/main_window_control.h"
-#include "app/engine/ptz_controller.h"
-#include "app/engine/recording.h"
+#include "app/engine/seams/main_window_control.h"
+#include "app/engine/seams/ptz_controller.h"
+#include "app/engine/seams/recording.h"
 #include "app/common/round_to_long.h"
-#include "app/engine/video_windows.h"
+#include "app/engine/seams/video_windows.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
 

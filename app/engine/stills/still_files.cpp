@@ -1,4 +1,4 @@
-#include "app/engine/still_files.h"
+#include "app/engine/stills/still_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/engine/day_index.h"
-#include "app/engine/still_metadata.h"
+#include "app/engine/stills/day_index.h"
+#include "app/engine/stills/still_metadata.h"
 #include "app/common/daily_log.h"
 #include "app/settings/settings.h"
 #include "imaging/digital_signature.h"

@@ -1,4 +1,4 @@
-#include "app/engine/fifo.h"
+#include "app/engine/stills/fifo.h"
 
 #include "platform/errors.h"
 

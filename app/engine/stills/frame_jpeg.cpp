@@ -1,4 +1,4 @@
-#include "app/engine/frame_jpeg.h"
+#include "app/engine/stills/frame_jpeg.h"
 
 #include "imaging/intel_jpeg_library.h"
 

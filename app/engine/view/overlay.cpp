@@ -1,4 +1,4 @@
-#include "app/engine/overlay.h"
+#include "app/engine/view/overlay.h"
 
 #include <QFontMetrics>
 #include <QPainter>

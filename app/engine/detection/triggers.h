@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/engine/trigger.h"
+#include "app/engine/detection/trigger.h"
 #include "app/settings/trigger_registry.h"
 
 namespace vorlane {

@@ -1,4 +1,4 @@
-#include "app/engine/motion_detector.h"
+#include "app/engine/seams/motion_detector.h"
 
 #include "vorlane/motion_library.h"
 

@@ -1,4 +1,4 @@
-#include "app/engine/day_index.h"
+#include "app/engine/stills/day_index.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 #include <QImage>
 
 #include "app/engine/engine.h"
-#include "app/engine/recording.h"
-#include "app/engine/video_windows.h"
+#include "app/engine/seams/recording.h"
+#include "app/engine/seams/video_windows.h"
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
