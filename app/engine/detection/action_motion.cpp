@@ -4,7 +4,9 @@
 #include "app/engine/seams/alert_jobs.h"
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/seams/console_link.h"
-#include "app/engine/engine.h"
+#include "app/engine/detection/mode_actions.h"
+#include "app/engine/engine_timer.h"
+#include "app/engine/seams/monitoring_engine.h"
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/ptz_controller.h"
 #include "app/engine/seams/recording.h"
@@ -30,7 +32,7 @@ void Skipping(Call&& call) {
 
 }  // namespace
 
-bool Engine::DetectMotion() {
+bool ModeActions::DetectMotion() {
   ProcedureTrap trap("DetectMotion", "Common");
   bool trigger = false;
   MonitoringState& state = context_.State;
@@ -59,7 +61,7 @@ bool Engine::DetectMotion() {
 }
 
 // Centres the motion window on the moving blocks and turns the camera towards them.
-void Engine::SteerToMotion(const MotionStepResult& result) {
+void ModeActions::SteerToMotion(const MotionStepResult& result) {
   const Settings& s = services_.settings;
   if (s.DetectionTrackCrossHairs) services_.video.CenterOn(result.centreX, result.centreY);
   PTZController& ptz = services_.ptz;
@@ -67,12 +69,12 @@ void Engine::SteerToMotion(const MotionStepResult& result) {
     const DIBSection& picture = context_.MotionPicture;
     ptz.MoveFromCentre(RoundToLong(result.centreX - picture.Width() / 2.0),
                        RoundToLong(result.centreY - picture.Height() / 2.0));
-    timers_.ptz->SetEnabled(false);
-    timers_.ptz->SetEnabled(true);
+    engine_.PTZTimer().SetEnabled(false);
+    engine_.PTZTimer().SetEnabled(true);
   }
 }
 
-bool Engine::ActionMotion() {
+bool ModeActions::ActionMotion() {
   ProcedureTrap trap("ActionMotion", "Main");
   bool triggered = false;
   try {
@@ -86,7 +88,7 @@ bool Engine::ActionMotion() {
   return triggered;
 }
 
-void Engine::MotionTriggered() {
+void ModeActions::MotionTriggered() {
   MonitoringState& state = context_.State;
   const Settings& s = services_.settings;
   VideoWindows& video = services_.video;
@@ -119,7 +121,7 @@ void Engine::MotionTriggered() {
   state.PreviousFrameMotion = true;
 }
 
-void Engine::MotionQuiet() {
+void ModeActions::MotionQuiet() {
   MonitoringState& state = context_.State;
   const Settings& s = services_.settings;
   ConsoleLink& console = services_.console;
@@ -127,7 +129,7 @@ void Engine::MotionQuiet() {
     const bool ended = state.TimespanEndTime && services_.clock.Monotonic() >= *state.TimespanEndTime;
     if (ended && !state.SnapshotPending) {
       state.TimespanEndTime.reset();
-      if (s.TimespanSaveAs == 1) CloseTimespanAVI();
+      if (s.TimespanSaveAs == 1) engine_.CloseTimespanAVI();
     } else {
       if (s.ConnectConsoleEnabled) {
         console.SaveConsoleJpg(true);

@@ -1,7 +1,10 @@
 // The detection loop: one tick of DetectTimer.
 #include <algorithm>
 
-#include "app/engine/engine.h"
+#include "app/engine/detection/detection_loop.h"
+#include "app/engine/detection/mode_actions.h"
+#include "app/engine/engine_timer.h"
+#include "app/engine/seams/monitoring_engine.h"
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/video_windows.h"
 #include "app/engine/seams/web_server.h"
@@ -10,7 +13,7 @@
 
 namespace vorlane {
 
-void Engine::DetectTimer_Timer() {
+void DetectionLoop::Tick() {
   ProcedureTrap trap("DetectTimer_Timer", "Main");
   bool analysing = false;
   try {
@@ -18,7 +21,7 @@ void Engine::DetectTimer_Timer() {
     trap.Step(30);
     analysing = DetectionTick();
   } catch (...) {
-    analysing = !timers_.detect->Enabled();
+    analysing = !engine_.DetectTimer().Enabled();
     trap.Report();
   }
   // A tick that stopped its timer arms it again, whatever happened inside.
@@ -32,7 +35,7 @@ void Engine::DetectTimer_Timer() {
 }
 
 // Zoom-back and automatic minimise; errors here are ignored.
-void Engine::ApplyDeadlines() {
+void DetectionLoop::ApplyDeadlines() {
   MonitoringState& state = context_.State;
   const Settings& s = services_.settings;
   try {
@@ -51,34 +54,34 @@ void Engine::ApplyDeadlines() {
 }
 
 // True when the tick analysed a frame, its timer stopped meanwhile.
-bool Engine::DetectionTick() {
+bool DetectionLoop::DetectionTick() {
   MonitoringState& state = context_.State;
   if (state.DelayedStartTime) {
     if (!Reached(state.DelayedStartTime)) {
-      GrabFrame();
+      engine_.GrabFrame();
       return false;
     }
     state.DelayedStartTime.reset();
   }
   if (!state.Monitoring) return false;
-  timers_.detect->SetEnabled(false);
+  engine_.DetectTimer().SetEnabled(false);
   AnalyseOneFrame();
   return true;
 }
 
-void Engine::AnalyseOneFrame() {
+void DetectionLoop::AnalyseOneFrame() {
   MonitoringState& state = context_.State;
   const int marker = state.MotionMarkerIndex;
   if (main_) {
     main_->SetMarkerBorder(marker == 0 ? kMarkers - 1 : marker - 1, kMarkerIdle);
     main_->SetMarkerBorder(marker, kMarkerCurrent);
   }
-  GrabFrame();
+  engine_.GrabFrame();
   bool triggered = false;
   switch (services_.settings.DetectionMode) {
-    case 0: triggered = ActionWebcam(); break;
-    case 1: triggered = ActionTimelapse(); break;
-    case 2: triggered = ActionMotion(); break;
+    case 0: triggered = actions_.ActionWebcam(); break;
+    case 1: triggered = actions_.ActionTimelapse(); break;
+    case 2: triggered = actions_.ActionMotion(); break;
     default: break;
   }
   services_.web.SendMJPEGData();
@@ -87,11 +90,19 @@ void Engine::AnalyseOneFrame() {
 }
 
 // MainDetectDelay (1 ms at least), 250 ms more while a mail, upload or archive run is busy.
-void Engine::RearmDetectTimer() {
+void DetectionLoop::RearmDetectTimer() {
   const int64_t delay = std::max<int64_t>(services_.settings.MainDetectDelay, 1) +
                         (context_.State.BusyCount > 0 ? kBusyExtraMilliseconds : 0);
-  timers_.detect->SetInterval(std::chrono::milliseconds(delay));
-  timers_.detect->SetEnabled(true);
+  engine_.DetectTimer().SetInterval(std::chrono::milliseconds(delay));
+  engine_.DetectTimer().SetEnabled(true);
+}
+
+void DetectionLoop::RefreshTitle() {
+  if (main_) main_->UpdateTitle();
+}
+
+bool DetectionLoop::Reached(const Deadline& deadline) const {
+  return deadline && services_.clock.Monotonic() > *deadline;
 }
 
 }  // namespace vorlane

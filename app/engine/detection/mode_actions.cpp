@@ -1,7 +1,11 @@
-// The web camera and time-lapse actions, and the processed frame every mode makes.
+// The web camera and time-lapse actions, the processed frame every mode makes and the deferred
+// jobs the actions queue.
+#include "app/engine/detection/mode_actions.h"
+
 #include <QImage>
 
-#include "app/engine/engine.h"
+#include <cstring>
+
 #include "app/engine/seams/recording.h"
 #include "app/engine/seams/video_windows.h"
 #include "app/common/daily_log.h"
@@ -12,7 +16,15 @@
 
 namespace vorlane {
 
-void Engine::MakeProcessedFrame() {
+void CopyPicture(const DIBSection& source, DIBSection& target) {
+  if (source.IsEmpty()) return;
+  if (target.Width() != source.Width() || target.Height() != source.Height() || target.IsEmpty()) {
+    if (!target.CreateForOverwrite(source.Width(), source.Height())) return;
+  }
+  std::memcpy(target.PointerToBits(), source.PointerToBits(), source.Bits().size());
+}
+
+void ModeActions::MakeProcessedFrame() {
   DIBSection& frame = context_.CurrentFrameDIB;
   const QImage* zoomed = services_.settings.DetectionSaveZoomed ? &services_.video.ZoomedPicture() : nullptr;
   if (zoomed && !zoomed->isNull()) {
@@ -34,13 +46,13 @@ void Engine::MakeProcessedFrame() {
   context_.State.ImageAvailable = true;
 }
 
-void Engine::ProcessStillFrame() {
+void ModeActions::ProcessStillFrame() {
   services_.video.UpdateZoomed();
   MakeProcessedFrame();
   services_.recording.SaveMonitorFeed(false);
 }
 
-bool Engine::ActionWebcam() {
+bool ModeActions::ActionWebcam() {
   ProcessStillFrame();
   try {
     if (!context_.Stills.SaveJpegWithMetadata(services_.settings.WebcamCaptureFile))
@@ -53,7 +65,7 @@ bool Engine::ActionWebcam() {
   return false;
 }
 
-bool Engine::ActionTimelapse() {
+bool ModeActions::ActionTimelapse() {
   ProcessStillFrame();
   MonitoringState& state = context_.State;
   const MonotonicTime now = services_.clock.Monotonic();
@@ -66,6 +78,19 @@ bool Engine::ActionTimelapse() {
   }
   QueueAlertJobs(false);
   return false;
+}
+
+void ModeActions::FireJob(const char* id) { async_.FireThread(QString::fromLatin1(id)); }
+
+// "dialup" alone with a dial-up connection, else "email" then "upload"; motion first queues "execute".
+void ModeActions::QueueAlertJobs(bool withExecute) {
+  if (withExecute) FireJob("execute");
+  if (services_.settings.ConnectUseDialUp) {
+    FireJob("dialup");
+  } else {
+    FireJob("email");
+    FireJob("upload");
+  }
 }
 
 }  // namespace vorlane
