@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/daily_log.h"
-#include "app/ui/desktop_log.h"
+#include "app/common/daily_log.h"
+#include "app/common/desktop_log.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/ui/main/shutdown_signals.h"
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 
 int main(int argc, char** argv) {
   // The arguments as typed, before Qt takes its own out.

@@ -8,8 +8,8 @@
 
 #include "app/engine/macros.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/stand_in_services.h"
-#include "app/engine/zoom_view.h"
+#include "app/standins/stand_in_services.h"
+#include "app/engine/view/zoom_view.h"
 #include "app/settings/settings.h"
 
 namespace {

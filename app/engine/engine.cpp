@@ -1,18 +1,16 @@
 #include "app/engine/engine.h"
 
-#include <cstring>
-
-#include "app/engine/alert_jobs.h"
-#include "app/engine/avi_writer.h"
-#include "app/engine/capture_control.h"
-#include "app/engine/console_link.h"
-#include "app/engine/main_window_control.h"
-#include "app/engine/ptz_controller.h"
-#include "app/engine/schedule_archive.h"
-#include "app/engine/triggers.h"
-#include "app/engine/video_windows.h"
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
+#include "app/engine/seams/alert_jobs.h"
+#include "app/engine/seams/timespan_recorder.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/console_link.h"
+#include "app/engine/seams/main_window_control.h"
+#include "app/engine/seams/ptz_controller.h"
+#include "app/engine/seams/schedule_archive.h"
+#include "app/engine/detection/triggers.h"
+#include "app/engine/seams/video_windows.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "platform/files.h"
 
@@ -28,19 +26,13 @@ std::unique_ptr<EngineTimer> OrQtTimer(std::unique_ptr<EngineTimer> timer, int m
 
 }  // namespace
 
-void Engine::CopyPicture(const DIBSection& source, DIBSection& target) {
-  if (source.IsEmpty()) return;
-  if (target.Width() != source.Width() || target.Height() != source.Height() || target.IsEmpty()) {
-    if (!target.CreateForOverwrite(source.Width(), source.Height())) return;
-  }
-  std::memcpy(target.PointerToBits(), source.PointerToBits(), source.Bits().size());
-}
-
 Engine::Engine(EngineServices services, Timers timers)
     : services_(services),
       context_(services.settings, services.clock),
       step_(services.detector, services.clock),
-      async_(services.clock) {
+      async_(services.clock),
+      actions_(services, context_, step_, async_, *this),
+      loop_(services, context_, *this, actions_) {
   timers_.detect = OrQtTimer(std::move(timers.detect), 20);
   timers_.sched = OrQtTimer(std::move(timers.sched), 10000);
   timers_.reconnect = OrQtTimer(std::move(timers.reconnect), 30000);
@@ -76,10 +68,6 @@ void Engine::CreateSharedObjects() { context_.Stills.RecentImages().SetCount(kRe
 void Engine::EnsureMotionBuffers() {
   step_.EnsureMotionBuffers(services_.capture.VideoWidth(), services_.capture.VideoHeight(), services_.settings,
                             context_.State);
-}
-
-bool Engine::Reached(const Deadline& deadline) const {
-  return deadline && services_.clock.Monotonic() > *deadline;
 }
 
 void Engine::RefreshTitle() {
@@ -147,7 +135,7 @@ void Engine::GrabFrame() {
   MonitoringState& state = context_.State;
   const Settings& s = services_.settings;
   if (!state.DeviceConnected) return;
-  CaptureControl& capture = services_.capture;
+  CaptureSource& capture = services_.capture;
   const bool grabbed = capture.GetFrame();
   if (s.MainLostFeedAction == 0 || grabbed) {
     state.FailedGrabCount = 0;
@@ -241,8 +229,6 @@ void Engine::ShowStreamClick() {
   if (main_) services_.video.SetVisible(!main_->IsMinimised() && main_->ShowStreamChecked());
 }
 
-void Engine::FireJob(const char* id) { async_.FireThread(QString::fromLatin1(id)); }
-
 void Engine::Async_RunThread(const std::string& id) {
   ProcedureTrap trap("Async_RunThread", "Main");
   try {
@@ -254,17 +240,6 @@ void Engine::Async_RunThread(const std::string& id) {
     else if (id == "upload") alerts.UploadImages(false);
   } catch (...) {
     trap.Report();
-  }
-}
-
-// "dialup" alone with a dial-up connection, else "email" then "upload"; motion first queues "execute".
-void Engine::QueueAlertJobs(bool withExecute) {
-  if (withExecute) FireJob("execute");
-  if (services_.settings.ConnectUseDialUp) {
-    FireJob("dialup");
-  } else {
-    FireJob("email");
-    FireJob("upload");
   }
 }
 

@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "app/engine/detection/detection_loop.h"
+#include "app/engine/detection/mode_actions.h"
 #include "app/engine/engine_context.h"
 #include "app/engine/engine_services.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/motion_step.h"
-#include "app/engine/overlay.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/detection/motion_step.h"
 #include "app/engine/pseudo_thread.h"
 
 namespace vorlane {
@@ -22,13 +23,11 @@ class MainWindowControl;
 class Engine final : public MonitoringEngine {
  public:
   // The marker colours of the detection loop, as stored (red in the lowest byte).
-  static constexpr uint32_t kMarkerIdle = 0xFFFFFF;
-  static constexpr uint32_t kMarkerCurrent = 0x00FF00;
-  static constexpr uint32_t kMarkerQuiet = 0xC0FFC0;
-  static constexpr uint32_t kMarkerTriggered = 0x0000FF;
-  static constexpr int kMarkers = 22;
-  // Added to the detection delay while a mail, upload or archive run is busy.
-  static constexpr int kBusyExtraMilliseconds = 250;
+  static constexpr uint32_t kMarkerIdle = DetectionLoop::kMarkerIdle;
+  static constexpr uint32_t kMarkerCurrent = DetectionLoop::kMarkerCurrent;
+  static constexpr uint32_t kMarkerQuiet = DetectionLoop::kMarkerQuiet;
+  static constexpr uint32_t kMarkerTriggered = DetectionLoop::kMarkerTriggered;
+  static constexpr int kMarkers = DetectionLoop::kMarkers;
 
   // The timers are Qt timers unless the caller hands in its own (tests).
   struct Timers {
@@ -37,7 +36,11 @@ class Engine final : public MonitoringEngine {
   explicit Engine(EngineServices services, Timers timers = {});
   ~Engine() override;
   // The main window, which is made after the engine; until then nothing on it is refreshed.
-  void AttachMain(MainWindowControl& main) { main_ = &main; }
+  void AttachMain(MainWindowControl& main) {
+    main_ = &main;
+    actions_.AttachMain(main);
+    loop_.AttachMain(main);
+  }
 
   EngineContext& Context() { return context_; }
   const EngineContext& Context() const { return context_; }
@@ -68,7 +71,7 @@ class Engine final : public MonitoringEngine {
   void RunThread(const std::string& id) override { Async_RunThread(id); }
 
   // Timer ticks.
-  void DetectTimer_Timer();
+  void DetectTimer_Timer() { loop_.Tick(); }
   void SchedTimer_Timer();
   void ReconnectTimer_Timer();
   void PTZTimer_Timer();
@@ -77,34 +80,17 @@ class Engine final : public MonitoringEngine {
   void Async_RunThread(const std::string& id);
 
   // The mode actions; true when the frame triggered.
-  bool ActionWebcam();
-  bool ActionTimelapse();
-  bool ActionMotion();
+  bool ActionWebcam() { return actions_.ActionWebcam(); }
+  bool ActionTimelapse() { return actions_.ActionTimelapse(); }
+  bool ActionMotion() { return actions_.ActionMotion(); }
   // Analyses the motion picture; true when it triggers.
-  bool DetectMotion();
+  bool DetectMotion() { return actions_.DetectMotion(); }
 
  private:
-  bool DetectionTick();
-  void ApplyDeadlines();
-  void AnalyseOneFrame();
-  void RearmDetectTimer();
   void LoseFeed(int32_t action);
   void WriteAVIFrame();
-  void QueueAlertJobs(bool withExecute);
-  void FireJob(const char* id);
   void RefreshTitle();
-  // The web camera and time-lapse actions' first steps: the processed frame and the monitor feed.
-  void ProcessStillFrame();
-  // The processed frame: the zoomed picture with DetectionSaveZoomed, else the motion picture with
-  // its overlay; the shared encoding starts again.
-  void MakeProcessedFrame();
-  // Copies the picture into the target, reallocating only when the size changed.
-  static void CopyPicture(const DIBSection& source, DIBSection& target);
-  void SteerToMotion(const MotionStepResult& result);
-  void MotionTriggered();
-  void MotionQuiet();
   void SetConsoleStopped(bool stopped);
-  bool Reached(const Deadline& deadline) const;
 
   EngineServices services_;
   MainWindowControl* main_ = nullptr;
@@ -112,7 +98,8 @@ class Engine final : public MonitoringEngine {
   EngineContext context_;
   MotionStep step_;
   PseudoThread async_;
-  TextPosition overlayPosition_;
+  ModeActions actions_;
+  DetectionLoop loop_;
   bool aviRefusalLogged_ = false;
 };
 

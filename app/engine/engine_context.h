@@ -3,10 +3,10 @@
 // ring of recent still names.
 #pragma once
 
-#include "app/engine/fps_counter.h"
-#include "app/engine/frame_jpeg.h"
+#include "app/engine/view/fps_counter.h"
+#include "app/engine/stills/frame_jpeg.h"
 #include "app/engine/monitoring_state.h"
-#include "app/engine/still_files.h"
+#include "app/engine/stills/still_files.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

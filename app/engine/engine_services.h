@@ -4,8 +4,8 @@
 namespace vorlane {
 
 class AlertJobs;
-class AVIWriter;
-class CaptureControl;
+class TimespanRecorder;
+class CaptureSource;
 class Clock;
 class ConsoleLink;
 class MotionDetector;
@@ -20,11 +20,11 @@ class WebServer;
 struct EngineServices {
   Settings& settings;
   const Clock& clock;
-  CaptureControl& capture;
+  CaptureSource& capture;
   VideoWindows& video;
   WebServer& web;
   PTZController& ptz;
-  AVIWriter& avi;
+  TimespanRecorder& avi;
   MotionDetector& detector;
   Triggers& triggers;
   Recording& recording;
@@ -36,7 +36,7 @@ struct EngineServices {
 // The services with the parts a bundle holds under the names avi, triggers, recording, console,
 // schedule and alerts.
 template <typename Parts>
-EngineServices ServicesWithParts(Parts& parts, Settings& settings, const Clock& clock, CaptureControl& capture,
+EngineServices ServicesWithParts(Parts& parts, Settings& settings, const Clock& clock, CaptureSource& capture,
                                  VideoWindows& video, WebServer& web, PTZController& ptz, MotionDetector& detector) {
   return EngineServices{.settings = settings,
                         .clock = clock,

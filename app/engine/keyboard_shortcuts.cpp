@@ -1,6 +1,6 @@
 #include "app/engine/keyboard_shortcuts.h"
 
-#include "app/engine/ptz_controller.h"
+#include "app/engine/seams/ptz_controller.h"
 #include "ptz/ptz_types.h"
 
 namespace vorlane {

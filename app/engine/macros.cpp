@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/engine/colour.h"
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
+#include "app/settings/masks/colour.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
-#include "app/settings/text_helpers.h"
+#include "app/common/text_helpers.h"
 #include "platform/errors.h"
 #include "vorlane_version.h"
 

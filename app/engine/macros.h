@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/engine/fps_counter.h"
+#include "app/engine/view/fps_counter.h"
 #include "platform/clock.h"
 
 namespace vorlane {

@@ -1,6 +1,6 @@
 #include "app/engine/startup_sequence.h"
 
-#include "app/settings/error_report.h"
+#include "app/common/error_report.h"
 
 namespace vorlane {
 

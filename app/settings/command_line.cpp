@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "app/settings/daily_log.h"
-#include "app/ui/message_box.h"
+#include "app/common/daily_log.h"
+#include "app/common/message_box.h"
 
 namespace vorlane {
 

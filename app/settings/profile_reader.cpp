@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 #include "app/settings/encryption.h"
 #include "app/settings/field_table.h"
 #include "app/settings/profile_path.h"
@@ -15,7 +15,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_host.h"
 #include "app/settings/trigger_registry.h"
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/guid.h"

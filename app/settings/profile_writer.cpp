@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 #include "app/settings/encryption.h"
 #include "app/settings/field_table.h"
 #include "app/settings/profile_path.h"

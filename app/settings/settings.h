@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine/masks.h"
+#include "app/settings/masks/masks.h"
 #include "app/settings/settings_fields.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -18,7 +18,6 @@
 namespace vorlane {
 
 class SettingsHost;
-struct ProfileLoadTargets;
 class TriggerRegistry;
 
 // One camera preset with its tour settings; a profile stores exactly these five values.
@@ -97,9 +96,6 @@ class Settings : public SettingsFields {
   // Takes the window state into the fields and writes the profile; with a name, that name becomes
   // CurrentProfile first. Errors of the host or the writer reach the caller.
   void Save(const std::optional<std::string>& profileId = std::nullopt);
-
-  // Makes the named profile the running configuration (profile_load.h).
-  bool Load(const std::string& profileId, ProfileLoadTargets& targets);
 
   // The per-user "Profile" value, "Vorlane" when empty or missing.
   std::string Default() const;

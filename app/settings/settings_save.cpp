@@ -1,7 +1,7 @@
 // Settings::Save: the windows' state into the fields, then the profile file.
 #include <limits>
 
-#include "app/engine/round_to_long.h"
+#include "app/common/round_to_long.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_host.h"
 #include "platform/errors.h"

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "app/ui/file_dialogs.h"
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 #include "app/ui/qt_file_dialogs.h"
 #include "app/ui/qt_message_service.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui/desktop_log.h"
+#include "app/common/desktop_log.h"
 
 namespace vorlane {
 

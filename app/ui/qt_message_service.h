@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 
 namespace vorlane {
 

@@ -1,6 +1,6 @@
 #include "app/web/viewer.h"
 
-#include "app/settings/text_helpers.h"
+#include "app/common/text_helpers.h"
 
 namespace vorlane {
 

@@ -185,25 +185,6 @@ void WebFrontEnd::SendError(int32_t socket) {
   }
 }
 
-WebFrontEnd::Credentials WebFrontEnd::ClientLevel(const HTTPRequest& request) const {
-  Credentials client;
-  const std::string authorization = request.Header("authorization");
-  const size_t space = authorization.find(' ');
-  if (space != std::string::npos && EqualsIgnoreCase(authorization.substr(0, space), "basic")) {
-    try {
-      client.text = Base64Decode(authorization.substr(space + 1));
-    } catch (const ComError&) {
-      client.text.clear();  // text that is not Base64 counts as no credentials
-    }
-  }
-  const SettingsFields& settings = CurrentSettings();
-  client.level = !settings.ServerHTTPViewAuthEnabled ||
-                         client.text == settings.ServerHTTPViewAuthUsername + ":" + settings.ServerHTTPViewAuthPassword
-                     ? 1
-                     : 0;
-  return client;
-}
-
 Bytes WebFrontEnd::Unauthorised(const HTTPRequest& request) const {
   return BuildResponse(401, WebText(web_text::kInvalidDetails).value_or(Bytes{}), "", request.URI(), "");
 }
@@ -214,11 +195,11 @@ Bytes WebFrontEnd::NotFound(const HTTPRequest& request) const {
 
 Bytes WebFrontEnd::Process(const HTTPRequest& request, const std::string& clientAddress, int32_t socket,
                            bool& stream) {
-  const Credentials client = ClientLevel(request);
+  const ClientCredentials client = AuthoriseRequest(request, CurrentSettings());
   return Dispatch(request, client, clientAddress, socket, stream);
 }
 
-Bytes WebFrontEnd::Dispatch(const HTTPRequest& request, const Credentials& client, const std::string& clientAddress,
+Bytes WebFrontEnd::Dispatch(const HTTPRequest& request, const ClientCredentials& client, const std::string& clientAddress,
                             int32_t socket, bool& stream) {
   const std::string& resource = request.Resource();
   const bool allowed = client.level == 1;

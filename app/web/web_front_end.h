@@ -10,12 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "app/engine/bandwidth.h"
-#include "app/engine/web_server.h"
+#include "app/engine/view/bandwidth.h"
+#include "app/engine/seams/web_server.h"
 #include "app/settings/branding.h"
 #include "app/settings/settings.h"
 #include "app/web/builtin_resources.h"
 #include "app/web/http_request.h"
+#include "app/web/request_authorisation.h"
 #include "app/web/stream_pictures.h"
 #include "app/web/viewers.h"
 #include "app/web/web_seams.h"
@@ -99,12 +100,7 @@ class WebFrontEnd final : public WebServer {
   IHTTPServer* Bridge() { return bridge_.get(); }
 
  private:
-  struct Credentials {
-    std::string text;  // "user:password" as sent, empty when none
-    int32_t level = 0;
-  };
-  Credentials ClientLevel(const HTTPRequest& request) const;
-  Bytes Dispatch(const HTTPRequest& request, const Credentials& client, const std::string& clientAddress,
+  Bytes Dispatch(const HTTPRequest& request, const ClientCredentials& client, const std::string& clientAddress,
                  int32_t socket, bool& stream);
   Bytes Unauthorised(const HTTPRequest& request) const;
   Bytes NotFound(const HTTPRequest& request) const;

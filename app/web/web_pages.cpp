@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/resources/web_items.h"
-#include "app/settings/text_helpers.h"
+#include "app/common/text_helpers.h"
 #include "app/web/number_parameter.h"
 #include "app/web/polled_picture.h"
 #include "app/web/web_front_end.h"

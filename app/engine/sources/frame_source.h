@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/seams/capture_source.h"
 
 namespace vorlane {
 
-class FrameSource : public CaptureControl {
+class FrameSource : public CaptureSource {
  public:
   // Any driver name is taken: the source is what it was built with. False with LastError when the
   // source has no frames to give.

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/alert_jobs.h"
-#include "app/engine/avi_writer.h"
-#include "app/engine/capture_control.h"
-#include "app/engine/console_link.h"
+#include "app/engine/seams/alert_jobs.h"
+#include "app/engine/seams/timespan_recorder.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/console_link.h"
 #include "app/engine/engine_services.h"
-#include "app/engine/main_window_control.h"
-#include "app/engine/ptz_controller.h"
-#include "app/engine/recording.h"
-#include "app/engine/schedule_archive.h"
-#include "app/engine/triggers.h"
-#include "app/engine/web_server.h"
+#include "app/engine/seams/main_window_control.h"
+#include "app/engine/seams/ptz_controller.h"
+#include "app/engine/seams/recording.h"
+#include "app/engine/seams/schedule_archive.h"
+#include "app/engine/detection/triggers.h"
+#include "app/engine/seams/web_server.h"
 #include "imaging/dib_section.h"
 #include "platform/errors.h"
 
@@ -105,7 +105,7 @@ class FakePTZController final : public PTZController, RecordingFake {
 };
 
 // Writes frames of the size it was opened with; refuses others with 9.
-class FakeAVIWriter final : public AVIWriter, RecordingFake {
+class FakeTimespanRecorder final : public TimespanRecorder, RecordingFake {
  public:
   using RecordingFake::RecordingFake;
   int32_t width = 0;
@@ -150,7 +150,7 @@ class FakeWebServer final : public WebServer, RecordingFake {
 
 // Each GetFrame takes the next scripted result (true when none is left); a good grab shows the
 // next scripted picture, if any, else keeps the current one.
-class FakeFrameCapture final : public CaptureControl {
+class FakeFrameCapture final : public CaptureSource {
  public:
   std::deque<bool> grabs;
   std::deque<bool> connects;
@@ -239,7 +239,7 @@ struct FakeEngineParts {
       : triggers(clock), web(calls), ptz(calls), avi(calls), recording(calls), console(calls), schedule(calls),
         alerts(calls) {}
 
-  EngineServices Services(Settings& settings, const Clock& clock, CaptureControl& capture, VideoWindows& video,
+  EngineServices Services(Settings& settings, const Clock& clock, CaptureSource& capture, VideoWindows& video,
                           MotionDetector& detector) {
     return ServicesWithParts(*this, settings, clock, capture, video, web, ptz, detector);
   }
@@ -247,7 +247,7 @@ struct FakeEngineParts {
   Triggers triggers;
   FakeWebServer web;
   FakePTZController ptz;
-  FakeAVIWriter avi;
+  FakeTimespanRecorder avi;
   FakeRecording recording;
   FakeConsoleLink console;
   FakeScheduleArchive schedule;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/tool_windows.h"
+#include "app/engine/seams/tool_windows.h"
 
 namespace vorlane::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/motion_detector.h"
+#include "app/engine/seams/motion_detector.h"
 
 namespace vorlane::testing {
 

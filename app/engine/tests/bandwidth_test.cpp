@@ -1,4 +1,4 @@
-#include "app/engine/bandwidth.h"
+#include "app/engine/view/bandwidth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/engine/crosshairs.h"
+#include "app/engine/view/crosshairs.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/engine/engine.h"
-#include "app/engine/stand_in_video_windows.h"
+#include "app/standins/stand_in_video_windows.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/engine/testing/scripted_motion_detector.h"
-#include "app/engine/triggers.h"
+#include "app/engine/detection/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "platform/errors.h"
@@ -102,7 +102,7 @@ class EngineFixture : public ProgramFolderTest {
   FakeEngineParts parts_{calls_, clock_};
   FakeWebServer& web_ = parts_.web;
   FakePTZController& ptz_ = parts_.ptz;
-  FakeAVIWriter& avi_ = parts_.avi;
+  FakeTimespanRecorder& avi_ = parts_.avi;
   Triggers& triggers_ = parts_.triggers;
   FakeRecording& recording_ = parts_.recording;
   FakeConsoleLink& console_ = parts_.console;

@@ -1,4 +1,4 @@
-#include "app/engine/fps_counter.h"
+#include "app/engine/view/fps_counter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine/main_title.h"
+#include "app/engine/view/main_title.h"
 
 namespace vorlane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/engine/masks.h"
+#include "app/settings/masks/masks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/engine/round_to_long.h"
+#include "app/common/round_to_long.h"
 #include "platform/errors.h"
 
 namespace vorlane {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/engine/monitoring_state.h"
-#include "app/engine/motion_step.h"
+#include "app/engine/detection/motion_step.h"
 #include "app/engine/testing/scripted_motion_detector.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/engine/motion_step.h"
+#include "app/engine/detection/motion_step.h"
 #include "app/engine/tests/motion_step_fixture.h"
 
 namespace vorlane {

@@ -1,4 +1,4 @@
-#include "app/engine/motion_step.h"
+#include "app/engine/detection/motion_step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/engine/overlay.h"
+#include "app/engine/view/overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "app/engine/macros.h"
-#include "app/engine/masks.h"
-#include "app/engine/round_to_long.h"
+#include "app/settings/masks/masks.h"
+#include "app/common/round_to_long.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/ptz_controller.h"
+#include "app/engine/seams/ptz_controller.h"
 
 namespace vorlane {
 namespace {

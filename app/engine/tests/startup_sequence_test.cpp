@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/engine/startup_sequence.h"
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 
 namespace vorlane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/engine/still_files.h"
+#include "app/engine/stills/still_files.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/engine/fifo.h"
-#include "app/engine/still_metadata.h"
+#include "app/engine/stills/fifo.h"
+#include "app/engine/stills/still_metadata.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "imaging/digital_signature.h"

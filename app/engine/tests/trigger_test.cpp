@@ -1,5 +1,5 @@
-#include "app/engine/trigger.h"
-#include "app/engine/triggers.h"
+#include "app/engine/detection/trigger.h"
+#include "app/engine/detection/triggers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/seams/capture_source.h"
 #include "app/engine/engine_timer.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/ptz_controller.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/ptz_controller.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane::testing {
 
 // The test sets the picture; a new size raises Resize(true), as a real control does on a grab.
-class PaintedCapture final : public CaptureControl {
+class PaintedCapture final : public CaptureSource {
  public:
   DIBSection& Frame() { return picture_; }
   // Makes a picture of the size and raises Resize(true) when the size changed.

@@ -1,4 +1,4 @@
-#include "app/engine/zoom_view.h"
+#include "app/engine/view/zoom_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/command_line.h"
-#include "app/settings/daily_log.h"
-#include "app/ui/message_box.h"
+#include "app/common/daily_log.h"
+#include "app/common/message_box.h"
 
 namespace vorlane {
 namespace {

@@ -3,8 +3,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "platform/errors.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings/daily_log.h"
-#include "app/ui/message_box.h"
+#include "app/common/daily_log.h"
+#include "app/common/message_box.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/oledate.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 #include "app/settings/encryption.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"

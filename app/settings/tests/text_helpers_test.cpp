@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/settings/text_helpers.h"
+#include "app/common/text_helpers.h"
 
 namespace vorlane {
 namespace {

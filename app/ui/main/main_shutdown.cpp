@@ -8,13 +8,13 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/engine/capture_control.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/tool_windows.h"
-#include "app/engine/video_windows.h"
-#include "app/engine/web_server.h"
-#include "app/settings/daily_log.h"
-#include "app/settings/error_report.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/tool_windows.h"
+#include "app/engine/seams/video_windows.h"
+#include "app/engine/seams/web_server.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/system_tray.h"

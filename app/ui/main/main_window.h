@@ -11,7 +11,7 @@
 
 #include "app/engine/engine_timer.h"
 #include "app/engine/keyboard_shortcuts.h"
-#include "app/engine/main_window_control.h"
+#include "app/engine/seams/main_window_control.h"
 
 class QCheckBox;
 class QFrame;
@@ -24,8 +24,8 @@ namespace vorlane {
 
 class Log;
 
-class AVIWriter;
-class CaptureControl;
+class TimespanRecorder;
+class CaptureSource;
 class MonitoringEngine;
 class PTZController;
 class Settings;
@@ -39,7 +39,7 @@ struct MainServices {
   Settings& settings;
   MonitoringEngine& engine;
   VideoWindows& video;
-  CaptureControl& capture;
+  CaptureSource& capture;
   WebServer& web;
   PTZController& ptz;
   ToolWindows& tools;

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/ui/desktop_log.h"
+#include "app/common/desktop_log.h"
 #include "app/ui/desktop_services.h"
 
 namespace vorlane {

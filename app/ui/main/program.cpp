@@ -8,15 +8,15 @@
 #include <cstdio>
 
 #include "app/settings/branding.h"
-#include "app/settings/daily_log.h"
-#include "app/settings/log_window.h"
-#include "app/settings/profile_load.h"
+#include "app/common/daily_log.h"
+#include "app/ui/log_window.h"
+#include "app/ui/main/profile_load.h"
 #include "app/engine/macros.h"
-#include "app/engine/main_title.h"
+#include "app/engine/view/main_title.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 #include "app/ui/splash.h"
 #include "app/web/queued_poster.h"
 #include "platform/errors.h"
@@ -256,7 +256,7 @@ void Program::CreateSharedObjects() { engine_.CreateSharedObjects(); }
 bool Program::LoadProfile() {
   ProfileLoadTargets targets{*main_, video_, capture_, engine_, tools_, web_, ptz_, options_};
   std::string profile = options_.OptionProfile.empty() ? settings_.Default() : options_.OptionProfile;
-  if (settings_.Load(profile, targets)) {
+  if (ApplyProfile(settings_, profile, targets)) {
     profileLoaded_ = true;
     return true;
   }

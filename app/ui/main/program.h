@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/builtin_picture_capture.h"
+#include "app/standins/builtin_picture_capture.h"
 #include "app/engine/engine.h"
-#include "app/engine/null_services.h"
-#include "app/engine/stand_in_services.h"
+#include "app/standins/null_services.h"
+#include "app/standins/stand_in_services.h"
 #include "app/engine/startup_sequence.h"
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "app/engine/capture_control.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/video_windows.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/video_windows.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/twips.h"
 

@@ -5,14 +5,14 @@
 
 namespace vorlane {
 
-class CaptureControl;
+class CaptureSource;
 class Main;
 class MonitoringEngine;
 class VideoWindows;
 
 class ProgramSettingsHost final : public SettingsHost {
  public:
-  ProgramSettingsHost(const Main& main, const VideoWindows& video, const CaptureControl& capture,
+  ProgramSettingsHost(const Main& main, const VideoWindows& video, const CaptureSource& capture,
                       MonitoringEngine& engine)
       : main_(main), video_(video), capture_(capture), engine_(engine) {}
 
@@ -39,7 +39,7 @@ class ProgramSettingsHost final : public SettingsHost {
  private:
   const Main& main_;
   const VideoWindows& video_;
-  const CaptureControl& capture_;
+  const CaptureSource& capture_;
   MonitoringEngine& engine_;
 };
 

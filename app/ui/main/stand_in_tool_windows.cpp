@@ -1,6 +1,6 @@
 #include "app/ui/main/stand_in_tool_windows.h"
 
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 #include "app/ui/main/password_dialog.h"
 
 namespace vorlane {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/engine/tool_windows.h"
+#include "app/engine/seams/tool_windows.h"
 
 namespace vorlane {
 

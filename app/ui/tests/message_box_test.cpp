@@ -1,4 +1,4 @@
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

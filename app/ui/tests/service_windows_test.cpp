@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/desktop_log.h"
+#include "app/common/desktop_log.h"
 #include "app/ui/please_wait.h"
-#include "app/ui/settings_pages.h"
+#include "app/ui/pages/settings_pages.h"
 #include "app/ui/splash.h"
 #include "app/ui/status_window.h"
 #include "platform/errors.h"

@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "app/engine/capture_control.h"
-#include "app/engine/zoom_view.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/view/zoom_view.h"
 #include "app/ui/video/picture_frames.h"
 #include "app/ui/video/toolbar_pictures.h"
 
@@ -29,7 +29,7 @@ constexpr std::array<ToolbarButtonSpec, 7> kButtons = {{
 
 }  // namespace
 
-MonitorWindow::MonitorWindow(CaptureControl& capture, const ZoomView& view)
+MonitorWindow::MonitorWindow(CaptureSource& capture, const ZoomView& view)
     : VideoWindow(kCaption, "Video Stream", kButtons, QRect(28, 12, 173, 26)), view_(view) {
   setObjectName("MonitorWindow");
   motionLight_ = new QLabel(OptionsFrame());

@@ -5,14 +5,14 @@
 
 #include <QPointer>
 
-#include "app/engine/video_windows.h"
+#include "app/engine/seams/video_windows.h"
 #include "app/ui/video/video_window.h"
 
 class QLabel;
 
 namespace vorlane {
 
-class CaptureControl;
+class CaptureSource;
 class ZoomView;
 
 class MonitorWindow final : public VideoWindow {
@@ -20,7 +20,7 @@ class MonitorWindow final : public VideoWindow {
   static constexpr const char* kCaption = "Vorlane - Video Stream";
 
   // Places the capture control's widget, or a picture of the control's frames when it has none.
-  MonitorWindow(CaptureControl& capture, const ZoomView& view);
+  MonitorWindow(CaptureSource& capture, const ZoomView& view);
   // Hands a capture control's own widget back to it.
   ~MonitorWindow() override;
 

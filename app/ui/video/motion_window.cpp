@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/engine/zoom_view.h"
+#include "app/engine/view/zoom_view.h"
 
 namespace vorlane {
 

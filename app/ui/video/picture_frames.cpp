@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/engine/capture_control.h"
-#include "app/engine/zoom_view.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/view/zoom_view.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {
@@ -25,7 +25,7 @@ void SinkBorder(QFrame& frame) {
 
 }  // namespace
 
-CapturePicture::CapturePicture(const CaptureControl& capture, QWidget* parent) : QFrame(parent), capture_(capture) {
+CapturePicture::CapturePicture(const CaptureSource& capture, QWidget* parent) : QFrame(parent), capture_(capture) {
   setObjectName("CaptureFrame");
   SinkBorder(*this);
 }

@@ -8,19 +8,19 @@
 
 namespace vorlane {
 
-class CaptureControl;
+class CaptureSource;
 class ZoomView;
 
 // Paints the capture control's current picture stretched onto its inner area.
 class CapturePicture final : public QFrame {
  public:
-  CapturePicture(const CaptureControl& capture, QWidget* parent);
+  CapturePicture(const CaptureSource& capture, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const CaptureControl& capture_;
+  const CaptureSource& capture_;
 };
 
 // Paints the zoomed picture one to one; a mouse press reports its place on the picture.

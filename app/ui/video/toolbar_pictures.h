@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/engine/video_windows.h"
+#include "app/engine/seams/video_windows.h"
 
 namespace vorlane {
 

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/engine/capture_control.h"
-#include "app/engine/main_window_control.h"
-#include "app/engine/monitoring_engine.h"
-#include "app/engine/tool_windows.h"
-#include "app/settings/localise.h"
+#include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/main_window_control.h"
+#include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/seams/tool_windows.h"
+#include "app/ui/localise.h"
 #include "app/settings/settings.h"
-#include "app/ui/message_box.h"
-#include "app/ui/settings_pages.h"
+#include "app/common/message_box.h"
+#include "app/ui/pages/settings_pages.h"
 #include "app/ui/twips.h"
 
 namespace vorlane {

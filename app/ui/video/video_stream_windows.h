@@ -5,14 +5,14 @@
 #include <memory>
 #include <string_view>
 
-#include "app/engine/video_windows.h"
-#include "app/engine/zoom_view.h"
+#include "app/engine/seams/video_windows.h"
+#include "app/engine/view/zoom_view.h"
 #include "app/ui/video/monitor_window.h"
 #include "app/ui/video/motion_window.h"
 
 namespace vorlane {
 
-class CaptureControl;
+class CaptureSource;
 class MainWindowControl;
 class MonitoringEngine;
 class PTZController;
@@ -22,7 +22,7 @@ class ToolWindows;
 // Every reference outlives the windows.
 struct VideoWindowServices {
   Settings& settings;
-  CaptureControl& capture;
+  CaptureSource& capture;
   PTZController& ptz;
   ToolWindows& tools;
 };

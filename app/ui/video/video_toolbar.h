@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/engine/zoom_view.h"
+#include "app/engine/view/zoom_view.h"
 
 namespace vorlane {
 

@@ -1,6 +1,6 @@
 #include "app/engine/testing/replay/headless_engine.h"
 
-#include "app/engine/capture_control.h"
+#include "app/engine/seams/capture_source.h"
 #include "app/engine/macros.h"
 #include "app/settings/field_table.h"
 #include "platform/files.h"

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "app/engine/engine.h"
-#include "app/engine/null_services.h"
-#include "app/engine/stand_in_services.h"
-#include "app/engine/stand_in_video_windows.h"
+#include "app/standins/null_services.h"
+#include "app/standins/stand_in_services.h"
+#include "app/standins/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 
 namespace vorlane {
 
 struct HeadlessEngineSetup {
   std::string workFolder;
-  CaptureControl& capture;
+  CaptureSource& capture;
   MotionDetector& detector;
   const Clock& clock;
   Engine::Timers timers;
@@ -42,7 +42,7 @@ class HeadlessEngine {
   bool Start(std::string& error);
 
  private:
-  CaptureControl& capture_;
+  CaptureSource& capture_;
   Folders folders_;
   Settings settings_;
   StandInVideoWindows video_;

@@ -8,10 +8,10 @@
 
 #include "app/engine/sources/folder_frame_source.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/still_name.h"
+#include "app/engine/stills/still_name.h"
 #include "app/engine/testing/replay/headless_engine.h"
 #include "app/engine/testing/replay/stills_on_disk.h"
-#include "app/engine/motion_detector.h"
+#include "app/engine/seams/motion_detector.h"
 #include "platform/files.h"
 
 namespace vorlane {

@@ -13,7 +13,7 @@
 #include "app/engine/macros.h"
 #include "app/engine/sources/synthetic_frame_source.h"
 #include "app/engine/engine.h"
-#include "app/engine/null_services.h"
+#include "app/standins/null_services.h"
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/stand_in_tool_windows.h"

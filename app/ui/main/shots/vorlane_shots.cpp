@@ -11,7 +11,7 @@
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {

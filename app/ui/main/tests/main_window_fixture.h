@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "app/engine/engine.h"
-#include "app/engine/null_services.h"
-#include "app/engine/stand_in_services.h"
-#include "app/engine/stand_in_video_windows.h"
+#include "app/standins/null_services.h"
+#include "app/standins/stand_in_services.h"
+#include "app/standins/stand_in_video_windows.h"
 #include "app/engine/testing/scripted_motion_detector.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
@@ -63,7 +63,7 @@ class MainWindowFixture : public ProgramFolderTest {
   Settings settings_;
   FakeCapture capture_;
   StandInVideoWindows video_;
-  FakeWebServer web_;
+  ScriptedWebServer web_;
   StandInPTZController ptz_;
   ScriptedMotionDetector detector_;
   NullEngineParts parts_{clock_};

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "app/resources/builtin_pictures.h"
-#include "app/settings/picture_address.h"
+#include "app/standins/picture_address.h"
 #include "app/settings/command_line.h"
-#include "app/settings/profile_load.h"
+#include "app/ui/main/profile_load.h"
 #include "app/ui/main/tests/main_window_fixture.h"
 
 namespace vorlane::testing {
@@ -32,7 +32,7 @@ class ProfileLoadTest : public MainWindowFixture {
 
   bool Load(const std::string& name = "Home") {
     ProfileLoadTargets targets{*main_, video_, capture_, *engine_, tools_, web_, ptz_, options_};
-    return settings_.Load(name, targets);
+    return ApplyProfile(settings_, name, targets);
   }
 
   Folders folders_;

@@ -14,13 +14,13 @@
 #include <functional>
 #include <unistd.h>
 
-#include "app/settings/daily_log.h"
-#include "app/settings/profile_load.h"
+#include "app/common/daily_log.h"
+#include "app/ui/main/profile_load.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/ui/main/shutdown_signals.h"
-#include "app/ui/message_box.h"
+#include "app/common/message_box.h"
 #include "platform/files.h"
 #include "platform/oledate.h"
 

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/settings/daily_log.h"
+#include "app/common/daily_log.h"
 #include "app/settings/settings.h"
 #include "platform/files.h"
 #include "platform/oledate.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/capture_control.h"
+#include "app/engine/seams/capture_source.h"
 #include "app/engine/testing/fake_tool_windows.h"
-#include "app/engine/web_server.h"
+#include "app/engine/seams/web_server.h"
 #include "app/ui/system_tray.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane::testing {
 
 // Each Connect takes the next scripted result (true when none is left) and records its call.
-class FakeCapture final : public CaptureControl {
+class FakeCapture final : public CaptureSource {
  public:
   struct Call {
     std::string driver;
@@ -55,7 +55,7 @@ class FakeCapture final : public CaptureControl {
   int32_t flip_ = 0;
 };
 
-class FakeWebServer final : public WebServer {
+class ScriptedWebServer final : public WebServer {
  public:
   bool startResult = false;
   std::vector<std::string> calls;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/engine.h"
-#include "app/engine/null_services.h"
+#include "app/standins/null_services.h"
 #include "app/engine/testing/scripted_motion_detector.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
@@ -58,7 +58,7 @@ class VideoWindowsSaveTest : public ProgramFolderTest {
   FakeCapture capture_;
   StandInPTZController ptz_;
   FakeToolWindows tools_;
-  FakeWebServer web_;
+  ScriptedWebServer web_;
   FakeTray tray_;
   ScriptedMotionDetector detector_;
   NullEngineParts parts_{clock_};

@@ -13,7 +13,7 @@
 #include "app/engine/testing/engine_fakes.h"
 #include "app/engine/testing/fake_tool_windows.h"
 #include "app/engine/testing/scripted_motion_detector.h"
-#include "app/engine/triggers.h"
+#include "app/engine/detection/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "app/ui/video/video_stream_windows.h"

@@ -1,0 +1,33 @@
+// The sound player interface: sound files played without waiting. The built-in player
+// (QSoundEffect) and the functions that use the installed one are app/ui/sound.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vorlane {
+
+class SoundPlayer {
+ public:
+  virtual ~SoundPlayer() = default;
+  virtual bool IsPlaying() const = 0;
+  virtual void Play(const std::string& path) = 0;
+};
+
+// Records what it is asked to play; a sound plays until Finish.
+class FakeSoundPlayer final : public SoundPlayer {
+ public:
+  bool IsPlaying() const override { return playing_; }
+  void Play(const std::string& path) override {
+    played_.push_back(path);
+    playing_ = true;
+  }
+  void Finish() { playing_ = false; }
+  const std::vector<std::string>& Played() const { return played_; }
+
+ private:
+  bool playing_ = false;
+  std::vector<std::string> played_;
+};
+
+}  // namespace vorlane

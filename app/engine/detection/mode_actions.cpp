@@ -1,0 +1,96 @@
+// The web camera and time-lapse actions, the processed frame every mode makes and the deferred
+// jobs the actions queue.
+#include "app/engine/detection/mode_actions.h"
+
+#include <QImage>
+
+#include <cstring>
+
+#include "app/engine/seams/recording.h"
+#include "app/engine/seams/video_windows.h"
+#include "app/common/daily_log.h"
+#include "app/common/error_report.h"
+#include "app/settings/settings.h"
+#include "imaging/dib_painter.h"
+#include "platform/errors.h"
+
+namespace vorlane {
+
+void CopyPicture(const DIBSection& source, DIBSection& target) {
+  if (source.IsEmpty()) return;
+  if (target.Width() != source.Width() || target.Height() != source.Height() || target.IsEmpty()) {
+    if (!target.CreateForOverwrite(source.Width(), source.Height())) return;
+  }
+  std::memcpy(target.PointerToBits(), source.PointerToBits(), source.Bits().size());
+}
+
+void ModeActions::MakeProcessedFrame() {
+  DIBSection& frame = context_.CurrentFrameDIB;
+  const QImage* zoomed = services_.settings.DetectionSaveZoomed ? &services_.video.ZoomedPicture() : nullptr;
+  if (zoomed && !zoomed->isNull()) {
+    frame.CreateFromPicture(*zoomed);
+  } else {
+    // The overlay goes on the copy: the motion picture stays clean for the motion window, which
+    // draws its own.
+    if (context_.MotionPicture.IsEmpty()) return;
+    CopyPicture(context_.MotionPicture, frame);
+    if (services_.settings.OverlayEnabled) {
+      DIBPainter painter(frame);
+      if (painter.IsActive()) {
+        overlayPosition_ = {};
+        DrawOverlay(painter.Painter(), frame.Width(), frame.Height(), overlayPosition_);
+      }
+    }
+  }
+  context_.CurrentFrameJpeg.Invalidate();
+  context_.State.ImageAvailable = true;
+}
+
+void ModeActions::ProcessStillFrame() {
+  services_.video.UpdateZoomed();
+  MakeProcessedFrame();
+  services_.recording.SaveMonitorFeed(false);
+}
+
+bool ModeActions::ActionWebcam() {
+  ProcessStillFrame();
+  try {
+    if (!context_.Stills.SaveJpegWithMetadata(services_.settings.WebcamCaptureFile))
+      RaiseError(err::kPathFileAccess, "Path/File access error");
+  } catch (...) {
+    const ErrorInfo error = CurrentError();
+    WriteLog("Error saving webcam image: " + std::to_string(error.number) + ", " + error.description);
+  }
+  FireJob(services_.settings.ConnectUseDialUp ? "dialup" : "upload");
+  return false;
+}
+
+bool ModeActions::ActionTimelapse() {
+  ProcessStillFrame();
+  MonitoringState& state = context_.State;
+  const MonotonicTime now = services_.clock.Monotonic();
+  const auto interval = std::chrono::seconds(services_.settings.DetectionTimelapseInterval);
+  if (!state.LastSnapshotMonotonic ||
+      std::chrono::floor<std::chrono::seconds>(now - *state.LastSnapshotMonotonic) >= interval) {
+    state.LastSnapshotMonotonic = now;
+    state.LastSnapshotTime = OleNow(services_.clock);
+    context_.Stills.SaveMotionImage(false);
+  }
+  QueueAlertJobs(false);
+  return false;
+}
+
+void ModeActions::FireJob(const char* id) { async_.FireThread(QString::fromLatin1(id)); }
+
+// "dialup" alone with a dial-up connection, else "email" then "upload"; motion first queues "execute".
+void ModeActions::QueueAlertJobs(bool withExecute) {
+  if (withExecute) FireJob("execute");
+  if (services_.settings.ConnectUseDialUp) {
+    FireJob("dialup");
+  } else {
+    FireJob("email");
+    FireJob("upload");
+  }
+}
+
+}  // namespace vorlane

@@ -1,0 +1,165 @@
+#include "app/engine/stills/still_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/engine/stills/day_index.h"
+#include "app/engine/stills/still_metadata.h"
+#include "app/common/daily_log.h"
+#include "app/settings/settings.h"
+#include "imaging/digital_signature.h"
+#include "imaging/intel_jpeg_library.h"
+#include "platform/errors.h"
+#include "platform/fd_io.h"
+#include "platform/files.h"
+#include "platform/unique_fd.h"
+
+namespace vorlane {
+namespace {
+
+constexpr mode_t kStillMode = 0644;
+
+// "yyyymmddhhmmss", the trailer's saving time.
+std::string TrailerTime(OleDate when) {
+  const DateFields f = OleToFields(when);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", f.year, f.month, f.day, f.hour, f.minute, f.second);
+  return text;
+}
+
+bool PathTaken(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+StillFiles::StillFiles(Settings& settings, const DIBSection& currentFrame, FrameJpeg& jpeg, const Clock& clock)
+    : settings_(settings), currentFrame_(currentFrame), jpeg_(jpeg), clock_(clock) {}
+
+const Bytes& StillFiles::CurrentFrameJpeg() { return jpeg_.Get(currentFrame_, settings_.MainSaveQuality); }
+
+Bytes StillFiles::MakeJpegWithMetadata(const StillProperties& extra) {
+  Bytes still;
+  BuildStill(still, extra);
+  return still;
+}
+
+bool StillFiles::SaveJpegWithMetadata(const std::string& path, const StillProperties& extra) {
+  BuildStill(still_, extra);
+  return WriteFileAtomic(path, still_, kStillMode);
+}
+
+void StillFiles::BuildStill(Bytes& out, const StillProperties& extra) {
+  try {
+    const Bytes& jpeg = CurrentFrameJpeg();
+    PropertySet bag;
+    bag.WriteProperty("Version", PropertyValue::String(StillVersionText()));
+    bag.WriteProperty("ID", PropertyValue::String(settings_.MainGUID));
+    bag.WriteProperty("Time", PropertyValue::Date(OleNow(clock_)));
+    for (const auto& [name, value] : extra) bag.WriteProperty(name, value);
+    out.assign(jpeg.begin(), jpeg.end());
+    AddMetaData(out, bag);
+    AppendSignature(out, settings_.MainGUID + TrailerTime(OleNow(clock_)));
+  } catch (const ComError& e) {
+    LogEncodeFailure(e.number, e.text);
+    throw;
+  } catch (const std::bad_alloc&) {
+    LogEncodeFailure(err::kOutOfMemory, RuntimeErrorText(err::kOutOfMemory));
+    throw;
+  }
+}
+
+void StillFiles::LogEncodeFailure(long number, const std::string& description) const {
+  WriteLog("Error " + std::to_string(number) + " (" + description + ") has occured saving a JPG on line 0");
+  WriteLog("Bitmap buffer=" + std::to_string(currentFrame_.SizeImage()) +
+           ", JPG buffer=" + std::to_string(JpegBufferSize(currentFrame_)) +
+           ", Width=" + std::to_string(currentFrame_.Width()) + ", Height=" + std::to_string(currentFrame_.Height()));
+}
+
+std::string StillFiles::NextImageName(OleDate when) {
+  const std::string stamp = StillStamp(when);
+  const std::string folder = StillsFolder();
+  for (int sequence = sequence_.Next(stamp); sequence != 0; sequence = sequence_.Next(stamp)) {
+    std::string name = RelativeStillName(when, sequence);
+    if (folder.empty() || !PathTaken(folder + name)) return name;
+  }
+  if (stamp != exhaustedStamp_) {
+    exhaustedStamp_ = stamp;
+    WriteLog("Still not saved: " + std::to_string(kMaxStillsPerSecond) + " stills in second " + stamp);
+  }
+  return {};
+}
+
+void StillFiles::SaveMotionImage(bool motion) {
+  const auto now = clock_.Now();
+  const auto second = std::chrono::floor<std::chrono::seconds>(now);
+  const OleDate when = TimeTToOle(std::chrono::system_clock::to_time_t(second));
+  BuildStill(still_, {{"Motion", PropertyValue::Boolean(motion)}});
+
+  const std::string name = WriteUnderNextName(when);
+  if (name.empty()) return;
+  saveFailureLogged_ = false;
+
+  std::string error;
+  const IndexRecord record = StillRecord(when, SuffixValue(name[name.size() - 5]));
+  if (!AppendDayIndexRecord(ParentFolder(StillsFolder() + name), record, error))
+    WriteLog("Index record not written for " + name + ": " + error);
+  recentImages_.Add(name);
+  if (AddImage) {
+    const DateFields f = OleToFields(when);
+    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count() / 10;
+    const int32_t time = 1000 * (f.hour * 3600 + f.minute * 60 + f.second) + static_cast<int32_t>(hundredths);
+    AddImage(static_cast<int32_t>(DayNumber(when)), time, FileNameOf(name));
+  }
+}
+
+std::string StillFiles::WriteUnderNextName(OleDate when) {
+  const std::string folder = StillsFolder();
+  if (folder.empty()) {
+    LogSaveFailure("Still not saved: no stills folder is set");
+    return {};
+  }
+  for (;;) {
+    std::string name = NextImageName(when);
+    if (name.empty()) return name;  // the second's names are used up (logged)
+    const std::string path = folder + name;
+    std::string error = "cannot make its folder";
+    const Written written = MakePath(ParentFolder(path)) ? WriteNewStill(path, error) : Written::No;
+    if (written == Written::Yes) return name;
+    if (written == Written::No) {
+      LogSaveFailure("Still not saved: " + path + ": " + error);
+      return {};
+    }
+  }
+}
+
+StillFiles::Written StillFiles::WriteNewStill(const std::string& path, std::string& error) const {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStillMode));
+  if (!fd.Valid()) {
+    if (errno == EEXIST) return Written::NameTaken;
+    error = std::strerror(errno);
+    return Written::No;
+  }
+  if (WriteAll(fd.Get(), still_.data(), still_.size()) && fd.Close()) return Written::Yes;
+  error = std::strerror(errno);
+  ::unlink(path.c_str());
+  return Written::No;
+}
+
+void StillFiles::LogSaveFailure(const std::string& text) {
+  if (saveFailureLogged_) return;
+  saveFailureLogged_ = true;
+  WriteLog(text + " (further failures are not logged until a still is saved)");
+}
+
+std::string StillFiles::StillsFolder() const { return WithSeparator(settings_.ActiveFolders().StillsFolder); }
+
+}  // namespace vorlane

@@ -1,0 +1,71 @@
+#include "app/engine/view/crosshairs.h"
+
+#include <algorithm>
+
+#include "app/settings/masks/colour.h"
+#include "app/common/round_to_long.h"
+#include "imaging/dib_painter.h"
+
+namespace vorlane {
+namespace {
+
+// Fills the pixels from (x0, y0) to (x1, y1), both included, in either order.
+class PixelLines {
+ public:
+  PixelLines(QPainter& painter, const QColor& colour) : painter_(painter), colour_(colour) {}
+
+  void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    painter_.fillRect(QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))),
+                      colour_);
+  }
+  // length pixels from (x, y) stepping by (dx, dy); nothing for a length below 1.
+  void Run(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t length) {
+    if (length < 1) return;
+    Line(x, y, x + dx * (length - 1), y + dy * (length - 1));
+  }
+
+ private:
+  QPainter& painter_;
+  QColor colour_;
+};
+
+}  // namespace
+
+void DrawCrossHairs(DIBSection& picture, int32_t x, int32_t y, int32_t size, int32_t style, int32_t colour) {
+  if (style < CrossHairsFull || style > CrossHairsCorners || size < 0) return;
+  DIBPainter painter(picture);
+  if (!painter.IsActive()) return;
+  PixelLines lines(painter.Painter(), ColourOf(colour));
+  const int32_t left = x - size, right = x + size, top = y - size, bottom = y + size;
+  const int32_t tick = RoundToLong(3.0 * size / 15.0);
+  switch (style) {
+    case CrossHairsFull:
+      lines.Line(x, 0, x, picture.Height() - 1);
+      lines.Line(0, y, picture.Width() - 1, y);
+      break;
+    case CrossHairsSmall:
+      lines.Line(left, y, right, y);
+      lines.Line(x, top, x, bottom);
+      break;
+    case CrossHairsBoundingBox:
+      lines.Line(left, top, left, bottom);
+      lines.Line(right, top, right, bottom);
+      for (const int32_t edge : {top, bottom}) {
+        lines.Run(left + 1, edge, 1, 0, tick);
+        lines.Run(right - 1, edge, -1, 0, tick);
+      }
+      lines.Run(left - 1, y, -1, 0, tick);
+      lines.Run(right + 1, y, 1, 0, tick);
+      break;
+    case CrossHairsCorners:
+      for (const auto& [cornerX, dx] : {std::pair{left, 1}, std::pair{right, -1}}) {
+        for (const auto& [cornerY, dy] : {std::pair{top, 1}, std::pair{bottom, -1}}) {
+          lines.Run(cornerX, cornerY, dx, 0, tick);
+          lines.Run(cornerX, cornerY, 0, dy, tick);
+        }
+      }
+      break;
+  }
+}
+
+}  // namespace vorlane

@@ -1,0 +1,53 @@
+// Stand-ins for the web server, the camera control and the AVI writer until the real ones land.
+#pragma once
+
+#include <functional>
+
+#include "app/engine/seams/timespan_recorder.h"
+#include "app/engine/seams/ptz_controller.h"
+#include "app/engine/seams/web_server.h"
+
+namespace vorlane {
+
+// Serves nothing: starting logs why and fails.
+class StandInWebServer final : public WebServer {
+ public:
+  // enabled tells whether the settings enable the server.
+  explicit StandInWebServer(std::function<bool()> enabled) : enabled_(std::move(enabled)) {}
+  void CheckServer() override;
+  bool StartServer() override;
+  void StopServer() override;
+  void SendMJPEGData() override {}
+  int32_t ViewerCount() override { return 0; }
+  void AddBandwidthChunk(int64_t) override {}
+
+ private:
+  std::function<bool()> enabled_;
+  bool running_ = false;
+};
+
+// Never connected; moves do nothing.
+class StandInPTZController final : public PTZController {
+ public:
+  void CheckController() override {}
+  bool Connected() const override { return false; }
+  void Move(int32_t, float) override {}
+  void Home() override {}
+  void NextPreset() override {}
+  void MoveFromCentre(int32_t, int32_t) override {}
+};
+
+// Opens nothing: every write reports that no file is open.
+class StandInTimespanRecorder final : public TimespanRecorder {
+ public:
+  void SetCompressorOptions(const std::string&) override {}
+  int32_t InitialiseAVI(const std::string&, int16_t, int16_t, int16_t, int16_t) override;
+  int32_t WriteBMPFromPtr(const DIBSection&) override;
+  void CloseAVI() override {}
+  std::string LastError() const override { return lastError_; }
+
+ private:
+  std::string lastError_;
+};
+
+}  // namespace vorlane
