@@ -78,8 +78,12 @@ PlaybackControl::~PlaybackControl() {
 
 void PlaybackControl::TakeLoadResults() {
   m_images = m_core->Images();
-  const std::string& timeLine = m_core->TimeLine();
-  m_timeLine = QByteArray(timeLine.data(), static_cast<qsizetype>(timeLine.size()));
+  TakeTimeLine();
+}
+
+void PlaybackControl::TakeTimeLine() {
+  m_coreTimeLine = m_core->TimeLine();
+  m_timeLine = QByteArray(m_coreTimeLine.data(), static_cast<qsizetype>(m_coreTimeLine.size()));
 }
 
 void PlaybackControl::SetCalendarChooser(CalendarChooser* chooser) { m_dialog->SetCalendarChooser(chooser); }
@@ -181,8 +185,8 @@ void PlaybackControl::AddImage(int32_t date, int32_t time, const QString& imageF
   day.dayNumber = date;
   day.FromDayNumber();
   m_core->AddImage(imageFilename.toStdString(), day.year, day.month, day.day, time / 60000, time % 60000);
-  const std::string& timeLine = m_core->TimeLine();
-  m_timeLine = QByteArray(timeLine.data(), static_cast<qsizetype>(timeLine.size()));
+  // Every 16th still rebuilds the timeline.
+  if (m_core->TimeLine() != m_coreTimeLine) TakeTimeLine();
 }
 
 void PlaybackControl::SeekFrame(int32_t frame, int16_t op) { m_core->SeekFrame(frame, op); }

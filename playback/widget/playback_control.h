@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
 
@@ -119,7 +120,9 @@ class PlaybackControl : public QWidget {
  private:
   friend class ControlEvents;
   friend class ControlRebuildSink;
+  // The pass count and the timeline of the load that just ended.
   void TakeLoadResults();
+  void TakeTimeLine();
 
   QString m_historyDir;
   bool m_looping = false;
@@ -128,6 +131,7 @@ class PlaybackControl : public QWidget {
   bool m_useFilename = false;
   bool m_updateOnSeek = false;
   QByteArray m_timeLine;
+  std::string m_coreTimeLine;  // the core's timeline when it was last taken
   bool m_aviControlsVisible = false;
   QString m_browsePath;
 

@@ -119,8 +119,7 @@ void PlayerDialog::ScrollSpeedSlider(int32_t code, int32_t position) {
       break;
   }
   m_speedSliderPos = p;
-  m_core.SetSpeed(7 - p);
-  m_speedSlider->setSliderPosition(p);
+  m_core.SetSpeed(7 - p);  // moves the slider to p
 }
 
 bool PlayerDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -58,6 +58,18 @@ TEST_F(ControlTest, AddImageFilesTheStillByDayNumberAndMillisecondsOfTheDay) {
   EXPECT_EQ(control.GetOtherFrame(0), "20060113/a.jpg");
 }
 
+TEST_F(ControlTest, AWrittenTimeLineLastsUntilTheNextTimelineRebuild) {
+  control.SetDate(-1);  // today, 1 June 2024: added stills go into the day list
+  EXPECT_EQ(control.Date(), testing::DayNumberOf(2024, 6, 1));
+  control.SetTimeLine("mine");
+  const int32_t today = control.Date();
+  for (int i = 0; i < 15; ++i) control.AddImage(today, 3600000 + i * 1000, QString("s%1.jpg").arg(i));
+  EXPECT_EQ(control.TimeLine(), "mine");
+  control.AddImage(today, 3700000, "s15.jpg");  // every 16th still rebuilds the timeline
+  ASSERT_EQ(control.TimeLine().size(), 1440);
+  EXPECT_EQ(static_cast<unsigned char>(control.TimeLine()[60]), 255);
+}
+
 TEST_F(ControlTest, WritingTheDateLoadsNothing) {
   LoadMinutes({600, 601});
   control.SetDate(testing::DayNumberOf(2024, 3, 16));
