@@ -143,6 +143,18 @@ TEST_F(CalendarPopupTest, TheLastDayRollsOnWhenTheMonthIsShorter) {
   EXPECT_EQ(leap->Chosen().year, 1970);
 }
 
+TEST_F(CalendarPopupTest, NamesTheMonthsInTheUsersLanguage) {
+  CalendarRequest request;
+  request.shown.month = 2;
+  request.locale = QLocale(QLocale::Japanese, QLocale::Japan);
+  CalendarPopup japanese(request);
+  EXPECT_EQ(japanese.MonthList()->count(), 12);
+  EXPECT_EQ(japanese.MonthList()->itemText(0), QString::fromUtf8("1月"));
+  EXPECT_EQ(japanese.MonthList()->currentText(), QString::fromUtf8("2 月"));
+  request.locale = QLocale(QLocale::French, QLocale::France);
+  EXPECT_EQ(CalendarPopup(request).MonthList()->currentText(), "Fevrier");
+}
+
 TEST_F(CalendarPopupTest, TodayShowsTheClocksDate) {
   auto popup = Open(2020, 5, 5);
   popup->ShowToday();
