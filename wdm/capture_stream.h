@@ -50,6 +50,7 @@ class CaptureStream {
   // Signals the thread, joins it, stops streaming and unmaps. Safe to call twice.
   void Stop();
 
+  const v4l2_format& Source() const { return setup_.source; }
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
 

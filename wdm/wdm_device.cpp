@@ -108,6 +108,7 @@ std::string WDMDevice::DeviceName() {
 void WDMDevice::SelectDevice(const std::string& DevName) {
   StopCapture();
   path_.clear();
+  format_.reset();
   const DeviceList list = DeviceList::Read(io_);
   const DeviceList::Match match = list.Find(DevName);
   if (!match.recognised) {
@@ -342,9 +343,13 @@ void WDMDevice::DeviceParameters(const std::string& settings) {
   pending_ = true;
   if (!state->format) return;
   const DeviceFormat& wanted = *state->format;
-  const bool changed = !stream_ || !format_ || *format_ != wanted ||
-                       stream_->Width() != static_cast<int32_t>(wanted.width) ||
-                       stream_->Height() != static_cast<int32_t>(wanted.height);
+  bool changed = true;
+  if (stream_) {
+    const v4l2_pix_format& running = stream_->Source().fmt.pix;
+    const int32_t rate = wanted.rateDenominator != 0 ? int32_t(wanted.rateNumerator / wanted.rateDenominator) : fps_;
+    changed = running.pixelformat != wanted.fourcc || running.width != wanted.width ||
+              running.height != wanted.height || running.field != wanted.field || rate != fps_;
+  }
   if (changed) ChangeFormat(wanted);
 }
 
