@@ -13,6 +13,7 @@
 
 #include "capture/vlframix.h"
 #include "netcapture/netcapture.h"
+#include "wdm/register.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   if (!haveDriver || (!screenshot.empty() && frames < 1)) return Usage();
 
   vorlane::netcapture::RegisterNetCapture();
+  vorlane::RegisterWDMDevice();
   vorlane::VLFramix control;
   control.setWindowTitle(QString::fromStdString("Vorlane capture: " + driver));
   control.AutoSize(true);
