@@ -118,7 +118,7 @@ bool FakeV4l2Device::Deliver(const std::vector<uint8_t>& data) {
     Buffer& buffer = node->buffers[index];
     if (!buffer.queued) continue;
     const size_t size = std::min(data.size(), buffer.memory.size());
-    std::memcpy(buffer.memory.data(), data.data(), size);
+    if (size > 0) std::memcpy(buffer.memory.data(), data.data(), size);
     buffer.bytesused = static_cast<uint32_t>(size);
     buffer.queued = false;
     node->done.push_back(index);
@@ -402,6 +402,21 @@ int FakeV4l2Device::NodeIoctl(Node& node, int fd, unsigned long request, void* a
       input->std = scripted.standards;
       input->tuner = 0;
       if (index == state.input && node.noSignal) input->status = V4L2_IN_ST_NO_SIGNAL;
+      return 0;
+    }
+    case VIDIOC_ENUMSTD: {
+      static const std::pair<v4l2_std_id, const char*> kStandards[] = {
+          {V4L2_STD_PAL, "PAL"}, {V4L2_STD_NTSC, "NTSC"}, {V4L2_STD_SECAM, "SECAM"}};
+      auto* standard = static_cast<v4l2_standard*>(arg);
+      const bool analogue = std::any_of(script.inputs.begin(), script.inputs.end(),
+                                        [](const FakeInput& input) { return input.standards != 0; });
+      if (!analogue) return Fail(ENODATA);
+      if (standard->index >= 3) return Fail(EINVAL);
+      const uint32_t index = standard->index;
+      *standard = {};
+      standard->index = index;
+      standard->id = kStandards[index].first;
+      CopyName(standard->name, sizeof standard->name, kStandards[index].second);
       return 0;
     }
     case VIDIOC_G_STD:
