@@ -170,6 +170,24 @@ bool CaptureStream::NoSignal() {
   return (input.status & V4L2_IN_ST_NO_SIGNAL) != 0;
 }
 
+std::shared_ptr<DIBSection> CaptureStream::FreePicture() {
+  std::unique_ptr<DIBSection> picture;
+  {
+    std::lock_guard lock(pool_->mutex);
+    if (!pool_->spare.empty()) {
+      picture = std::move(pool_->spare.back());
+      pool_->spare.pop_back();
+    }
+  }
+  if (!picture) picture = std::make_unique<DIBSection>();
+  return std::shared_ptr<DIBSection>(picture.release(), [pool = pool_](DIBSection* released) {
+    std::unique_ptr<DIBSection> owned(released);
+    std::lock_guard lock(pool->mutex);
+    // The cell's frame, a frame in hand-over and a preview frame are the most in use at once.
+    if (pool->spare.size() < 3) pool->spare.push_back(std::move(owned));
+  });
+}
+
 void CaptureStream::Convert(const uint8_t* data, size_t size) {
   bool forRequest = false;
   {
@@ -180,7 +198,7 @@ void CaptureStream::Convert(const uint8_t* data, size_t size) {
   const bool forPreview = preview != nullptr && preview->ReadyForPreview();
   if (!forRequest && !forPreview) return;
 
-  auto picture = std::make_shared<DIBSection>();
+  std::shared_ptr<DIBSection> picture = FreePicture();
   const int32_t rows = static_cast<int32_t>(setup_.source.fmt.pix.height);
   if (NoSignal()) {
     if (!picture->Create(width_, height_)) return;

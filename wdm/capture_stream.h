@@ -72,6 +72,8 @@ class CaptureStream {
   // Handles one dequeued buffer; false when the thread must end.
   bool TakeBuffer();
   void Convert(const uint8_t* data, size_t size);
+  // A picture whose pixels come back to the pool when its last holder lets it go.
+  std::shared_ptr<DIBSection> FreePicture();
   bool NoSignal();
   void LogOnce(const std::string& kind, const std::string& line);
   void Unmap();
@@ -86,6 +88,12 @@ class CaptureStream {
   int32_t height_ = 0;
   std::vector<Buffer> buffers_;
   std::vector<uint8_t> packed_;
+  struct PicturePool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<DIBSection>> spare;
+  };
+  // Shared with the pictures' deleters: frames may outlive the stream.
+  std::shared_ptr<PicturePool> pool_ = std::make_shared<PicturePool>();
   bool streaming_ = false;
   UniqueFd stop_;
   std::thread thread_;
