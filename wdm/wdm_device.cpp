@@ -47,6 +47,10 @@ std::string OpenFailure(const std::string& path, int error) {
   return text;
 }
 
+std::string Busy(const std::string& path) {
+  return "The video device " + path + " is busy (" + std::strerror(EBUSY) + "). Another program may be using it.";
+}
+
 bool SingleField(uint32_t field) {
   return field == V4L2_FIELD_TOP || field == V4L2_FIELD_BOTTOM || field == V4L2_FIELD_ALTERNATE;
 }
@@ -205,7 +209,7 @@ void WDMDevice::StartCapture() {
   source.fmt.pix.width = static_cast<uint32_t>(requestedWidth_);
   source.fmt.pix.height = static_cast<uint32_t>(requestedHeight_);
   if (io_.Ioctl(fd_, VIDIOC_S_FMT, &source) != 0) {
-    lastError_ = errno == EBUSY ? OpenFailure(path_, EBUSY) : kNoFormat;
+    lastError_ = errno == EBUSY ? Busy(path_) : kNoFormat;
     StopCapture();
     return;
   }

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <thread>
 
+#include <fcntl.h>
+
 #include "imaging/intel_jpeg_library.h"
 #include "wdm/tests/wdm_test_support.h"
 
@@ -230,6 +232,29 @@ TEST_F(WdmHandOver, OpenRefusedNamesTheNodeAndTheReason) {
     EXPECT_EQ(Wait(), 0);
     io_.FailOpens(path_, 0);
   }
+}
+
+TEST_F(WdmHandOver, ARefusedSizeOrABusyNodeStopsTheStart) {
+  FakeNodeScript refusing;
+  refusing.card = "Refusing";
+  refusing.refusedSizes = {{320, 240}};
+  const std::string path = io_.AddNode(refusing);
+  device_->SelectDevice("Refusing");
+  device_->SetStreamProperties({320, 240, 15});
+  device_->CaptureDevice(cell_, nullptr);
+  EXPECT_EQ(device_->LastError(), "Could not set the capture device to a compatible video format.");
+  EXPECT_EQ(io_.State(path).openDescriptors, 0);
+  EXPECT_EQ(Wait(), 0);
+
+  // Another program holds buffers of the node.
+  const int other = io_.Open(path_, O_RDWR);
+  v4l2_requestbuffers buffers{2, V4L2_BUF_TYPE_VIDEO_CAPTURE, V4L2_MEMORY_MMAP, 0, 0, {0}};
+  ASSERT_EQ(io_.Ioctl(other, VIDIOC_REQBUFS, &buffers), 0);
+  device_->SelectDevice("Fake Camera");
+  device_->CaptureDevice(cell_, nullptr);
+  EXPECT_EQ(device_->LastError(),
+            "The video device /dev/video0 is busy (Device or resource busy). Another program may be using it.");
+  io_.Close(other);
 }
 
 TEST_F(WdmHandOver, ShortAndEmptyBuffersAreDroppedAndLoggedOnce) {
