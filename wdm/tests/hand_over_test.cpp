@@ -62,6 +62,7 @@ TEST_F(WdmHandOver, RequestAcknowledgeAndDoneUnderEveryFlip) {
     EXPECT_EQ(PixelAt(*frame, c.whiteX, c.whiteY), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(PixelAt(*frame, 639 - c.whiteX, 479 - c.whiteY), (std::array<int, 3>{0, 0, 0}));
   }
+  EXPECT_EQ(io_.State(path_).streamOns, 1);  // a new flip mode needs no restart
 }
 
 TEST_F(WdmHandOver, TheFrameStaysUnchangedUntilTheNextRequest) {
