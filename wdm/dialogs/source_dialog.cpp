@@ -25,7 +25,7 @@ SourceDialog::SourceDialog(ConfigurableDevice& device, QWidget* parent) : QDialo
   for (const v4l2_query_ext_ctrl& control : WritableControls(io, fd)) {
     v4l2_control value{control.id, 0};
     if (io.Ioctl(fd, VIDIOC_G_CTRL, &value) != 0) continue;
-    original_[control.id] = value.value;
+    initial_[control.id] = value.value;
     const uint32_t id = control.id;
     const QString name = QString::fromUtf8(control.name, static_cast<int>(strnlen(control.name, sizeof control.name)));
     QWidget* editor = nullptr;
@@ -74,7 +74,7 @@ void SourceDialog::Apply(uint32_t id, int32_t value) {
 }
 
 void SourceDialog::Restore() {
-  for (const auto& [id, value] : original_) Apply(id, value);
+  for (const auto& [id, value] : initial_) Apply(id, value);
 }
 
 }  // namespace vorlane

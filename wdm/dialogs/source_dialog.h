@@ -23,7 +23,7 @@ class SourceDialog final : public QDialog {
   void Apply(uint32_t id, int32_t value);
 
   ConfigurableDevice& device_;
-  std::map<uint32_t, int32_t> original_;
+  std::map<uint32_t, int32_t> initial_;
 };
 
 }  // namespace vorlane
