@@ -94,9 +94,9 @@ std::vector<uint8_t> FakeV4l2Device::YuyvFrame(uint32_t width, uint32_t height, 
   return frame;
 }
 
-FakeV4l2Device::Node* FakeV4l2Device::Streaming() {
-  for (auto& [path, node] : nodes_)
-    if (node->state.streaming) return node.get();
+FakeV4l2Device::Node* FakeV4l2Device::Streaming(const std::string& path) {
+  for (auto& [nodePath, node] : nodes_)
+    if (node->state.streaming && (path.empty() || path == nodePath)) return node.get();
   return nullptr;
 }
 
@@ -110,9 +110,9 @@ void FakeV4l2Device::Drain(Node& node) {
   if (node.streamingFd >= 0) [[maybe_unused]] const ssize_t read = ::read(node.streamingFd, &count, sizeof count);
 }
 
-bool FakeV4l2Device::Deliver(const std::vector<uint8_t>& data) {
+bool FakeV4l2Device::Deliver(const std::vector<uint8_t>& data, const std::string& path) {
   std::lock_guard lock(mutex_);
-  Node* node = Streaming();
+  Node* node = Streaming(path);
   if (node == nullptr) return false;
   for (uint32_t index = 0; index < node->buffers.size(); ++index) {
     Buffer& buffer = node->buffers[index];
@@ -128,10 +128,10 @@ bool FakeV4l2Device::Deliver(const std::vector<uint8_t>& data) {
   return false;
 }
 
-void FakeV4l2Device::WaitConsumed() {
+void FakeV4l2Device::WaitConsumed(const std::string& path) {
   std::unique_lock lock(mutex_);
   consumed_.wait(lock, [&] {
-    const Node* node = Streaming();
+    const Node* node = Streaming(path);
     return node == nullptr || (node->gone ? node->goneSeen : node->done.empty() && node->dequeued == 0);
   });
 }

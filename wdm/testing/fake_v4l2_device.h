@@ -62,10 +62,11 @@ class FakeV4l2Device final : public V4l2Io {
   std::string AddNode(FakeNodeScript script = {});
   // Puts one frame into the first queued buffer of the streaming node: bytesused is the data's
   // size. False when no buffer is queued (the frame is lost, as on a device).
-  bool Deliver(const std::vector<uint8_t>& data);
+  // `path` names the node when several stream.
+  bool Deliver(const std::vector<uint8_t>& data, const std::string& path = {});
   // Waits until the capture thread has given back every delivered buffer (after Unplug: until it
   // was told the device is gone), or streaming stopped.
-  void WaitConsumed();
+  void WaitConsumed(const std::string& path = {});
   // The next dequeue fails with ENODEV, as when the camera is unplugged.
   void Unplug();
   void SetNoSignal(bool on);
@@ -126,7 +127,8 @@ class FakeV4l2Device final : public V4l2Io {
   void StopStreaming(Node& node);
   void Signal(Node& node);
   void Drain(Node& node);
-  Node* Streaming();
+  // The streaming node of that path, or the first streaming node for "".
+  Node* Streaming(const std::string& path);
 
   mutable std::mutex mutex_;
   std::condition_variable consumed_;

@@ -93,6 +93,34 @@ TEST_F(WdmHandOver, NoFramesTimeOutAfter8000MillisecondsThenANewRequest) {
   EXPECT_EQ(device_->LastError(), "Success");
 }
 
+TEST_F(WdmHandOver, TwoDevicesCaptureAtOnceEachWithItsOwnHandOver) {
+  FakeNodeScript second;
+  second.card = "Second Camera";
+  const std::string secondPath = io_.AddNode(second);
+  Start("Fake Camera", {320, 240, 15});
+  WDMDevice other(io_, clock_);
+  other.SelectDevice("Second Camera");
+  other.SetStreamProperties({320, 240, 15});
+  FrameCell otherCell;
+  other.CaptureDevice(otherCell, nullptr);
+  ASSERT_EQ(other.LastError(), "Success");
+
+  int32_t done = 0;
+  EXPECT_EQ(Wait(), 0);
+  other.WaitForFrame(done);
+  ASSERT_TRUE(io_.Deliver(FakeV4l2Device::YuyvFrame(320, 240, kWhite, 128, 128), secondPath));
+  io_.WaitConsumed(secondPath);
+  EXPECT_EQ(Wait(), 0);  // the first device's request is still open
+  done = 0;
+  other.WaitForFrame(done);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(PixelAt(*otherCell.frame, 0, 0), (std::array<int, 3>{255, 255, 255}));
+  ASSERT_TRUE(io_.Deliver(FakeV4l2Device::YuyvFrame(320, 240, kBlack, 128, 128), path_));
+  io_.WaitConsumed(path_);
+  EXPECT_EQ(Wait(), 1);
+  EXPECT_EQ(PixelAt(*cell_.frame, 0, 0), (std::array<int, 3>{0, 0, 0}));
+}
+
 TEST_F(WdmHandOver, WaitForFrameBeforeCaptureReturnsAtOnce) {
   device_->SelectDevice("Fake Camera");
   for (int i = 0; i < 2; ++i) {
