@@ -13,11 +13,11 @@ class SoundPlayer {
   virtual void Play(const std::string& path) = 0;
 };
 
-// Installs the player and returns the previous one; nullptr restores the built-in player
-// (QSoundEffect). The caller keeps ownership.
+// Installs the player and returns the previous one; nullptr leaves none. The caller keeps
+// ownership: the program installs its QtSoundPlayer while it runs.
 SoundPlayer* InstallSoundPlayer(SoundPlayer* player);
 
-// Starts the wave file unless a sound is already playing.
+// Starts the wave file unless a sound is already playing; nothing without a player.
 void PlaySoundFile(const std::string& path);
 
 // Records what it is asked to play; a sound plays until Finish.
