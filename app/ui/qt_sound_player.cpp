@@ -1,6 +1,7 @@
 #include "app/ui/qt_sound_player.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -9,7 +10,13 @@ namespace vorlane {
 
 QtSoundPlayer::QtSoundPlayer(std::function<void(const std::string&)> log) : log_(std::move(log)) {}
 
-QtSoundPlayer::~QtSoundPlayer() = default;
+QtSoundPlayer::~QtSoundPlayer() {
+  if (!effect_) return;
+  effect_.reset();
+  // The effect leaves its playing part to deleteLater; at the program's end no event loop runs
+  // again to delete it.
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 bool QtSoundPlayer::IsPlaying() const {
   return effect_ && (effect_->isPlaying() || effect_->status() == QSoundEffect::Loading);
