@@ -15,6 +15,7 @@
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/qt_sound_player.h"
 #include "app/ui/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
 #include "app/web/web_front_end.h"
@@ -72,6 +73,8 @@ class Program final : public StartupSteps {
   std::optional<int> EndStoppedStartup();
 
   std::vector<std::string> args_;
+  // Installed for PlaySoundFile while the program runs.
+  QtSoundPlayer sound_;
   bool usageOnly_ = false;
   bool running_ = false;
   bool stopRequested_ = false;
