@@ -16,7 +16,7 @@
 
 #include "app/engine/sources/memory_frame_source.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/testing/replay/headless_engine.h"
+#include "app/replay/headless_engine.h"
 #include "app/engine/seams/web_server.h"
 
 namespace {

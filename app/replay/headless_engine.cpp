@@ -1,4 +1,4 @@
-#include "app/engine/testing/replay/headless_engine.h"
+#include "app/replay/headless_engine.h"
 
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/macros.h"

@@ -12,8 +12,8 @@
 #include <set>
 
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/testing/replay/headless_engine.h"
-#include "app/engine/testing/replay/stills_on_disk.h"
+#include "app/replay/headless_engine.h"
+#include "app/replay/stills_on_disk.h"
 #include "app/engine/seams/web_server.h"
 #include "imaging/digital_signature.h"
 #include "platform/files.h"

@@ -1,4 +1,4 @@
-#include "app/engine/testing/replay/stills_on_disk.h"
+#include "app/replay/stills_on_disk.h"
 
 #include <algorithm>
 

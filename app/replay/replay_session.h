@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "app/engine/testing/replay/replay_options.h"
+#include "app/replay/replay_options.h"
 
 namespace vorlane {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine/testing/replay/replay_options.h"
+#include "app/replay/replay_options.h"
 
 namespace vorlane {
 namespace {

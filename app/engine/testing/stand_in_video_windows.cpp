@@ -1,4 +1,4 @@
-#include "app/standins/stand_in_video_windows.h"
+#include "app/engine/testing/stand_in_video_windows.h"
 
 #include <QPainter>
 

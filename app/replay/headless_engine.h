@@ -10,7 +10,7 @@
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
-#include "app/standins/stand_in_video_windows.h"
+#include "app/engine/testing/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 
 namespace vorlane {

@@ -1,4 +1,4 @@
-#include "app/engine/testing/replay/replay_session.h"
+#include "app/replay/replay_session.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -9,8 +9,8 @@
 #include "app/engine/sources/folder_frame_source.h"
 #include "app/engine/sources/synthetic_frame_source.h"
 #include "app/engine/stills/still_name.h"
-#include "app/engine/testing/replay/headless_engine.h"
-#include "app/engine/testing/replay/stills_on_disk.h"
+#include "app/replay/headless_engine.h"
+#include "app/replay/stills_on_disk.h"
 #include "app/engine/seams/motion_detector.h"
 #include "platform/files.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/engine/testing/replay/replay_options.h"
-#include "app/engine/testing/replay/replay_session.h"
+#include "app/replay/replay_options.h"
+#include "app/replay/replay_session.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "app/engine/testing/replay/replay_options.h"
+#include "app/replay/replay_options.h"
 
 #include <charconv>
 #include <cmath>
