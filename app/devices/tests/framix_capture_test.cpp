@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "app/devices/capture_sources.h"
+#include "app/common/message_box.h"
 #include "app/devices/framix_capture.h"
 #include "app/resources/builtin_pictures.h"
 #include "app/standins/picture_address.h"
+#include "capture/capture_types.h"
 #include "capture/parameters.h"
+#include "capture/vlframix.h"
 #include "capture/tests/capture_test_support.h"
 #include "netcapture/image_cap.h"
 #include "netcapture/netcapture.h"
@@ -184,6 +187,25 @@ TEST(FramixBuiltInPictureTest, ShowsThePictureAndKeepsIt) {
   EXPECT_EQ(sizeChanges, 1);
   EXPECT_EQ(capture.Parameters(), "");
   EXPECT_EQ(capture.Widget(), &capture.Control());
+}
+
+// A new address that fails asks through the program's message box whether to try another.
+TEST(FramixQuestionTest, FailedAddressAsksThroughTheMessageBox) {
+  OwnUserStore store;
+  RegisterCaptureSources();
+  ScriptedHttpServer server;
+  server.Play("/cam", Still(0));
+  FramixCapture capture;
+  ASSERT_TRUE(capture.Connect("Network device", "URL=" + server.Url("/cam")));
+  capture.Control().SetAddressDialog([&server](const std::string&) { return server.Url("/gone"); });
+  FakeMessageService boxes;
+  boxes.QueueAnswer(msgbox::kNo);
+  ScopedMessageService scoped(boxes);
+  capture.Control().ShowDialog(DialogSource);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].style, msgbox::kYesNo | msgbox::kCritical);
+  EXPECT_NE(boxes.Requests()[0].prompt.find("404"), std::string::npos) << boxes.Requests()[0].prompt;
+  EXPECT_EQ(capture.Parameters(), "URL=" + server.Url("/cam"));  // No keeps the old address
 }
 
 // The registered Elmo reader logs in with the per-user word, or "teal" while that is unset, when
