@@ -1,7 +1,7 @@
 #include "app/settings/profile_dump.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <set>
 
