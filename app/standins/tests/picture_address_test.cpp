@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "app/standins/builtin_picture_capture.h"
 #include "app/standins/picture_address.h"
 #include "capture/parameters.h"
 
@@ -42,26 +41,6 @@ TEST(ResourceAddressTest, ASecondEqualsEndsTheValue) {
   EXPECT_EQ(GetParameter("URL=Res://a=b/10/300", "URL"), "Res://a");
   EXPECT_EQ(GetParameter("URL=" + EscapeParameter("Res://a=b/10/300"), "URL"), "Res://a=b/10/300");
   EXPECT_FALSE(ParseResourceAddress(GetParameter("URL=Res://a=b/10/300", "URL")));
-}
-
-TEST(BuiltInPictureCaptureTest, OtherSourcesFailWithAReason) {
-  BuiltInPictureCapture capture;
-  EXPECT_EQ(capture.DriverCount(), 1);
-  EXPECT_FALSE(capture.Connect("Network device", "URL=http://192.168.1.20/image.jpg"));
-  EXPECT_NE(capture.LastError(), "");
-  EXPECT_FALSE(capture.Connect("Error", "URL=Res://x/10/999"));
-  EXPECT_NE(capture.LastError().find("Res://x/10/999"), std::string::npos);
-  EXPECT_EQ(capture.VideoWidth(), 0);
-  EXPECT_FALSE(capture.GetFrame());
-}
-
-// A profile keeps the address with the program file that wrote it; after a rebuild or a move that
-// file is gone, and the address still names this program's own picture.
-TEST(BuiltInPictureCaptureTest, AnAddressOfAProgramFileThatIsGoneReadsOurOwnPicture) {
-  BuiltInPictureCapture capture;
-  ASSERT_TRUE(capture.Connect("Error", "URL=Res:///gone/build/app/vorlane/10/300")) << capture.LastError();
-  EXPECT_TRUE(capture.GetFrame());
-  EXPECT_GT(capture.VideoWidth(), 0);
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ void PrepareWorkingFolder(Settings& s) {
 
 void ConnectSource(Settings& s, ProfileLoadTargets& t, MonitoringState& state) {
   if (t.options.OptionNoDevice) {
+    // No device or camera is opened; the windows show the built-in picture.
     state.DeviceConnected = false;
+    t.capture.Connect("Error", BuiltInPictureParameters(kPictureNoSource));
+    t.video.SetMotionFrame(t.capture.Picture());
     return;
   }
   for (;;) {

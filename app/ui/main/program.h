@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/standins/builtin_picture_capture.h"
+#include "app/devices/framix_capture.h"
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
@@ -84,7 +84,7 @@ class Program final : public StartupSteps {
   StartupOptions options_;
   Folders folders_;
   Settings settings_;
-  BuiltInPictureCapture capture_;
+  FramixCapture capture_;
   StandInPTZController ptz_;
   StandInToolWindows tools_;
   VideoStreamWindows video_;

@@ -44,7 +44,10 @@ TEST_F(ProfileLoadTest, NoDeviceOptionConnectsNothing) {
   options_.OptionDriverSet = true;  // "/n" wins over "/e"
   options_.OptionDriverID = "Network device";
   ASSERT_TRUE(Load());
-  EXPECT_TRUE(capture_.calls.empty());
+  ASSERT_EQ(capture_.calls.size(), 1u);
+  EXPECT_EQ(capture_.calls[0].driver, "Error");
+  EXPECT_EQ(capture_.calls[0].parameters, BuiltInPictureParameters(kPictureNoSource));
+  EXPECT_EQ(settings_.Driver, "");
   EXPECT_FALSE(engine_->State().DeviceConnected);
   EXPECT_EQ(settings_.CurrentProfile, "Home");
   EXPECT_NE(TodaysLog().find("Loading Home"), std::string::npos);
