@@ -12,7 +12,7 @@
 #include "app/common/message_box.h"
 #include "app/devices/framix_capture.h"
 #include "app/resources/builtin_pictures.h"
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 #include "capture/capture_types.h"
 #include "capture/parameters.h"
 #include "capture/vlframix.h"

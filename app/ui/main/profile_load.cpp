@@ -1,7 +1,7 @@
 #include "app/ui/main/profile_load.h"
 
 #include "app/resources/builtin_pictures.h"
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/monitoring_engine.h"

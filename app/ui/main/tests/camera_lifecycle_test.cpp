@@ -13,7 +13,7 @@
 #include "app/devices/framix_capture.h"
 #include "app/resources/builtin_pictures.h"
 #include "app/settings/command_line.h"
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 #include "app/ui/main/profile_load.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/ui/main/tests/main_window_fixture.h"

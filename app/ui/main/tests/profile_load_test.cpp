@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/resources/builtin_pictures.h"
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 #include "app/settings/command_line.h"
 #include "app/ui/main/profile_load.h"
 #include "app/ui/main/tests/main_window_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 #include "capture/parameters.h"
 
 namespace vorlane {

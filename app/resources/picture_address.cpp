@@ -1,4 +1,4 @@
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 
 #include <QCoreApplication>
 
