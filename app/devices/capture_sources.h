@@ -1,5 +1,5 @@
-// Registers the capture sources the capture control creates: the network camera readers, and the
-// local capture device once there is one. Called before the first control is made.
+// Registers the capture sources the capture control creates: the network camera readers and the
+// local V4L2 devices. Called before the first control is made.
 #pragma once
 
 #include <string>
