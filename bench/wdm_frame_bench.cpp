@@ -80,7 +80,8 @@ int SeamIoctl(void* io, int fd, unsigned long request, void* arg) {
 ssize_t NoRead(void*, int, void*, size_t) { return -1; }
 ssize_t NoWrite(void*, int, const void*, size_t) { return -1; }
 void NoClose(void*) {}
-const libv4l_dev_ops kOps = {nullptr, NoClose, SeamIoctl, NoRead, NoWrite, nullptr, nullptr, nullptr, nullptr, nullptr};
+const libv4l_dev_ops kOps = {nullptr, NoClose, SeamIoctl, NoRead, NoWrite, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr};
 
 void ConvertOnly(benchmark::State& state, Size size) {
   FakeV4l2Device io;

@@ -47,7 +47,7 @@ TEST(HistoryTool, PrintsTheDayAndWritesItsIndex) {
 }
 
 TEST(HistoryTool, RebuildsTheIndexesOfEveryFeedAndPrintsItsLines) {
-  testing::Sandbox box;
+  testing::TempFolder box;
   for (const char* feed : {"yard", "Gate"}) {
     testing::MakeFolder(box / feed + "/20240315");
     testing::Touch(box / feed + "/20240315/202403150001301.jpg");

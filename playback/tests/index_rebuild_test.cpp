@@ -74,7 +74,7 @@ class IndexRebuildTest : public ::testing::Test {
     return day;
   }
 
-  testing::Sandbox box;
+  testing::TempFolder box;
   FakeClock clock{testing::LocalTime(2024, 6, 1)};
   RecordingSink sink;
 };
@@ -148,7 +148,7 @@ TEST_F(IndexRebuildTest, RefusesASecondStartWhileRunning) {
 }
 
 TEST_F(IndexRebuildTest, DestroyedDuringAScanJoinsAndWritesNothing) {
-  testing::Sandbox memory(true);
+  testing::TempFolder memory(testing::TempFolder::InMemoryParent());
   const testing::StillDay day = testing::StillsEvery(5000, 17, 2);
   testing::MakeFolder(memory / "big/20240315");
   testing::LinkStills(memory / "big/20240315", day.names);

@@ -231,7 +231,9 @@ TEST(ElmoLoginTest, CameraReceivesThePerUserWordOrTheDefault) {
     ASSERT_FALSE(elmo.Commands().empty());
     const std::string login = elmo.Commands()[0];
     EXPECT_NE(login.find(expected + std::string(1, '\0')), std::string::npos);
-    if (!stored.empty()) EXPECT_EQ(login.find("teal"), std::string::npos);
+    if (!stored.empty()) {
+      EXPECT_EQ(login.find("teal"), std::string::npos);
+    }
   }
 }
 

@@ -47,7 +47,7 @@ TEST(CalendarGridTest, ACommonFebruaryFromSundayFillsFourRows) {
 }
 
 TEST(CalendarGridTest, MarksDaysWithAFolderOfTheirForm) {
-  testing::Sandbox box;
+  testing::TempFolder box;
   testing::MakeFolder(box / "20240305");
   testing::MakeFolder(box / "240309");
   testing::Touch(box / "20240307");  // a file is no day folder

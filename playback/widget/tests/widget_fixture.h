@@ -64,7 +64,7 @@ class ControlTest : public ::testing::Test {
   }
   PlayerDialog& Dialog() { return control.Dialog(); }
 
-  Sandbox box;
+  TempFolder box;
   FakeClock clock{LocalTime(2024, 6, 1)};
   PlaybackControl control{nullptr, clock, QLocale(QLocale::English, QLocale::UnitedKingdom)};
   SignalLog log{control};

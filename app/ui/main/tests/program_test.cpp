@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "app/common/daily_log.h"
-#include "app/engine/testing/replay/stills_on_disk.h"
+#include "app/replay/stills_on_disk.h"
 #include "app/settings/settings.h"
 #include "imaging/digital_signature.h"
 #include "platform/files.h"
