@@ -32,13 +32,23 @@ function(vorlane_add_gtest component name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30)
+  # An executable without a label of VORLANE_OPTIMISED_LABELS stays out of optimised_checks, and its
+  # tests get the label suite_only: a tree built for optimised_checks skips them, old builds too.
+  set(labels ${target_component} ${A_LABELS} suite_only)
+  foreach(label IN LISTS A_LABELS)
+    if(label IN_LIST VORLANE_OPTIMISED_LABELS)
+      set_property(GLOBAL APPEND PROPERTY VORLANE_OPTIMISED_TESTS ${name})
+      list(REMOVE_ITEM labels suite_only)
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY VORLANE_TEST_EXECUTABLES ${name})
   # Labels and environment are set by a script CTest reads after discovery: lists passed through
   # gtest_discover_tests(PROPERTIES) keep only their first item.
   set(properties_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
   file(WRITE "${properties_script}"
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "    LABELS \"${target_component};${A_LABELS}\" ENVIRONMENT \"${env}\")\n")
+    "    LABELS \"${labels}\" ENVIRONMENT \"${env}\")\n")
   foreach(group IN LISTS A_GROUPS)
     string(REPLACE "=" ";" pair "${group}")
     list(GET pair 0 suite)
@@ -46,7 +56,7 @@ function(vorlane_add_gtest component name)
     file(APPEND "${properties_script}"
       "  foreach(test IN LISTS ${name}_TESTS)\n"
       "    if(test MATCHES \"^${suite}\\\\.\")\n"
-      "      set_tests_properties(\${test} PROPERTIES LABELS \"${target_component};${A_LABELS};${label}\")\n"
+      "      set_tests_properties(\${test} PROPERTIES LABELS \"${labels};${label}\")\n"
       "    endif()\n"
       "  endforeach()\n")
   endforeach()
@@ -129,4 +139,27 @@ function(_vorlane_check_forbidden_link target library)
       endforeach()
     endif()
   endwhile()
+endfunction()
+
+# The target optimised_checks: every executable of the project that is no test executable, and the
+# test executables labelled with one of VORLANE_OPTIMISED_LABELS. A tree built this way runs
+# `ctest -E _NOT_BUILT$ -LE ^suite_only$`.
+function(vorlane_add_optimised_checks)
+  get_property(tests GLOBAL PROPERTY VORLANE_TEST_EXECUTABLES)
+  get_property(wanted GLOBAL PROPERTY VORLANE_OPTIMISED_TESTS)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE" AND NOT target IN_LIST tests)
+        list(APPEND wanted ${target})
+      endif()
+    endforeach()
+  endwhile()
+  add_custom_target(optimised_checks)
+  add_dependencies(optimised_checks ${wanted})
 endfunction()

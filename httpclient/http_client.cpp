@@ -24,13 +24,15 @@ class ActiveRequest {
 
 }  // namespace
 
-HTTPClient::HTTPClient(HttpTimeouts timeouts) : timeouts_(timeouts) { OpenSession(); }
+HTTPClient::HTTPClient(HttpTimeouts timeouts, const Clock& clock) : timeouts_(timeouts), clock_(clock) {
+  OpenSession();
+}
 
 HTTPClient::~HTTPClient() = default;
 
 void HTTPClient::OpenSession() {
   session_.reset();
-  auto session = std::make_unique<HttpTransfer>(timeouts_);
+  auto session = std::make_unique<HttpTransfer>(timeouts_, clock_);
   if (!session->Valid()) RaiseError(err::kInvalidCall);
   session_ = std::move(session);
 }

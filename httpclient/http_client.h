@@ -18,8 +18,8 @@ class HTTPClient {
   // Largest body GetResource returns; a longer one fails the call.
   static constexpr size_t kMaxBody = 32 * 1024 * 1024;
 
-  // Raises 5 when the HTTP session cannot be opened.
-  explicit HTTPClient(HttpTimeouts timeouts = {});
+  // Raises 5 when the HTTP session cannot be opened. The time-outs run on `clock`.
+  explicit HTTPClient(HttpTimeouts timeouts = {}, const Clock& clock = SystemClock::Instance());
   ~HTTPClient();
 
   // Sends GET, or POST with PostData's bytes when it is not empty, with SendHeaders as given,
@@ -48,6 +48,7 @@ class HTTPClient {
   void OpenSession();
 
   HttpTimeouts timeouts_;
+  const Clock& clock_;
   std::string userAgent_;
   std::unique_ptr<HttpTransfer> session_;
   std::string lastResponse_;

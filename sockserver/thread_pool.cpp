@@ -20,6 +20,8 @@ void ThreadPool::Run(std::function<void()> job) {
     changed_.notify_one();
     return;
   }
+  // A thread whose job has just ended is not idle yet; at the cap it takes the job when it is.
+  if (threads_.size() - ended_.size() >= maxThreads_) return;
   try {
     threads_.emplace_back([this] { Work(); });
   } catch (...) {

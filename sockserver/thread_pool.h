@@ -1,6 +1,6 @@
 // Reused threads for connections: each runs one job at a time. A job goes to an idle thread, or to
-// a new one when none is idle; a thread idle for `idleTime` ends. The owner bounds the number of
-// jobs at once, and so the number of threads.
+// a new one when none is idle and fewer than `maxThreads` run; otherwise it waits for the first
+// thread to finish its job. A thread idle for `idleTime` ends.
 #pragma once
 
 #include <chrono>
@@ -15,7 +15,7 @@ namespace vorlane {
 
 class ThreadPool {
  public:
-  explicit ThreadPool(std::chrono::milliseconds idleTime) : idleTime_(idleTime) {}
+  ThreadPool(std::chrono::milliseconds idleTime, size_t maxThreads) : idleTime_(idleTime), maxThreads_(maxThreads) {}
   // Waits for the running jobs and joins every thread.
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
@@ -30,6 +30,7 @@ class ThreadPool {
   void Work();
 
   const std::chrono::milliseconds idleTime_;
+  const size_t maxThreads_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void()>> jobs_;

@@ -32,7 +32,7 @@ int32_t NextConnectionNumber(int32_t last, const std::function<bool(int32_t)>& i
 
 VLWebServer::VLWebServer(WebServerOptions options)
     : options_(options), lastNumber_(options.firstConnectionNumber - 1) {
-  threads_.emplace(options_.idleThreadTime);
+  threads_.emplace(options_.idleThreadTime, MaxConnections());
   wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!wake_.Valid()) RaiseError(err::kCannotCreateObject);
   try {

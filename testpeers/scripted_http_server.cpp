@@ -80,7 +80,8 @@ bool RecordedRequest::HasHeader(std::string_view name) const {
   return false;
 }
 
-ScriptedHttpServer::ScriptedHttpServer(size_t maxConnections) : maxConnections_(maxConnections) {
+ScriptedHttpServer::ScriptedHttpServer(size_t maxConnections, FakeClock* stallClock)
+    : maxConnections_(maxConnections), stallClock_(stallClock) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   stopEvent_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (listener_ < 0 || stopEvent_ < 0) throw std::runtime_error("ScriptedHttpServer: no socket");
@@ -315,7 +316,13 @@ bool ScriptedHttpServer::SendAll(int socket, std::string_view bytes) const {
 
 void ScriptedHttpServer::WaitForClientToGo(int socket) const {
   char buffer[4096];
-  while (WaitReadable(socket)) {
+  for (;;) {
+    pollfd fds[2] = {{socket, POLLIN, 0}, {stopEvent_, POLLIN, 0}};
+    const int ready = poll(fds, 2, stallClock_ != nullptr ? 1 : -1);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready == 0) stallClock_->Advance(std::chrono::seconds(1));
+    if (ready <= 0) continue;
+    if (fds[1].revents != 0) return;
     const ssize_t n = recv(socket, buffer, sizeof buffer, 0);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
   }

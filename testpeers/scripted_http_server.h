@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "testpeers/http_script.h"
 
 namespace vorlane::testpeers {
@@ -33,7 +34,9 @@ struct RecordedRequest {
 
 class ScriptedHttpServer {
  public:
-  explicit ScriptedHttpServer(size_t maxConnections = 16);
+  // With a `stallClock`, each Stall moves that test clock one second a millisecond until the client
+  // goes away, so the client's time-outs run out at once while nothing more comes.
+  explicit ScriptedHttpServer(size_t maxConnections = 16, FakeClock* stallClock = nullptr);
   ~ScriptedHttpServer();
   ScriptedHttpServer(const ScriptedHttpServer&) = delete;
   ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
@@ -71,6 +74,7 @@ class ScriptedHttpServer {
   bool WaitGate(const std::string& name);
 
   size_t maxConnections_;
+  FakeClock* stallClock_;
   int listener_ = -1;
   int stopEvent_ = -1;
   uint16_t port_ = 0;

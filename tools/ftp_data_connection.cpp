@@ -57,11 +57,14 @@ void FtpDataConnection::Progress() {
 
 bool FtpDataConnection::WaitConnected(Limit limit, const Stop& stop) {
   const auto start = clock_.Monotonic();
+  // The clock is read after each wait, so a connection made in time counts however late it is seen.
+  bool late = false;
   for (;;) {
     if (state_ == State::Connected) return true;
     if (state_ != State::Connecting && state_ != State::Listening) return false;
-    if (stop() || clock_.Monotonic() - start > limit) return false;
+    if (stop() || late) return false;
     Progress();
+    late = clock_.Monotonic() - start > limit;
   }
 }
 

@@ -54,10 +54,12 @@ void LineConnection::Write(std::string_view bytes, size_t pieceSize, std::chrono
 
 std::optional<ProtocolReply> LineConnection::ReadReply(std::chrono::milliseconds limit) {
   const auto start = clock_.Monotonic();
+  // The limit is checked after each wait, never before the first: a reply that came in time is
+  // taken even when this thread was slow to look for it.
+  bool late = false;
   for (;;) {
     if (auto reply = reader_.Next()) return reply;
-    if (reader_.Overflowed() || peerClosed_ || !socket_.IsOpen()) return std::nullopt;
-    if (clock_.Monotonic() - start > limit) return std::nullopt;
+    if (reader_.Overflowed() || peerClosed_ || !socket_.IsOpen() || late) return std::nullopt;
     char buffer[4096];
     const ReceiveResult received =
         ReceiveSome(socket_, std::span(reinterpret_cast<uint8_t*>(buffer), sizeof buffer), DeadlineAfter(kSlice));
@@ -68,6 +70,7 @@ std::optional<ProtocolReply> LineConnection::ReadReply(std::chrono::milliseconds
     } else if (received.error != wsa::kTimedOut) {
       RaiseSocketError(received.error);
     }
+    late = clock_.Monotonic() - start > limit;
   }
 }
 

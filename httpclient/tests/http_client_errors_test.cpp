@@ -29,7 +29,7 @@ TEST(HttpClientErrors, EachFailureRaisesItsNumberAndLeavesThePreviousReply) {
     const char* label;
     HttpScript script;  // played on "/x"
     std::function<std::string(const ScriptedHttpServer&)> url;
-    bool shortReceive;  // only where the case waits for the receive time-out
+    bool shortReceive;  // only where the case waits for the receive time-out: keeps each real wait short
     long number;
   };
   const auto onServer = [](const char* target) {
@@ -63,12 +63,13 @@ TEST(HttpClientErrors, EachFailureRaisesItsNumberAndLeavesThePreviousReply) {
       {"no address", {}, [](const ScriptedHttpServer&) { return std::string("camera.local/x"); }, false, 13101},
   };
   for (const auto& c : cases) {
-    ScriptedHttpServer server;
+    FakeClock clock;  // moved by the server's stalls only
+    ScriptedHttpServer server(16, &clock);
     server.Play("/ok", HttpScript::Reply("HTTP/1.1 200 OK", {"Server: previous"}, "ok"));
     server.Play("/x", c.script);
     HttpTimeouts timeouts;
     if (c.shortReceive) timeouts.receive = 200ms;
-    HTTPClient client(timeouts);
+    HTTPClient client(timeouts, clock);
     client.GetResource(server.Url("/ok"));
     const std::string previous = client.ResponseHeaders;
 

@@ -86,8 +86,12 @@ void DataPort::Serve() {
   Socket connection;
   Endpoint peer;
   const auto start = std::chrono::steady_clock::now();
-  while (AcceptTcp(listener_, DeadlineAfter(kSlice), connection, peer) != 0) {
-    if (stopping_) return;
+  for (;;) {
+    // The stop is read before the try: a client that connected before the test stopped the port
+    // is still taken, however late this thread runs.
+    const bool last = stopping_;
+    if (AcceptTcp(listener_, DeadlineAfter(last ? 0ms : kSlice), connection, peer) == 0) break;
+    if (last) return;
     if (std::chrono::steady_clock::now() - start > kSafetyLimit) {
       timedOut_ = true;
       return;
