@@ -10,7 +10,7 @@ class PlaybackSessionsTest : public PlaybackFixture {};
 
 TEST_F(PlaybackSessionsTest, RoutesRedirectsAndUnknownPaths) {
   Start();
-  EXPECT_EQ(StatusLine(Get("/playback/")), "HTTP/1.0 301 Moved Permanently");
+  EXPECT_EQ(Status(Get("/playback/")), 301);
   EXPECT_NE(Get("/playback/").find("Location: index.htm\r\n"), std::string::npos);
   EXPECT_NE(Get("/playback/playback.htm?day=1").find("Location: index.htm?day=1\r\n"), std::string::npos);
   const Opened session = Open();

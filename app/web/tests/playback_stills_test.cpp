@@ -180,7 +180,7 @@ TEST_F(PlaybackStillsTest, TimelineGridsShowMarksAndBars) {
   EXPECT_EQ(red, 12);
   int half = 0;
   for (int y = 2; y <= 13; ++y) half += busy.At(2, y) == 5 ? 1 : 0;
-  EXPECT_EQ(half, 5);
+  EXPECT_EQ(half, 6);  // 103 / (207 / 12) = 5.97 rows, and a row shows while the bar is above it
   EXPECT_EQ(busy.At(3, 13), 4);
   // The smallest picture has a 1 x 1 inner area.
   EXPECT_EQ(TimelineGrid(5, 5, values).At(2, 2), 5);

@@ -16,8 +16,9 @@ class PlaybackStreamTest : public PlaybackFixture {
     Start();
     session = Open("?date=2026-12-11");
     Tick();
-    Cgi(session, "action.cgi", "&action=quality&quality=0");
+    Cgi(session, "image.cgi", "&quality=0");
     Cgi(session, "stream.cgi", "", 20);
+    head = NewParts().at(0);
   }
   // The parts queued on a connection since the last call, one text each.
   std::vector<std::string> NewParts(int32_t socket = 20) {
@@ -36,13 +37,14 @@ class PlaybackStreamTest : public PlaybackFixture {
 
   std::vector<Bytes> files;
   Opened session;
+  std::string head;
   std::map<int32_t, size_t> seen;
 };
 
 TEST_F(PlaybackStreamTest, HeadAndPartBytes) {
   OpenStream();
   const std::string boundary(kStreamBoundary);
-  EXPECT_EQ(NewParts().front(),
+  EXPECT_EQ(head,
             "HTTP/1.0 200 OK\r\nServer: Vorlane/3.1.2\r\nDate: Mon, 14 Dec 2026\r\n"
             "Content-Type: multipart/x-mixed-replace;boundary=\"" + boundary + "\"\r\n"
             "Pragma: no-cache\r\nCache-Control: no-cache\r\nExpires: -1\r\n\r\n--" + boundary + "\r\n");
@@ -100,6 +102,12 @@ TEST_F(PlaybackStreamTest, PlaysForwardsAtDoubleSpeedOnlyWhenTheConnectionHasRoo
   EXPECT_EQ(Field(parts[0], "Frame-Type"), "AtEnd");
   EXPECT_EQ(Field(parts[0], "Content-Type"), "Image/gif");
   EXPECT_EQ(sessions->Session(1)->PlayState, 0);
+  // Then a keep-alive part, and nothing more while stopped.
+  clock.Advance(std::chrono::milliseconds(500));
+  Tick();
+  parts = NewParts();
+  ASSERT_EQ(parts.size(), 1U);
+  EXPECT_EQ(Field(parts[0], "Frame-Type"), "Empty");
   clock.Advance(std::chrono::milliseconds(500));
   Tick();
   EXPECT_TRUE(NewParts().empty());
@@ -198,6 +206,7 @@ TEST_F(PlaybackStreamTest, AnIdleStreamCarriesOneEmptyPartEveryTenSeconds) {
 TEST_F(PlaybackStreamTest, AStillThatCannotBeShownStaysInItsSession) {
   OpenStream();
   WriteFileBytes(stills + "261211/2612111200000.jpg", ToBytes("not a picture"));
+  Action("quality&quality=48");
   const Opened other = Open("?date=2026-12-11");
   Tick();
   Cgi(other, "stream.cgi", "", 21);
