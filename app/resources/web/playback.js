@@ -8,6 +8,7 @@ var viewer = null;
 var shownFrameIndex = 0;
 var releaseKey = 0;
 var loading = false;
+var timelineShown = false;  // the day's timeline, once its first still has come
 var zoomLevel = 0;
 var scriptPicture = null;
 var scriptPlaying = 0;  // 0 stopped, 1 forwards, -1 backwards
@@ -51,7 +52,7 @@ function notifyPartHeaders(lines) {
   if (type === "Loading") {
     loading = true;
   } else if (type === "Image") {
-    if (loading) notifyLoaded();
+    if (loading || !timelineShown) notifyLoaded();
     loading = false;
     shownFrameIndex = parseInt(fields["frame-index"], 10) || 0;
     if (fields["frame-time"]) showTime(fields["frame-time"]);
@@ -61,7 +62,10 @@ function notifyPartHeaders(lines) {
   }
 }
 
-function notifyLoaded() { refreshTimeline(false); }
+function notifyLoaded() {
+  timelineShown = true;
+  refreshTimeline(false);
+}
 function notifyResChange() {}
 function notifyAppletInit() {}
 

@@ -46,6 +46,8 @@ class WebPlaybackSessions final : public WebPlayback {
   static constexpr std::chrono::seconds kIdleExpiry{300};
   static constexpr std::chrono::seconds kLoadWaitLimit{300};
   static constexpr std::chrono::seconds kKeepAliveInterval{10};
+  // What the socket server must wait for a deferred reply: the longest wait for a load and a tick.
+  static constexpr std::chrono::milliseconds kDeferredReplyLimit{310000};
 
   explicit WebPlaybackSessions(WebPlaybackServices services);
   ~WebPlaybackSessions() override;
