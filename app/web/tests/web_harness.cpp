@@ -3,7 +3,7 @@
 // user:password (view authentication on), --no-frame (no picture yet; otherwise a 640 x 480
 // test picture), --moving (a picture that changes 15 times a second, each one sent to the live
 // streams), --ptz (the live page shows its camera controls), --stills DIR (web playback of the day
-// folders in DIR).
+// folders in DIR), --load-gate FILE (playback loads no day while FILE is missing).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
@@ -17,6 +17,7 @@
 #include "app/web/queued_poster.h"
 #include "app/web/tests/moving_picture.h"
 #include "app/web/web_front_end.h"
+#include "platform/files.h"
 #include "vorlane_version.h"
 
 using namespace vorlane;
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   bool withFrame = true;
   bool moving = false;
   std::string stills;
+  std::string loadGate;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--port" && i + 1 < argc) {
@@ -57,8 +59,10 @@ int main(int argc, char** argv) {
       settings.PTZEnabled = true;
     } else if (option == "--stills" && i + 1 < argc) {
       stills = argv[++i];
+    } else if (option == "--load-gate" && i + 1 < argc) {
+      loadGate = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame] [--moving] [--ptz] [--stills DIR]\n");
+      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame] [--moving] [--ptz] [--stills DIR] [--load-gate FILE]\n");
       return 2;
     }
   }
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
   playbackServices.log = services.log;
   playbackServices.stillsFolder = [&] { return stills; };
   playbackServices.makeTimer = MakeQtEngineTimer;
+  if (!loadGate.empty()) playbackServices.mayLoad = [&] { return FileExists(loadGate); };
   WebPlaybackSessions playback(playbackServices);
   WebServerParts parts;
   if (!stills.empty()) parts.playback = &playback;
