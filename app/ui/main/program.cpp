@@ -105,12 +105,12 @@ WebServerServices ProgramWebServices(const Settings& settings, const Engine& eng
   return services;
 }
 
-// Web playback plays the day folders of the stills folder.
-WebPlaybackServices ProgramPlaybackServices(const Settings& settings, const Folders& folders) {
+// Web playback plays the day folders of the stills folder the profile chose.
+WebPlaybackServices ProgramPlaybackServices(Settings& settings) {
   WebPlaybackServices services;
   services.settings = &settings;
   services.log = [](const std::string& line) { WriteLog(line); };
-  services.stillsFolder = [&folders] { return folders.StillsFolder; };
+  services.stillsFolder = [&settings] { return settings.ActiveFolders().StillsFolder; };
   services.makeTimer = MakeQtEngineTimer;
   return services;
 }
@@ -136,7 +136,7 @@ Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
       engine_(parts_.Services(settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
-      playback_(ProgramPlaybackServices(settings_, folders_)),
+      playback_(ProgramPlaybackServices(settings_)),
       web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}) {
   playback_.Attach(&web_);
   InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
