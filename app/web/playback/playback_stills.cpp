@@ -59,6 +59,19 @@ Bytes WebPlaybackSessions::LoadFrameImage(const std::string& path, int32_t quali
   return encoded;
 }
 
+void WebPlaybackSessions::RequestDayLoad(const HTTPRequest& request, PlaybackSession& session) {
+  if (request.ParameterExists("year") && request.ParameterExists("month") && request.ParameterExists("day")) {
+    const int32_t day = RolledDayNumber(WholeNumberParameter(request.Parameter("year")),
+                                        WholeNumberParameter(request.Parameter("month")),
+                                        WholeNumberParameter(request.Parameter("day")));
+    if (day != session.SessionDate) {
+      session.SessionDate = day;
+      session.LoadState = 1;
+    }
+  }
+  if (request.ParameterExists("force")) session.LoadState = 1;
+}
+
 Bytes WebPlaybackSessions::ServeCurrent(PlaybackSession& session, bool native) {
   const std::string name = session.control->GetOtherFrame(0);
   if (name.empty()) return GifReply(web_binary::kNoImages, "");
@@ -80,18 +93,7 @@ Bytes WebPlaybackSessions::Still(const HTTPRequest& request, const std::string& 
     CountImage();
     session.AtEnd = false;
     session.AtStart = false;
-    if (!repeat) {
-      if (request.ParameterExists("year") && request.ParameterExists("month") && request.ParameterExists("day")) {
-        const int32_t day = RolledDayNumber(WholeNumberParameter(request.Parameter("year")),
-                                            WholeNumberParameter(request.Parameter("month")),
-                                            WholeNumberParameter(request.Parameter("day")));
-        if (day != session.SessionDate) {
-          session.SessionDate = day;
-          session.LoadState = 1;
-        }
-      }
-      if (request.ParameterExists("force")) session.LoadState = 1;
-    }
+    if (!repeat) RequestDayLoad(request, session);
     return GifReply(web_binary::kPleaseWait, request.URI());
   }
   if (EqualsIgnoreCase(path, "/postreload.cgi")) {

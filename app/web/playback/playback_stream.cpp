@@ -35,16 +35,7 @@ Bytes WebPlaybackSessions::Action(const HTTPRequest& request, PlaybackSession& s
   // Everything that can fail is read before anything changes.
   const int32_t frameIndex = WholeNumberParameter(request, "FrameIndex", 0);
   if (EqualsIgnoreCase(action, "load")) {
-    if (request.ParameterExists("year") && request.ParameterExists("month") && request.ParameterExists("day")) {
-      const int32_t day = RolledDayNumber(WholeNumberParameter(request.Parameter("year")),
-                                          WholeNumberParameter(request.Parameter("month")),
-                                          WholeNumberParameter(request.Parameter("day")));
-      if (day != session.SessionDate) {
-        session.SessionDate = day;
-        session.LoadState = 1;
-      }
-    }
-    if (request.ParameterExists("force")) session.LoadState = 1;
+    RequestDayLoad(request, session);
   } else if (EqualsIgnoreCase(action, "next") || EqualsIgnoreCase(action, "previous")) {
     const bool next = EqualsIgnoreCase(action, "next");
     int32_t step = next ? 1 : -1;

@@ -99,6 +99,8 @@ class WebPlaybackSessions final : public WebPlayback {
   void Expire(PlaybackSession& session);
 
   // Stills, information and timeline
+  // "year", "month" and "day" of another day, or "force", start a load.
+  void RequestDayLoad(const HTTPRequest& request, PlaybackSession& session);
   Bytes Still(const HTTPRequest& request, const std::string& path, PlaybackSession& session, bool repeat,
               int32_t socket, ReplyKind& kind);
   Bytes ImageAction(const HTTPRequest& request, PlaybackSession& session, bool repeat);

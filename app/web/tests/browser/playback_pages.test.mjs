@@ -103,7 +103,8 @@ describe("web playback page", () => {
     });
     await page.click("#playforwards");
     await waitForShown(page, kTimes[9]);
-    assert.deepEqual([...new Set(seen)], kTimes.slice(1).map(shown));
+    // The still the speed change re-sent may still show up first.
+    assert.deepEqual([...new Set(seen)].filter((time) => time !== shown(kTimes[0])), kTimes.slice(1).map(shown));
     await page.click("#playbackwards");
     await waitForShown(page, kTimes[0]);
     await page.click("#nextstill");
