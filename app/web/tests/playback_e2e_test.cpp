@@ -2,6 +2,7 @@
 // raw sockets on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -110,12 +111,15 @@ TEST(WebPlaybackEndToEndTest, WalksADayAndPlaysItsStream) {
     const std::string bytes = stream.Read(1);
     if (bytes.empty()) break;
     ASSERT_TRUE(reader.Feed(bytes)) << reader.Error();
-    if (!played && !seen.empty()) {
+    // The stream opens on the current still (12:00); play starts once "first" has shown.
+    if (!played && !seen.empty() && seen.back() == "Image 0") {
       harness.Cgi("action.cgi", "&action=play");
       played = true;
     }
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Image 0", "Image 1", "Image 2", "Image 3", "Image 4", "AtEnd"}));
+  const auto first = std::find(seen.begin(), seen.end(), "Image 0");
+  EXPECT_EQ(std::vector<std::string>(first, seen.end()),
+            (std::vector<std::string>{"Image 0", "Image 1", "Image 2", "Image 3", "Image 4", "AtEnd"}));
 }
 
 TEST(WebPlaybackEndToEndTest, AWaitForALoadHoldsNoOtherClient) {

@@ -107,6 +107,18 @@ describe("web playback page", () => {
     assert.deepEqual([...new Set(seen)].filter((time) => time !== shown(kTimes[0])), kTimes.slice(1).map(shown));
     await page.click("#playbackwards");
     await waitForShown(page, kTimes[0]);
+    // Play may still be about to find the start; stopping makes the steps below the only moves. The
+    // stream answers "stop" with a keep-alive part.
+    await page.evaluate(() => {
+      window.emptyParts = 0;
+      const pageHandler = window.notifyPartHeaders;
+      window.notifyPartHeaders = (lines) => {
+        if (lines.includes("Frame-Type: Empty")) window.emptyParts += 1;
+        pageHandler(lines);
+      };
+    });
+    await page.click("#stopplaying");
+    await page.waitForFunction(() => window.emptyParts > 0, null, { timeout: kWait });
     await page.click("#nextstill");
     await waitForShown(page, kTimes[1]);
     await page.click("#previousstill");
