@@ -19,6 +19,9 @@ struct Page {
 constexpr Page kPages[] = {
     {web_text::kLivePage, "Vorlane - Web monitor", "live.htm", true},
     {web_text::kStatistics, "Vorlane - Statistics", "statistics.htm", true},
+    {web_text::kPlaybackPage, "Vorlane - Web playback", "playback.htm", true},
+    {web_text::kServerBusy, "Vorlane - Server too busy", "server_busy.htm", false},
+    {web_text::kSessionExpired, "Vorlane - Session expired", "session_expired.htm", false},
     {web_text::kInvalidDetails, "Vorlane - Invalid details", "invalid_details.htm", false},
     {web_text::kPageNotFound, "Vorlane - Page not found", "page_not_found.htm", false},
 };
@@ -33,6 +36,9 @@ constexpr Item kTexts[] = {
     {web_text::kLiveScript, "live.js"},
     {web_text::kCookieScript, "cookies.js"},
     {web_text::kViewerScript, "viewer.js"},
+    {web_text::kPlaybackScript, "playback.js"},
+    {web_text::kImageInformation, "image_information.htm"},
+    {web_text::kPlaceholderInformation, "placeholder_information.htm"},
     {web_text::kViewerRow, "viewer_row.htm"},
     {web_text::kPlaybackRow, "playback_row.htm"},
     {web_text::kStyleSheet, "style.css"},
@@ -62,10 +68,11 @@ constexpr Item kBinaries[] = {
     {147, "icons/ptzdownleft.gif"},
     {148, "icons/ptzdown.gif"},
     {149, "icons/ptzdownright.gif"},
-    {150, "status/invalid.gif"},
-    {151, "status/noimages.gif"},
-    {152, "status/pleasewait.gif"},
+    {web_binary::kInvalidSession, "status/invalid.gif"},
+    {web_binary::kNoImages, "status/noimages.gif"},
+    {web_binary::kPleaseWait, "status/pleasewait.gif"},
     {web_binary::kNoFeed, "no_feed.gif"},
+    {web_binary::kWhitePixel, "status/white.gif"},
 };
 
 std::string Part(const char* file) {

@@ -19,6 +19,8 @@ constexpr BuiltinResource kResources[] = {
     {"/cookies.js", Script, 1002, 1},
     // The stream viewer of the live pages.
     {"/viewer.js", Script, 1003, 1},
+    // The playback page's script.
+    {"/playback.js", Script, 1004, 1},
     {"/statistics.htm", Page, 140, 1},
     {"/icons/playstart.gif", Picture, 130, 1},
     {"/icons/playprev.gif", Picture, 131, 1},

@@ -21,14 +21,14 @@ std::string StreamFailure(int32_t socket, const ComError& error) {
 }  // namespace
 
 Bytes WebFrontEnd::StartStream(const HTTPRequest& request, const std::string& clientAddress, int32_t socket,
-                               bool& stream) {
+                               ReplyKind& kind) {
   if (viewers_.StreamCount() >= kMaxStreamSessions) EndGoneStreams();
   if (viewers_.StreamCount() >= kMaxStreamSessions) return ErrorResponse(503, request.URI());
   PropertySet& parameters = viewers_.AddStream(clientAddress, socket).StreamParameters();
   for (const char* name : kStreamParameterNames) {
     parameters.WriteProperty(name, PropertyValue::String(request.ParameterExists(name) ? request.Parameter(name) : "0"));
   }
-  stream = true;
+  kind = ReplyKind::Stream;
   return StreamHead();
 }
 

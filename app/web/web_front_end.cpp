@@ -104,6 +104,7 @@ void WebFrontEnd::StopServer() {
   }
   Log("Web server stopped");
   bridge_.reset();
+  if (parts_.playback != nullptr) parts_.playback->ServerStopped();
   viewers_.EndStreams();
 }
 
@@ -146,15 +147,17 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
   std::string description;
   try {
     Bytes reply;
-    bool stream = false;
+    ReplyKind kind = ReplyKind::Single;
     if (request.Method() != "GET") {
       reply = ErrorResponse(501, request.URI());
     } else {
       step = 120;
-      reply = Process(request, bridge_->ClientAddress(socket), socket, stream);
+      reply = Process(request, bridge_->ClientAddress(socket), socket, kind);
     }
+    // The part that deferred the reply sends it.
+    if (kind == ReplyKind::Deferred) return;
     const auto size = static_cast<int32_t>(reply.size());
-    if (stream) {
+    if (kind == ReplyKind::Stream) {
       step = 180;
       bridge_->SendStreamData(socket, {std::make_shared<const Bytes>(std::move(reply))});
     } else {
@@ -196,13 +199,13 @@ Bytes WebFrontEnd::NotFound(const HTTPRequest& request) const {
 }
 
 Bytes WebFrontEnd::Process(const HTTPRequest& request, const std::string& clientAddress, int32_t socket,
-                           bool& stream) {
+                           ReplyKind& kind) {
   const ClientCredentials client = AuthoriseRequest(request, CurrentSettings());
-  return Dispatch(request, client, clientAddress, socket, stream);
+  return Dispatch(request, client, clientAddress, socket, kind);
 }
 
 Bytes WebFrontEnd::Dispatch(const HTTPRequest& request, const ClientCredentials& client, const std::string& clientAddress,
-                            int32_t socket, bool& stream) {
+                            int32_t socket, ReplyKind& kind) {
   const std::string& resource = request.Resource();
   const bool allowed = client.level == 1;
   const bool playback = resource.starts_with("/playback/");
@@ -212,10 +215,10 @@ Bytes WebFrontEnd::Dispatch(const HTTPRequest& request, const ClientCredentials&
     if (!allowed) return Unauthorised(request);
     if (resource == "/image.jpg") return PolledPicture(request, clientAddress);
     if (resource == "/feedlist.txt") return BuildResponse(200, ToBytes("Vorlane Bastiel"), "", request.URI(), "");
-    if (resource == "/video.mjpg") return StartStream(request, clientAddress, socket, stream);
+    if (resource == "/video.mjpg") return StartStream(request, clientAddress, socket, kind);
     if (resource == "/setstreamparams.cgi") return SetStreamParameters(request);
     if (playback && parts_.playback != nullptr) {
-      return parts_.playback->Process(request, clientAddress, client.text, socket, stream);
+      return parts_.playback->Process(request, clientAddress, client.text, socket, kind);
     }
     if (ptz && parts_.ptz != nullptr) return parts_.ptz->Process(request, clientAddress);
     return NotFound(request);

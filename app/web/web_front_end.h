@@ -47,8 +47,8 @@ class WebFrontEnd final : public WebServer {
   int32_t ViewerCount() override;
   void AddBandwidthChunk(int64_t bytes) override;
 
-  // The reply to a parsed request; sets `stream` when it opens a stream.
-  Bytes Process(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, bool& stream);
+  // The reply to a parsed request; `kind` says how it goes out (a deferred one is sent later).
+  Bytes Process(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, ReplyKind& kind);
 
   // A built-in page filled for the request: request words, macros, picture size and, for the
   // statistics page, the statistics words.
@@ -70,11 +70,11 @@ class WebFrontEnd final : public WebServer {
 
  private:
   Bytes Dispatch(const HTTPRequest& request, const ClientCredentials& client, const std::string& clientAddress,
-                 int32_t socket, bool& stream);
+                 int32_t socket, ReplyKind& kind);
   Bytes Unauthorised(const HTTPRequest& request) const;
   Bytes NotFound(const HTTPRequest& request) const;
   Bytes PolledPicture(const HTTPRequest& request, const std::string& clientAddress);
-  Bytes StartStream(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, bool& stream);
+  Bytes StartStream(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, ReplyKind& kind);
   Bytes SetStreamParameters(const HTTPRequest& request);
   // Ends the stream sessions whose connections are gone.
   void EndGoneStreams();

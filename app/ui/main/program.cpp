@@ -89,7 +89,12 @@ WebServerServices ProgramWebServices(const Settings& settings, const Engine& eng
   WebServerServices services;
   services.settings = &settings;
   services.log = [](const std::string& line) { WriteLog(line); };
-  services.makeBridge = [] { return std::make_unique<HTTPServer>(QueuedPoster(qApp)); };
+  services.makeBridge = [] {
+    WebServerOptions options;
+    // A playback request may wait for a day to load.
+    options.deferredReplyTimeout = WebPlaybackSessions::kDeferredReplyLimit;
+    return std::make_unique<HTTPServer>(QueuedPoster(qApp), options);
+  };
   services.currentFrame = [&engine]() -> const DIBSection* {
     const DIBSection& frame = engine.CurrentFrameDIB();
     return frame.Width() > 0 ? &frame : nullptr;
@@ -97,6 +102,16 @@ WebServerServices ProgramWebServices(const Settings& settings, const Engine& eng
   services.frameRate = [&engine] { return engine.Context().FrameCounter.FPS(); };
   services.parseMacros = [](const std::string& text) { return ParseMacros(text); };
   services.processEvents = [] { QCoreApplication::processEvents(); };
+  return services;
+}
+
+// Web playback plays the day folders of the stills folder the profile chose.
+WebPlaybackServices ProgramPlaybackServices(Settings& settings) {
+  WebPlaybackServices services;
+  services.settings = &settings;
+  services.log = [](const std::string& line) { WriteLog(line); };
+  services.stillsFolder = [&settings] { return settings.ActiveFolders().StillsFolder; };
+  services.makeTimer = MakeQtEngineTimer;
   return services;
 }
 
@@ -122,8 +137,10 @@ Program::Program(std::vector<std::string> args)
       sound_([](const std::string& line) { WriteLog(line); }),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
       engine_(parts_.Services(settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
-      web_(ProgramWebServices(settings_, engine_)) {
+      playback_(ProgramPlaybackServices(settings_)),
+      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}) {
   InstallSoundPlayer(&sound_);
+  playback_.Attach(&web_);
   InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
   MainServices services{
       .settings = settings_,

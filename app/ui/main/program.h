@@ -18,6 +18,7 @@
 #include "app/ui/qt_sound_player.h"
 #include "app/ui/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
+#include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
 #include "platform/oledate.h"
 
@@ -92,6 +93,8 @@ class Program final : public StartupSteps {
   LibraryMotionDetector detector_;
   NullEngineParts parts_;
   Engine engine_;
+  // Web playback outlives the web server, which unloads it as it ends.
+  WebPlaybackSessions playback_;
   // After the engine, so it ends (and answers its last requests) while the engine still stands.
   WebFrontEnd web_;
   std::unique_ptr<Main> main_;

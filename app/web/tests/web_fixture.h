@@ -31,13 +31,13 @@ class RecordingBridge final : public IHTTPServer {
   }
   void SendData(int32_t, const std::string&) override {}
   void Shutdown() override { ++shutdowns; }
-  int32_t BufferEmpty(int32_t) override { return 1; }
+  int32_t BufferEmpty(int32_t) override { return bufferEmpty; }
   void SendStreamData(int32_t socket, StreamBlock data) override {
     if (failingStreams.contains(socket)) RaiseError(hresult::kNoConnection, "Not connected");
     streams[socket].push_back(std::move(data));
   }
   int16_t SocketStatus(int32_t socket) override { return goneSockets.contains(socket) ? 0 : -1; }
-  void DeferReply(int32_t) override {}
+  void DeferReply(int32_t socket) override { deferred.push_back(socket); }
   int32_t Advise(std::shared_ptr<HTTPServerEvents> s) override {
     sink = std::move(s);
     return 1;
@@ -46,6 +46,10 @@ class RecordingBridge final : public IHTTPServer {
 
   int32_t listenError = 0;
   bool failSends = false;
+  // What BufferEmpty answers for every connection.
+  int32_t bufferEmpty = 1;
+  // Connections whose replies were deferred, in order.
+  std::vector<int32_t> deferred;
   std::vector<std::string> listens;
   int disconnects = 0;
   int shutdowns = 0;

@@ -2,7 +2,8 @@
 // display. Prints "PORT n" once listening. Options: --port n (0 takes a free one), --auth
 // user:password (view authentication on), --no-frame (no picture yet; otherwise a 640 x 480
 // test picture), --moving (a picture that changes 15 times a second, each one sent to the live
-// streams), --ptz (the live page shows its camera controls).
+// streams), --ptz (the live page shows its camera controls), --stills DIR (web playback of the day
+// folders in DIR), --load-gate FILE (playback loads no day while FILE is missing).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
@@ -11,9 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/engine/engine_timer.h"
+#include "app/web/playback/web_playback_sessions.h"
 #include "app/web/queued_poster.h"
 #include "app/web/tests/moving_picture.h"
 #include "app/web/web_front_end.h"
+#include "platform/files.h"
 #include "vorlane_version.h"
 
 using namespace vorlane;
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
   settings.ServerHTTPAddress = "127.0.0.1";
   bool withFrame = true;
   bool moving = false;
+  std::string stills;
+  std::string loadGate;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--port" && i + 1 < argc) {
@@ -51,8 +57,12 @@ int main(int argc, char** argv) {
       moving = true;
     } else if (option == "--ptz") {
       settings.PTZEnabled = true;
+    } else if (option == "--stills" && i + 1 < argc) {
+      stills = argv[++i];
+    } else if (option == "--load-gate" && i + 1 < argc) {
+      loadGate = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame] [--moving] [--ptz]\n");
+      std::fprintf(stderr, "usage: web_harness [--port n] [--auth user:password] [--no-frame] [--moving] [--ptz] [--stills DIR] [--load-gate FILE]\n");
       return 2;
     }
   }
@@ -66,7 +76,9 @@ int main(int argc, char** argv) {
   services.settings = &settings;
   services.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   services.makeBridge = [&]() -> std::unique_ptr<IHTTPServer> {
-    auto made = std::make_unique<HTTPServer>(QueuedPoster(&app));
+    WebServerOptions options;
+    options.deferredReplyTimeout = WebPlaybackSessions::kDeferredReplyLimit;
+    auto made = std::make_unique<HTTPServer>(QueuedPoster(&app), options);
     bridge = made.get();
     return made;
   };
@@ -81,7 +93,17 @@ int main(int argc, char** argv) {
   };
   services.processEvents = [] { QCoreApplication::processEvents(); };
 
-  WebFrontEnd web(services);
+  WebPlaybackServices playbackServices;
+  playbackServices.settings = &settings;
+  playbackServices.log = services.log;
+  playbackServices.stillsFolder = [&] { return stills; };
+  playbackServices.makeTimer = MakeQtEngineTimer;
+  if (!loadGate.empty()) playbackServices.mayLoad = [&] { return FileExists(loadGate); };
+  WebPlaybackSessions playback(playbackServices);
+  WebServerParts parts;
+  if (!stills.empty()) parts.playback = &playback;
+  WebFrontEnd web(services, parts);
+  playback.Attach(&web);
   if (!web.StartServer()) return 1;
   std::printf("PORT %u\n", bridge->ListeningPort());
   std::fflush(stdout);

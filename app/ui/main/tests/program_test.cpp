@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -18,6 +19,8 @@
 #include "app/common/daily_log.h"
 #include "app/replay/stills_on_disk.h"
 #include "app/settings/settings.h"
+#include "imaging/dib_section.h"
+#include "imaging/intel_jpeg_library.h"
 #include "imaging/digital_signature.h"
 #include "platform/files.h"
 #include "platform/oledate.h"
@@ -133,33 +136,71 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
+// Writes a profile with the web server on at the port, as the program writes it; returns the
+// home's folders.
+Folders WriteWebServerProfile(const QTemporaryDir& homeDir, int port) {
+  std::string home = homeDir.path().toStdString() + "/";
+  ::setenv("VORLANE_HOME", home.c_str(), 1);
+  Folders folders = Folders::Of(home);
+  EXPECT_TRUE(MakePath(folders.ProfilesFolder));
+  Settings settings;
+  settings.SetServices({.folders = &folders});
+  settings.CurrentProfile = "Vorlane";
+  settings.ReadProfile();
+  settings.ServerHTTPEnabled = true;
+  settings.ServerHTTPAddress = "127.0.0.1";
+  settings.ServerHTTPPort = port;
+  settings.WriteProfile();
+  ::unsetenv("VORLANE_HOME");
+  return folders;
+}
+
+// The reply curl gets, status line and headers included.
+QString CurlReply(int port, const QString& path) {
+  QProcess curl;
+  curl.start("curl", {"-s", "-i", QString("http://127.0.0.1:%1%2").arg(port).arg(path)});
+  EXPECT_TRUE(curl.waitForFinished(60000));
+  return QString::fromLatin1(curl.readAllStandardOutput());
+}
+
 TEST_F(ProgramTest, ServesTheStatisticsPageWhenTheWebServerIsOn) {
   int port = FreePort();
-  {
-    // A profile with the web server on, written as the program writes it.
-    std::string home = home_.path().toStdString() + "/";
-    ::setenv("VORLANE_HOME", home.c_str(), 1);
-    Folders folders = Folders::Of(home);
-    ASSERT_TRUE(MakePath(folders.ProfilesFolder));
-    Settings settings;
-    settings.SetServices({.folders = &folders});
-    settings.CurrentProfile = "Vorlane";
-    settings.ReadProfile();
-    settings.ServerHTTPEnabled = true;
-    settings.ServerHTTPAddress = "127.0.0.1";
-    settings.ServerHTTPPort = port;
-    settings.WriteProfile();
-    ::unsetenv("VORLANE_HOME");
-  }
+  WriteWebServerProfile(home_, port);
   QProcess process;
   Start(process);
   ASSERT_TRUE(WaitForLine(process, "Vorlane started")) << errors_.toStdString();
-  QProcess curl;
-  curl.start("curl", {"-s", "-i", QString("http://127.0.0.1:%1/statistics.htm").arg(port)});
-  ASSERT_TRUE(curl.waitForFinished(60000));
-  QString reply = QString::fromUtf8(curl.readAllStandardOutput());
+  QString reply = CurlReply(port, "/statistics.htm");
   EXPECT_TRUE(reply.startsWith("HTTP/1.0 200")) << reply.left(200).toStdString();
   EXPECT_TRUE(reply.contains("Statistics")) << errors_.toStdString();
+  EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
+}
+
+TEST_F(ProgramTest, PlaysBackADayOfStillsInTheBrowser) {
+  int port = FreePort();
+  const Folders folders = WriteWebServerProfile(home_, port);
+  DIBSection picture;
+  picture.Create(16, 16);
+  Bytes jpeg;
+  ASSERT_TRUE(SaveJPGToBytes(picture, jpeg, 90));
+  // The working folder is the program folder unless the profile names one.
+  const std::string day = folders.ProgramFolder + "Stills/261210";
+  ASSERT_TRUE(MakePath(day));
+  ASSERT_TRUE(WriteFileBytes(day + "/2612101030000.jpg", jpeg));
+  QProcess process;
+  Start(process);
+  ASSERT_TRUE(WaitForLine(process, "Vorlane started")) << errors_.toStdString();
+  const QString page = CurlReply(port, "/playback/index.htm?date=2026-12-10");
+  const QRegularExpressionMatch id = QRegularExpression("SessionID = \"(\\d+)\"").match(page);
+  const QRegularExpressionMatch key = QRegularExpression("SessionKey = \"(\\d+)\"").match(page);
+  ASSERT_TRUE(id.hasMatch() && key.hasMatch()) << page.left(300).toStdString();
+  const QString still =
+      CurlReply(port, "/playback/postreload.cgi?ID=" + id.captured(1) + "&Key=" + key.captured(1) + "&uniq=1");
+  EXPECT_TRUE(still.startsWith("HTTP/1.0 200")) << still.left(200).toStdString();
+  EXPECT_TRUE(still.contains("Content-Type: image/jpeg")) << still.left(200).toStdString();
+  DIBSection served;
+  const QByteArray body = still.toLatin1().mid(still.indexOf("\r\n\r\n") + 4);
+  EXPECT_TRUE(LoadJPGFromBytes(served, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
+  EXPECT_EQ(served.Width(), 16);
   EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
 }
 
