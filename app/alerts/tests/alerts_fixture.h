@@ -29,7 +29,9 @@ class AlertsFixture : public ProgramFolderTest {
     folders_.WorkingFolder = folder_;
     folders_.StillsFolder = folder_ + "Stills/";
     settings_.SetServices({.clock = &clock_, .folders = &folders_});
-    ApplyDefaults(settings_, {.ProgramFolder = folder_});
+    ComputedDefaults defaults;
+    defaults.ProgramFolder = folder_;
+    ApplyDefaults(settings_, defaults);
     settings_.CurrentProfile = "Front door";
     settings_.DetectionMode = 2;
     settings_.DetectionSaveImages = true;

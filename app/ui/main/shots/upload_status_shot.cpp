@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
   CopyBuiltInTemplates(folders.TemplatesFolder);
   Settings settings;
   settings.SetServices({.folders = &folders});
-  ApplyDefaults(settings, {.ProgramFolder = folders.ProgramFolder});
+  ComputedDefaults defaults;
+  defaults.ProgramFolder = folders.ProgramFolder;
+  ApplyDefaults(settings, defaults);
   settings.CurrentProfile = "Front door";
   settings.DetectionMode = 1;
   settings.FTPEnabled = true;
