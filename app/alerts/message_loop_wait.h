@@ -8,9 +8,7 @@ namespace vorlane {
 
 class MessageLoopWait {
  public:
-  void Finish() {
-    QMetaObject::invokeMethod(&loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
-  }
+  void Finish() { QMetaObject::invokeMethod(&loop_, "quit", Qt::QueuedConnection); }
   // Runs the loop until Finish has been called.
   void Run() { loop_.exec(); }
 

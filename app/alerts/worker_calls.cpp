@@ -4,32 +4,54 @@
 
 namespace vorlane {
 
-WorkerCalls::WorkerCalls() : context_(new QObject) {
-  context_->moveToThread(&thread_);
-  thread_.start();
-}
+WorkerCalls::WorkerCalls() : thread_([this] { Serve(); }) {}
 
 WorkerCalls::~WorkerCalls() {
-  thread_.quit();
-  thread_.wait();
-  delete context_;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void WorkerCalls::Serve() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || task_ != nullptr; });
+    if (task_ == nullptr) return;
+    const std::function<void()>* task = task_;
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      (*task)();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    error_ = error;
+    task_ = nullptr;
+    done_();
+  }
 }
 
 void WorkerCalls::Call(const std::function<void()>& function) {
   MessageLoopWait wait;
-  std::exception_ptr error;
-  QMetaObject::invokeMethod(
-      context_,
-      [&] {
-        try {
-          function();
-        } catch (...) {
-          error = std::current_exception();
-        }
-        wait.Finish();
-      },
-      Qt::QueuedConnection);
+  {
+    std::lock_guard lock(mutex_);
+    error_ = nullptr;
+    done_ = [&wait] { wait.Finish(); };
+    task_ = &function;
+  }
+  changed_.notify_all();
   wait.Run();
+  std::exception_ptr error;
+  {
+    std::lock_guard lock(mutex_);
+    error = error_;
+    error_ = nullptr;
+    done_ = nullptr;
+  }
   if (error) std::rethrow_exception(error);
 }
 

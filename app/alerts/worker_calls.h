@@ -2,18 +2,18 @@
 // run: the caller goes on serving timers and requests while a blocking call lasts.
 #pragma once
 
-#include <QObject>
-#include <QThread>
-
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace vorlane {
 
 class WorkerCalls {
  public:
   WorkerCalls();
-  // Ends the thread after the call in progress (there is none: every call is awaited).
+  // Ends the thread (there is no call in progress: every call is awaited).
   ~WorkerCalls();
   WorkerCalls(const WorkerCalls&) = delete;
   WorkerCalls& operator=(const WorkerCalls&) = delete;
@@ -23,8 +23,15 @@ class WorkerCalls {
   void Call(const std::function<void()>& function);
 
  private:
-  QThread thread_;
-  QObject* context_;  // lives on the worker
+  void Serve();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const std::function<void()>* task_ = nullptr;  // the call to run, until it has run
+  std::function<void()> done_;                   // tells the caller, after the call
+  std::exception_ptr error_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace vorlane
