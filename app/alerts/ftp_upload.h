@@ -35,11 +35,4 @@ enum class UploadOutcome { Uploaded, Canceled, Failed };
 // Runs the upload and writes its log line; the window is finished (closed when it went well).
 UploadOutcome RunUpload(const UploadInputs& inputs);
 
-// The stills among the listed names: the prefix, 13 letters or digits and ".jpg" (letter case
-// ignored), sorted, each once.
-std::vector<std::string> RemoteStills(const std::vector<std::string>& listing, const std::string& prefix);
-
-// The history page of the remote stills, oldest first; the names are escaped for HTML.
-std::string HistoryPage(const std::vector<std::string>& names);
-
 }  // namespace vorlane

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/alerts/ftp_upload.h"
+#include "app/alerts/remote_stills.h"
 #include "app/alerts/tests/alerts_fixture.h"
 #include "tools/ftp_interface.h"
 #include "tools/tests/ftp_servers.h"
