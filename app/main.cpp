@@ -13,6 +13,8 @@
 #include "app/ui/main/program.h"
 #include "app/ui/main/shutdown_signals.h"
 #include "app/common/message_box.h"
+#include "tools/async_smtp.h"
+#include "tools/ftp_interface.h"
 
 int main(int argc, char** argv) {
   // The arguments as typed, before Qt takes its own out.
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
 
   // The capture control creates its sources when the program makes it.
   vorlane::RegisterCaptureSources();
+  vorlane::RegisterAsyncSMTP();
+  vorlane::RegisterFTP();
   vorlane::Program program(std::move(args));
   vorlane::ShutdownSignals shutdownSignals([&program](int) { program.RequestStop(); });
   if (std::optional<int> status = program.Start()) return *status;

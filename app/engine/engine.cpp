@@ -56,7 +56,7 @@ Engine::~Engine() {
 }
 
 std::optional<int64_t> Engine::DelayedStartSeconds() const {
-  const Deadline& start = context_.State.DelayedStartTime;
+  const PendingDeadline& start = context_.State.DelayedStartTime;
   if (!start) return std::nullopt;
   return std::chrono::round<std::chrono::seconds>(*start - services_.clock.Monotonic()).count();
 }

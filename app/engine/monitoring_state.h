@@ -11,8 +11,8 @@
 namespace vorlane {
 
 using MonotonicTime = std::chrono::steady_clock::time_point;
-// None while nothing is pending.
-using Deadline = std::optional<MonotonicTime>;
+// None while nothing is pending. (platform/socket.h has the Deadline of socket waits.)
+using PendingDeadline = std::optional<MonotonicTime>;
 
 struct MonitoringState {
   bool Monitoring = false;
@@ -24,17 +24,17 @@ struct MonitoringState {
   int32_t MotionCount = 0;
   int32_t EmailCount = 0;
   int32_t UploadCount = 0;
-  Deadline DelayedStartTime;  // frames are analysed from then on
+  PendingDeadline DelayedStartTime;  // frames are analysed from then on
   OleDate LastSnapshotTime = 0;  // wall time of the last time-lapse still, for the title
   std::optional<MonotonicTime> LastSnapshotMonotonic;  // the same moment, for the interval; none: due at once
-  Deadline ZoomBackTime;  // the automatic motion zoom is undone then
-  Deadline AutoMinimiseTime;  // the main window minimises itself again then
+  PendingDeadline ZoomBackTime;  // the automatic motion zoom is undone then
+  PendingDeadline AutoMinimiseTime;  // the main window minimises itself again then
   int32_t FailedGrabCount = 0;
   int16_t MotionMarkerIndex = 0;  // 0..21
 
   // Motion step and time-span recording.
   bool PreviousFrameMotion = false;
-  Deadline TimespanEndTime;  // none while no time-span runs
+  PendingDeadline TimespanEndTime;  // none while no time-span runs
   bool SnapshotPending = false;
   bool AVIOpen = false;
 };

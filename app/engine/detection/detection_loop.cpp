@@ -101,7 +101,7 @@ void DetectionLoop::RefreshTitle() {
   if (main_) main_->UpdateTitle();
 }
 
-bool DetectionLoop::Reached(const Deadline& deadline) const {
+bool DetectionLoop::Reached(const PendingDeadline& deadline) const {
   return deadline && services_.clock.Monotonic() > *deadline;
 }
 

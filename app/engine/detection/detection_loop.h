@@ -38,7 +38,7 @@ class DetectionLoop {
   void AnalyseOneFrame();
   void RearmDetectTimer();
   void RefreshTitle();
-  bool Reached(const Deadline& deadline) const;
+  bool Reached(const PendingDeadline& deadline) const;
 
   EngineServices services_;
   EngineContext& context_;

@@ -17,7 +17,9 @@
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/common/message_box.h"
+#include "app/ui/sound.h"
 #include "app/ui/splash.h"
+#include "app/ui/status_window.h"
 #include "app/web/queued_poster.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -115,6 +117,25 @@ WebPlaybackServices ProgramPlaybackServices(Settings& settings) {
   return services;
 }
 
+// The upload job's progress in a status window.
+class StatusProgressWindow final : public ProgressWindow {
+ public:
+  void Start(const std::string& title, bool allowCancel) override { window_.Start(title, allowCancel); }
+  void AddItem(const std::string& text) override { window_.AddItem(text); }
+  bool Canceled() const override { return window_.Canceled(); }
+  void Finished(bool closeNow) override { window_.Finished(closeNow); }
+
+ private:
+  StatusWindow window_;
+};
+
+AlertJobRunner::Services AlertServices() {
+  AlertJobRunner::Services services;
+  services.playSound = [](const std::string& path) { PlaySoundFile(path); };
+  services.progressWindow = [] { return std::make_unique<StatusProgressWindow>(); };
+  return services;
+}
+
 }  // namespace
 
 void CopyBuiltInTemplates(const std::string& templatesFolder) {
@@ -136,7 +157,8 @@ Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       sound_([](const std::string& line) { WriteLog(line); }),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
-      engine_(parts_.Services(settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
+      parts_(settings_, AlertServices()),
+      engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
       web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}) {
   InstallSoundPlayer(&sound_);
@@ -163,6 +185,7 @@ Program::Program(std::vector<std::string> args)
   };
   main_ = std::make_unique<Main>(std::move(services));
   engine_.AttachMain(*main_);
+  parts_.alerts.AttachEngine(engine_);
   video_.AttachEngine(engine_);
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/alerts/alert_job_runner.h"
 #include "app/devices/framix_capture.h"
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
@@ -27,6 +28,19 @@ namespace vorlane {
 class Main;
 class ProgramSettingsHost;
 class Splash;
+
+// The engine's parts of the program: the alert jobs, with stand-ins for the rest.
+struct ProgramEngineParts {
+  ProgramEngineParts(Settings& settings, AlertJobRunner::Services alertServices)
+      : alerts(settings, triggers, std::move(alertServices)) {}
+
+  Triggers triggers;
+  StandInTimespanRecorder avi;
+  NullRecording recording;
+  NullConsoleLink console;
+  NullScheduleArchive schedule;
+  AlertJobRunner alerts;
+};
 
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitStartupEnded = 1;
@@ -91,7 +105,7 @@ class Program final : public StartupSteps {
   VideoStreamWindows video_;
   QtSystemTray tray_;
   LibraryMotionDetector detector_;
-  NullEngineParts parts_;
+  ProgramEngineParts parts_;
   Engine engine_;
   // Web playback outlives the web server, which unloads it as it ends.
   WebPlaybackSessions playback_;
