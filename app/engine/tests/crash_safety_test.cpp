@@ -123,7 +123,7 @@ class CrashSafetyTest : public ::testing::Test {
     return last;
   }
 
-  TempFolder dir_;
+  testing::TempFolder dir_;
   const std::string folder_ = dir_.Path() + "/";
   std::mt19937 random_{48};
 };
