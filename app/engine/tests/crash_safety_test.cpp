@@ -104,8 +104,8 @@ class CrashSafetyTest : public ::testing::Test {
  protected:
   void TearDown() override { SetLogClock(nullptr); }
 
-  // Runs a saver until it reported 1..kMostSavesBeforeKill saves, then kills it; the last
-  // reported save number.
+  // Runs a saver until it reported 1..kMostSavesBeforeKill saves, then kills it; the number of
+  // the last save it finished.
   uint32_t SaveAndKill(const char* mode, uint32_t next) {
     Saver saver(mode, folder_, next);
     EXPECT_TRUE(saver.Running());
@@ -120,6 +120,8 @@ class CrashSafetyTest : public ::testing::Test {
       last = *report;
     }
     EXPECT_TRUE(saver.Kill());
+    // The saver runs ahead of the reports read: the ones still in the pipe are saves it finished.
+    while (const std::optional<uint32_t> report = saver.NextReport()) last = *report;
     return last;
   }
 
@@ -174,6 +176,17 @@ TEST_F(CrashSafetyTest, AKilledStillSaveKeepsEveryIndexedStillWhole) {
       EXPECT_TRUE(LoadJPGFromBytes(picture, still)) << name << " does not decode";
       std::string trailer;
       EXPECT_TRUE(ReadSignature(day + name, trailer)) << name << " has no trailer";
+    }
+    // No still file is cut short, indexed or not: a scan of the day (when its index is lost)
+    // finds whole stills only.
+    for (const std::string& name : FilesLike(day, "*.jpg")) {
+      if (indexed.count(name) != 0) continue;
+      Bytes still;
+      DIBSection picture;
+      std::string trailer;
+      EXPECT_TRUE(ReadFileBytes(day + name, still) && ReadSignature(day + name, trailer) &&
+                  LoadJPGFromBytes(picture, still))
+          << name << " (not indexed) is not a whole still";
     }
     next = last + 1;
   }
