@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -176,11 +177,23 @@ int main(int argc, char** argv) {
     }
   }
   QCoreApplication app(argc, argv);
-  const int wrkCore = std::thread::hardware_concurrency() > 1 ? 1 : 0;
+  // wrk runs on the last core this process may use, so a run under taskset stays within its cores.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  int wrkCore = 0;
+  for (int core = 0; core < CPU_SETSIZE; ++core) {
+    if (CPU_ISSET(core, &allowed)) wrkCore = core;
+  }
   std::string pattern = (fs::temp_directory_path() / "web-soak-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path folder = pattern;
   const std::string self = fs::read_symlink("/proc/self/exe").string();
+  // Each wrk run at once needs a folder of its own for its script and output.
+  const fs::path pictureFolder = folder / "picture";
+  const fs::path styleFolder = folder / "style";
+  fs::create_directories(pictureFolder);
+  fs::create_directories(styleFolder);
 
   SettingsFields settings;
   settings.ServerHTTPEnabled = true;
@@ -210,43 +223,58 @@ int main(int argc, char** argv) {
   });
   ticks.start(1000 / kFramesPerSecond);
 
-  // Warm-up: caches, pools and the first connections made; then the idle figures.
-  std::atomic<bool> warmedUp = false;
-  std::thread warmUp([&] {
-    RunWrk(folder, port, "/image.jpg", wrkCore, kWarmUpSeconds, connections);
-    warmedUp = true;
-  });
-  RunUntil([&] { return warmedUp; }, kWarmUpSeconds * 1000 * 4);
-  warmUp.join();
-  RunUntil([] { return false; }, 2000);  // lingering connections close
-  const ProcessFigures idle = Measure();
+  // One round of the whole load; the figures in its middle and whether every client finished.
+  struct Round {
+    Figures picture, styleSheet;
+    ProcessFigures during;
+    int streams = 0;
+    bool clientsOk = false;
+  };
+  const auto runLoad = [&](int length) {
+    Round round;
+    const pid_t clients = Start({self, "--clients", std::to_string(port), std::to_string(kReadingViewers),
+                                 std::to_string(kSilentViewers), std::to_string(kSlowClients), std::to_string(length)});
+    std::atomic<int> finished = 0;
+    std::thread pictureLoad([&] {
+      round.picture = RunWrk(pictureFolder, port, "/image.jpg", wrkCore, length, connections / 2);
+      ++finished;
+    });
+    std::thread styleLoad([&] {
+      round.styleSheet = RunWrk(styleFolder, port, "/style.css", wrkCore, length, connections - connections / 2);
+      ++finished;
+    });
+    RunUntil([] { return false; }, length * 1000 / 2);
+    round.during = Measure();
+    round.streams = web->ViewerSessions().StreamCount();
+    RunUntil([&] { return finished.load() == 2; }, length * 1000 * 4);
+    pictureLoad.join();
+    styleLoad.join();
+    round.clientsOk = clients > 0 && Wait(clients) == 0;
+    return round;
+  };
+  // Every client gone and the threads and descriptors back to their idle count (20 s at most:
+  // idle connection threads end on a timer); then the figures.
+  const ProcessFigures before = Measure();
+  const auto settle = [&] {
+    RunUntil([&] {
+      const ProcessFigures now = Measure();
+      return web->ViewerSessions().StreamCount() == 0 && now.threads <= before.threads &&
+             now.descriptors <= before.descriptors;
+    }, 20000);
+    return Measure();
+  };
 
-  const pid_t clients = Start({self, "--clients", std::to_string(port), std::to_string(kReadingViewers),
-                               std::to_string(kSilentViewers), std::to_string(kSlowClients), std::to_string(seconds)});
-  Figures picture, styleSheet;
-  std::atomic<int> finished = 0;
-  std::thread pictureLoad([&] {
-    picture = RunWrk(folder, port, "/image.jpg", wrkCore, seconds, connections / 2);
-    ++finished;
-  });
-  std::thread styleLoad([&] {
-    styleSheet = RunWrk(folder, port, "/style.css", wrkCore, seconds, connections - connections / 2);
-    ++finished;
-  });
-  RunUntil([] { return false; }, seconds * 1000 / 2);
-  const ProcessFigures during = Measure();
-  const int streamsDuring = web->ViewerSessions().StreamCount();
-  RunUntil([&] { return finished == 2; }, seconds * 1000 * 4);
-  pictureLoad.join();
-  styleLoad.join();
-  const int clientsExit = clients > 0 ? Wait(clients) : -1;
+  // Warm-up: the same load for a short time, so caches, pools and allocator arenas are made.
+  runLoad(kWarmUpSeconds);
+  const ProcessFigures warm = settle();
+  const Round run = runLoad(seconds);
+  const Figures& picture = run.picture;
+  const Figures& styleSheet = run.styleSheet;
+  const ProcessFigures& during = run.during;
+  const int streamsDuring = run.streams;
+  const int clientsExit = run.clientsOk ? 0 : 1;
 
-  // After: every client gone; threads and descriptors back to idle (10 s at most).
-  RunUntil([&] {
-    const ProcessFigures now = Measure();
-    return web->ViewerSessions().StreamCount() == 0 && now.threads <= idle.threads && now.descriptors <= idle.descriptors;
-  }, 10000);
-  const ProcessFigures after = Measure();
+  const ProcessFigures after = settle();
   ticks.stop();
 
   std::printf("== %d s, %d wrk connections, %d reading + %d silent viewers, %d slow clients\n", seconds, connections,
@@ -255,12 +283,13 @@ int main(int argc, char** argv) {
   std::printf("errors        /image.jpg %10.0f   /style.css %10.0f   (non-2xx/3xx: %.0f, %.0f)\n", Errors(picture),
               Errors(styleSheet), Value(picture, "status"), Value(styleSheet, "status"));
   std::printf("streams open during the run: %d; frames ticked: %d\n", streamsDuring, frames);
-  Print("after warm-up", idle);
+  Print("before", before);
+  Print("after warm-up", warm);
   Print("during", during);
   Print("after", after);
 
-  const bool memoryHeld = after.residentKiB <= idle.residentKiB * 11 / 10;
-  const bool returned = after.threads <= idle.threads && after.descriptors <= idle.descriptors;
+  const bool memoryHeld = after.residentKiB <= warm.residentKiB * 11 / 10;
+  const bool returned = after.threads <= before.threads && after.descriptors <= before.descriptors;
   const bool noBadStatus = picture.ok && styleSheet.ok && Value(picture, "status") == 0 && Value(styleSheet, "status") == 0;
   web.reset();
   std::error_code ignored;
