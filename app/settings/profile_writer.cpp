@@ -93,7 +93,8 @@ void ReplaceFile(const std::string& path, const Bytes& bytes, const std::string&
   const auto fail = [&](int error) {
     fd.Reset();
     ::unlink(temp.c_str());
-    WriteLog("There was an error saving the settings file: " + std::string(std::strerror(error)));
+    WriteLog("There was an error saving the settings file");
+    WriteLog("The profile " + path + " is kept as it was: " + std::strerror(error));
     RaiseFileError(path, error);
   };
   if (::fchmod(fd.Get(), 0600) != 0 || !WriteAll(fd.Get(), bytes.data(), bytes.size()) || ::fsync(fd.Get()) != 0) {

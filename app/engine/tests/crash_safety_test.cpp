@@ -252,7 +252,8 @@ TEST_F(CrashSafetyTest, AFullDiskKeepsTheProfileAndStillsResumeWithRoom) {
   Bytes log;
   ASSERT_TRUE(ReadFileBytes(ProgramFolder() + LogFileName(OleNow(clock)), log));
   const std::string logText(log.begin(), log.end());
-  EXPECT_THAT(logText, HasSubstr("There was an error saving the settings file: File too large"));
+  EXPECT_THAT(logText, HasSubstr("There was an error saving the settings file\r\n"));
+  EXPECT_THAT(logText, HasSubstr(std::string(kCrashProfileName) + " is kept as it was: File too large"));
   EXPECT_THAT(logText, HasSubstr("Still not saved: " + folders.StillsFolder + "240315/2403150930011.jpg: File too large"));
 
   // Room again: the next still is saved and indexed behind the one from before.

@@ -398,7 +398,8 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldProfileAndRaises) {
   ::sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_TRUE(raised);
   EXPECT_EQ(ProfileBytes("Kept"), before);
-  EXPECT_THAT(LogText(), HasSubstr("There was an error saving the settings file: File too large"));
+  EXPECT_THAT(LogText(), HasSubstr("There was an error saving the settings file\r\n"));
+  EXPECT_THAT(LogText(), HasSubstr("Kept is kept as it was: File too large"));
   std::vector<std::string> names;
   int32_t count = 0;
   int64_t total = 0;
