@@ -7,6 +7,7 @@
 
 #include "app/common/daily_log.h"
 #include "app/common/desktop_log.h"
+#include "app/devices/capture_sources.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     vorlane::SetLogEcho(true);
   }
 
+  // The capture control creates its sources when the program makes it.
+  vorlane::RegisterCaptureSources();
   vorlane::Program program(std::move(args));
   vorlane::ShutdownSignals shutdownSignals([&program](int) { program.RequestStop(); });
   if (std::optional<int> status = program.Start()) return *status;

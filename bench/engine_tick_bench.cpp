@@ -1,7 +1,10 @@
 // One full tick of the detection loop in motion mode beside TurboJPEG encoding the same frame at
 // the same quality. The tick grabs from memory, runs the real motion library with a mask, highlights,
 // the motion map and crosshairs, draws the "[date] [time]" overlay, encodes once for two stream
-// consumers and processes the queued jobs. Figures are frames per second per core (process CPU).
+// consumers and processes the queued jobs. The web-camera tick draws the overlay, encodes once for
+// the streams and the web camera file, and rewrites that file in the temporary folder
+// ($TMPDIR, /tmp by default). Figures are frames per second per core (process CPU); the pairs
+// below the table compare real time, which also counts waiting for the disk.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -13,7 +16,7 @@
 
 #include "app/engine/sources/memory_frame_source.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/testing/replay/headless_engine.h"
+#include "app/replay/headless_engine.h"
 #include "app/engine/seams/web_server.h"
 
 namespace {
@@ -54,7 +57,9 @@ void FramesPerCoreSecond(benchmark::State& state) {
   state.counters["fps/core"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void TickOurs(benchmark::State& state) {
+constexpr int32_t kWebcamMode = 0, kMotionMode = 2;
+
+void Tick(benchmark::State& state, int32_t mode) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   QTemporaryDir work;
   MemoryFrameSource source(MovingBoxFrames(width, height));
@@ -72,16 +77,18 @@ void TickOurs(benchmark::State& state) {
                            .web = &web});
   web.stills = &headless.TheEngine().Context().Stills;
   Settings& s = headless.AppSettings();
-  s.DetectionMode = 2;
+  s.DetectionMode = mode;
   s.MainSaveQuality = kQuality;
   s.DetectionSaveImages = false;
   s.OverlayEnabled = true;
   s.OverlayText = "[date] [time]";
-  s.OverlayHighlightBlocks = true;
-  s.OverlayCrossHairs = true;
-  s.MapEnabled = true;
-  s.Masks.Add(Mask(StoredMask{.Enabled = true, .Visible = true, .Left = 0.05, .Top = 0.05, .Width = 0.2,
-                              .Height = 0.2, .Transparent = true, .Colour = 0x0000FF}));
+  if (mode == kMotionMode) {
+    s.OverlayHighlightBlocks = true;
+    s.OverlayCrossHairs = true;
+    s.MapEnabled = true;
+    s.Masks.Add(Mask(StoredMask{.Enabled = true, .Visible = true, .Left = 0.05, .Top = 0.05, .Width = 0.2,
+                                .Height = 0.2, .Transparent = true, .Colour = 0x0000FF}));
+  }
   std::string error;
   if (!detector.Available() || !headless.Start(error)) {
     state.SkipWithError(detector.Available() ? error.c_str() : detector.Unavailable().c_str());
@@ -94,9 +101,13 @@ void TickOurs(benchmark::State& state) {
     QCoreApplication::processEvents();
   }
   const int32_t triggers = headless.TheEngine().State().MotionCount - triggersBefore;
-  state.counters["triggered"] = static_cast<double>(triggers) / static_cast<double>(state.iterations());
+  if (mode == kMotionMode)
+    state.counters["triggered"] = static_cast<double>(triggers) / static_cast<double>(state.iterations());
   FramesPerCoreSecond(state);
 }
+
+void TickOurs(benchmark::State& state) { Tick(state, kMotionMode); }
+void WebcamTickOurs(benchmark::State& state) { Tick(state, kWebcamMode); }
 
 void EncodeBaseline(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -120,6 +131,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(TickOurs)->Name("EngineTick/ours")->Apply(Sizes);
 BENCHMARK(EncodeBaseline)->Name("EngineTick/baseline")->Apply(Sizes);
+BENCHMARK(WebcamTickOurs)->Name("EngineTickWebcam/ours")->Apply(Sizes);
+BENCHMARK(EncodeBaseline)->Name("EngineTickWebcam/baseline")->Apply(Sizes);
 
 // The overlay needs a GUI application; benchmarks run without a display, logging to a folder of
 // their own.

@@ -21,6 +21,11 @@ void FrameArea::SetPreview(bool on) {
   update();
 }
 
+bool FrameArea::ReadyForPreview() {
+  std::lock_guard lock(mutex_);
+  return !queued_;
+}
+
 void FrameArea::ShowPreview(std::shared_ptr<const DIBSection> frame) {
   {
     std::lock_guard lock(mutex_);

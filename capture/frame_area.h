@@ -27,6 +27,8 @@ class FrameArea final : public QFrame, public PreviewSink {
   // Any thread: queues the frame to the GUI thread. While one frame waits there, a newer one
   // takes its place and the older is dropped.
   void ShowPreview(std::shared_ptr<const DIBSection> frame) override;
+  // False while a frame waits for the GUI thread.
+  bool ReadyForPreview() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

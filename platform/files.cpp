@@ -109,19 +109,33 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
   return WriteAll(fd.Get(), bytes.data(), bytes.size()) && fd.Close();
 }
 
-bool WriteFileAtomic(const std::string& path, const Bytes& bytes, mode_t mode, const std::string& tempFolder) {
-  const std::string folder = tempFolder.empty() ? ParentFolder(path) : tempFolder;
+namespace {
+
+// Writes a temporary file in folder and renames it over path; with durable, the data and then the
+// rename are synced.
+bool WriteThroughTemporary(const std::string& path, const Bytes& bytes, mode_t mode, const std::string& folder,
+                           bool durable) {
   std::string temp = JoinPath(folder, "." + FileNameOf(path).substr(0, 200) + ".XXXXXX");
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.Valid()) return false;
   const bool written = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes.data(), bytes.size()) &&
-                       ::fsync(fd.Get()) == 0 && fd.Close();
+                       (!durable || ::fsync(fd.Get()) == 0) && fd.Close();
   if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
-  SyncFolder(ParentFolder(path));
+  if (durable) SyncFolder(ParentFolder(path));
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const Bytes& bytes, mode_t mode, const std::string& tempFolder) {
+  return WriteThroughTemporary(path, bytes, mode, tempFolder.empty() ? ParentFolder(path) : tempFolder, true);
+}
+
+bool WriteFileReplacing(const std::string& path, const Bytes& bytes, mode_t mode) {
+  return WriteThroughTemporary(path, bytes, mode, ParentFolder(path), false);
 }
 
 bool MakePath(const std::string& folder) {

@@ -53,6 +53,10 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 // Writes to a temporary file in tempFolder ("" = the target's folder), fsyncs, renames into place.
 bool WriteFileAtomic(const std::string& path, const Bytes& bytes, mode_t mode = 0644,
                      const std::string& tempFolder = "");
+// Writes to a temporary file beside the target and renames it over, without syncing: a reader sees
+// the old file or the new one whole, never part of one. For files rewritten many times a second; a
+// crash may leave the old file or a stray temporary.
+bool WriteFileReplacing(const std::string& path, const Bytes& bytes, mode_t mode = 0644);
 
 // "500 Bytes", "1.5 KB", "1,023.9 KB", "1 TB". The path form raises 53 for a missing file.
 std::string FormatFileSize(int64_t size);

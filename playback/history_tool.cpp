@@ -2,15 +2,20 @@
 // the still names, their count and the day's timeline (24 rows of 60 minutes, "#" with stills).
 // DAY is yymmdd or yyyymmdd, which also picks the name form. Loading a past day that has no
 // "index.dat" writes one.
+// vorlane-history rebuild BASE YYYYMMDD: writes that day's missing "index.dat" in every feed folder
+// below BASE and prints the rebuild's progress lines.
 #include <sys/stat.h>
 
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/clock.h"
 #include "playback/day_date.h"
 #include "playback/history_format.h"
+#include "playback/index_rebuild.h"
 #include "playback/playback_core.h"
 
 namespace {
@@ -43,11 +48,58 @@ bool ParseDay(const std::string& text, vorlane::DayDate& date, bool& twoDigitYea
   return true;
 }
 
+// Prints the rebuild's lines as they come and lets main wait for the end.
+class PrintingSink : public vorlane::RebuildSink {
+ public:
+  void Notify(const std::string& line) override {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  void Done() override {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+  void WaitDone() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+};
+
+int Rebuild(const std::string& base, const std::string& day) {
+  if (!vorlane::ParseRebuildDay(day)) {
+    std::fprintf(stderr, "vorlane-history: \"%s\" is not a day (yyyymmdd)\n", day.c_str());
+    return 2;
+  }
+  if (!IsFolder(base)) {
+    std::fprintf(stderr, "vorlane-history: \"%s\" is not a folder\n", base.c_str());
+    return 1;
+  }
+  std::vector<std::string> feeds = vorlane::FindRebuildFeeds(base, day);
+  if (feeds.empty()) {
+    std::printf("no feed below %s has a folder %s\n", base.c_str(), day.c_str());
+    return 0;
+  }
+  PrintingSink sink;
+  vorlane::IndexRebuild rebuild(vorlane::SystemClock::Instance(), sink);
+  rebuild.Start(base, day, std::move(feeds));
+  sink.WaitDone();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "rebuild") return Rebuild(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: vorlane-history STILLS_FOLDER DAY   (DAY: yymmdd or yyyymmdd)\n");
+    std::fprintf(stderr,
+                 "usage: vorlane-history STILLS_FOLDER DAY   (DAY: yymmdd or yyyymmdd)\n"
+                 "       vorlane-history rebuild BASE YYYYMMDD\n");
     return 2;
   }
   const std::string folder = argv[1];

@@ -96,6 +96,20 @@ void PlaybackCore::SetAVIControlsVisible(bool on) {
 
 int32_t PlaybackCore::Time() const { return m_current ? m_current->minute : 0; }
 
+int32_t PlaybackCore::MarkerMinute(int32_t which) const {
+  const ImageNode* marker = which == 0 ? m_startMarker : which == 1 ? m_stopMarker : nullptr;
+  return marker ? marker->minute : -1;
+}
+
+DayDate PlaybackCore::ShownDate() const {
+  DayDate date;
+  date.day = m_day;
+  date.month = m_month;
+  date.year = m_year;
+  date.dayNumber = m_date;
+  return date;
+}
+
 int32_t PlaybackCore::FrameIndex() const {
   int32_t index = 0;
   for (const ImageNode* node = m_first; node; node = node->next, ++index) {

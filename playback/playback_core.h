@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/unique_fd.h"
+#include "playback/day_date.h"
 #include "playback/day_scan.h"
 #include "playback/image_node.h"
 #include "playback/index_reader.h"
@@ -107,8 +108,18 @@ class PlaybackCore {
   void SetUseFilename(bool on) { m_useFilename = on; }
   void SetUpdateOnSeek(bool on) { m_updateOnSeek = on; }
 
+  // Raised while the host asks the user for a day: the play step then does nothing.
+  void SetDateBusy(bool busy) { m_dateBusy = busy; }
+
   // ---- Read-throughs
   bool IsPlaying() const { return m_playing; }
+  // A load is open (between StartImageLoad and FinishImageLoad).
+  bool Loading() const { return m_loading; }
+  // Minute of the start (0) or stop (1) marker's still; -1 when that marker is unset.
+  int32_t MarkerMinute(int32_t which) const;
+  // The shown day: day, month, year and day number as SetDate left them.
+  DayDate ShownDate() const;
+  bool BastielStyle() const { return m_bastielStyle; }
   int32_t Time() const;
   int16_t Speed() const { return m_speed; }
   int32_t LoopImages() const { return m_loopImages; }

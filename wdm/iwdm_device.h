@@ -25,6 +25,8 @@ class PreviewSink {
  public:
   virtual ~PreviewSink() = default;
   virtual void ShowPreview(std::shared_ptr<const DIBSection> frame) = 0;
+  // Whether a new frame would be shown now; the device converts a frame for the preview only then.
+  virtual bool ReadyForPreview() { return true; }
 };
 
 // Requested or current stream format.

@@ -1,5 +1,6 @@
-// The sound player interface: sound files played without waiting. The built-in player
-// (QSoundEffect) and the functions that use the installed one are app/ui/sound.h.
+// The sound player interface: sound files played without waiting; while one plays a new one is
+// dropped. The program's player (QSoundEffect) is app/ui/qt_sound_player.h; the functions that use
+// the installed one are app/ui/sound.h.
 #pragma once
 
 #include <string>

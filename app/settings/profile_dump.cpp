@@ -1,5 +1,6 @@
 #include "app/settings/profile_dump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -74,7 +75,7 @@ std::string Hex(const Bytes& bytes) {
   return text;
 }
 
-const std::set<std::string_view>& PasswordFields() {
+const std::set<std::string_view>& PasswordFieldNames() {
   static const std::set<std::string_view> fields = [] {
     std::set<std::string_view> names;
     for (const ProfileRecord& record : ProfileRecords()) {
@@ -86,7 +87,8 @@ const std::set<std::string_view>& PasswordFields() {
 }
 
 std::string Value(const FieldInfo& field, FieldRef ref) {
-  if (PasswordFields().contains(field.Name)) return kMaskedPassword;
+  if (IsPasswordField(field.Name)) return kMaskedPassword;
+  if (field.Name == "DriverParameters") return Quoted(MaskAddressPasswords(*std::get<std::string*>(ref)));
   if (field.Type == FieldType::Date) return Date(*std::get<double*>(ref));
   return std::visit(
       [](auto* value) -> std::string {
@@ -125,6 +127,30 @@ std::string Value(const FieldInfo& field, FieldRef ref) {
 }
 
 }  // namespace
+
+bool IsPasswordField(std::string_view name) { return PasswordFieldNames().contains(name); }
+
+std::string MaskAddressPasswords(std::string_view text) {
+  std::string out;
+  size_t at = 0;
+  for (size_t scheme; (scheme = text.find("://", at)) != std::string_view::npos;) {
+    const size_t start = scheme + 3;
+    // The address runs to the end of its Parameters item; the user part ends at its last "@".
+    const size_t end = std::min(text.find('|', start), text.size());
+    const size_t sign = text.substr(start, end - start).rfind('@');
+    const size_t colon = sign == std::string_view::npos ? sign : text.substr(start, sign).find(':');
+    if (colon == std::string_view::npos) {
+      out += text.substr(at, end - at);
+    } else {
+      out += text.substr(at, start + colon + 1 - at);
+      out += kMaskedPassword;
+      out += text.substr(start + sign, end - start - sign);
+    }
+    at = end;
+  }
+  out += text.substr(at);
+  return out;
+}
 
 std::string DumpSettings(const Settings& settings) {
   SettingsFields fields = settings;

@@ -7,11 +7,11 @@
 
 namespace vorlane {
 
-// Installs the player and returns the previous one; nullptr restores the built-in player
-// (QSoundEffect). The caller keeps ownership.
+// Installs the player and returns the previous one; nullptr leaves none. The caller keeps
+// ownership: the program installs its QtSoundPlayer while it runs.
 SoundPlayer* InstallSoundPlayer(SoundPlayer* player);
 
-// Starts the wave file unless a sound is already playing.
+// Starts the wave file unless a sound is already playing; nothing without a player.
 void PlaySoundFile(const std::string& path);
 
 }  // namespace vorlane

@@ -32,7 +32,9 @@ constexpr Redirect kRedirects[] = {{"/", "/index.htm"}, {"/live.htm", "/"}, {"/p
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(WebServerServices services, WebServerParts parts)
-    : services_(std::move(services)), parts_(parts), viewers_(*services_.clock), bandwidth_(*services_.clock) {
+    : services_(std::move(services)), parts_(parts), viewers_(*services_.clock),
+      bandwidth_(*services_.clock),
+      pages_(services_, parts_, {ImageCount, TotalSessions, viewers_, bandwidth_, started_}) {
   viewers_.NewViewer = [this](const std::string& address) { OnNewViewer(address); };
   viewers_.ExpiredViewer = [this](const std::string& address) { OnExpiredViewer(address); };
   started_ = services_.programStart.value_or(services_.clock->Monotonic());

@@ -12,51 +12,20 @@
 
 #include "app/engine/view/bandwidth.h"
 #include "app/engine/seams/web_server.h"
-#include "app/settings/branding.h"
 #include "app/settings/settings.h"
 #include "app/web/builtin_resources.h"
 #include "app/web/http_request.h"
+#include "app/web/page_filler.h"
 #include "app/web/request_authorisation.h"
 #include "app/web/stream_pictures.h"
 #include "app/web/viewers.h"
 #include "app/web/web_seams.h"
+#include "app/web/web_server_services.h"
 #include "imaging/dib_section.h"
 #include "platform/clock.h"
 #include "tools/http_server.h"
-#include "vorlane_version.h"
 
 namespace vorlane {
-
-// What the web server is given by the program.
-struct WebServerServices {
-  // Read each time a value is needed, so changed settings take effect at once.
-  const SettingsFields* settings = nullptr;
-  std::function<void(const std::string&)> log;
-  // Makes the bridge when the server starts.
-  std::function<std::unique_ptr<IHTTPServer>()> makeBridge;
-  // The shared processed frame; null while no image is available.
-  std::function<const DIBSection*()> currentFrame;
-  // The monitoring frame rate.
-  std::function<float()> frameRate;
-  // The engine's macro words over a page; the text unchanged when not given.
-  std::function<std::string(const std::string&)> parseMacros;
-  // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
-  std::function<void()> processEvents;
-  const Clock* clock = &SystemClock::Instance();
-  // When the program started; the clock's monotonic now when not given.
-  std::optional<std::chrono::steady_clock::time_point> programStart;
-  // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on).
-  std::string productName = ProductName();
-  int32_t versionMajor = kVersionMajor;
-  int32_t versionMinor = kVersionMinor;
-  int32_t versionRevision = kVersionBuild;
-};
-
-// The parts beside the web server; null ones are absent.
-struct WebServerParts {
-  WebPlayback* playback = nullptr;
-  WebPTZ* ptz = nullptr;
-};
 
 class WebFrontEnd final : public WebServer {
  public:
@@ -83,7 +52,7 @@ class WebFrontEnd final : public WebServer {
 
   // A built-in page filled for the request: request words, macros, picture size and, for the
   // statistics page, the statistics words.
-  std::string FillPage(std::string page, const HTTPRequest& request);
+  std::string FillPage(std::string page, const HTTPRequest& request) { return pages_.Fill(std::move(page), request); }
 
   // Handlers of the bridge's events.
   void OnRequest(const std::string& header, int32_t socket);
@@ -111,7 +80,6 @@ class WebFrontEnd final : public WebServer {
   void EndGoneStreams();
   void SendStreamPart(Viewer& viewer, TickPictures& pictures, const DIBSection& frame);
   Bytes Serve(const HTTPRequest& request, const BuiltinResource& item);
-  std::string FillStatistics(std::string page);
   void Log(const std::string& text) const;
   void SendError(int32_t socket);
   const SettingsFields& CurrentSettings() const { return *services_.settings; }
@@ -121,6 +89,7 @@ class WebFrontEnd final : public WebServer {
   Viewers viewers_;
   Bandwidth bandwidth_;
   std::chrono::steady_clock::time_point started_;
+  PageFiller pages_;
   std::unique_ptr<IHTTPServer> bridge_;
 };
 

@@ -14,6 +14,7 @@
 
 #include "capture/vlframix.h"
 #include "netcapture/netcapture.h"
+#include "wdm/dialogs/qt_device_dialogs.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   if (!haveDriver || (!screenshot.empty() && frames < 1)) return Usage();
 
   vorlane::netcapture::RegisterNetCapture();
+  vorlane::RegisterWDMDeviceWithDialogs();
   vorlane::VLFramix control;
   control.setWindowTitle(QString::fromStdString("Vorlane capture: " + driver));
   control.AutoSize(true);

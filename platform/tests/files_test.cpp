@@ -169,6 +169,28 @@ TEST(FileTests, WriteFileAtomicReplacesWholeAndLeavesNoTemporary) {
   EXPECT_TRUE(Listing(dir / "tmp").empty());
 }
 
+TEST(FileTests, WriteFileReplacingLeavesAnOpenReaderTheWholeOldFile) {
+  testing::TempFolder dir;
+  WriteText(dir / "webcam.jpg", "old picture");
+  const int reader = ::open((dir / "webcam.jpg").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(WriteFileReplacing(dir / "webcam.jpg", ToBytes("new"), 0640));
+  ASSERT_TRUE(WriteFileReplacing(dir / "webcam.jpg", ToBytes("newer")));
+  EXPECT_EQ(ReadText(dir / "webcam.jpg"), "newer");
+  char old[32] = {};
+  EXPECT_EQ(::read(reader, old, sizeof old), 11);
+  EXPECT_STREQ(old, "old picture");
+  ::close(reader);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "webcam.jpg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  ::mkdir((dir / "folder").c_str(), 0755);
+  EXPECT_FALSE(WriteFileReplacing(dir / "folder", ToBytes("x")));
+  EXPECT_FALSE(WriteFileReplacing(dir / "missing/f", ToBytes("x")));
+  EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"folder", "webcam.jpg"}));
+}
+
 TEST(ListFiles, NoMatchLeavesTotalAndEmptiesNames) {
   testing::TempFolder dir;
   WriteText(dir / "a.txt", "x");

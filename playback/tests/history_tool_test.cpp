@@ -46,6 +46,30 @@ TEST(HistoryTool, PrintsTheDayAndWritesItsIndex) {
   EXPECT_NE(RunTool("'" + box.Path() + "' 240315").output.find("read from"), std::string::npos);
 }
 
+TEST(HistoryTool, RebuildsTheIndexesOfEveryFeedAndPrintsItsLines) {
+  testing::Sandbox box;
+  for (const char* feed : {"yard", "Gate"}) {
+    testing::MakeFolder(box / feed + "/20240315");
+    testing::Touch(box / feed + "/20240315/202403150001301.jpg");
+  }
+  testing::MakeFolder(box / "porch/20240316");
+  const ToolRun run = RunTool("rebuild '" + box.Path() + "' 20240315");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            "Rebuilding Indexes....\n"
+            "Rebuilding Indexes for feed Gate.\n"
+            "Indexes for feed Gate rebuilt.\n"
+            "Rebuilding Indexes for feed yard.\n"
+            "Indexes for feed yard rebuilt.\n"
+            "Finished rebuilding indexes.\n");
+  EXPECT_EQ(testing::ReadAll(box / "yard/20240315/index.dat"), (Bytes{0, 1, 30, 1}));
+
+  EXPECT_EQ(RunTool("rebuild '" + box.Path() + "' 20240317").output,
+            "no feed below " + box.Path() + " has a folder 20240317\n");
+  EXPECT_EQ(RunTool("rebuild '" + box.Path() + "' ../..").status, 2);
+  EXPECT_EQ(RunTool("rebuild '" + box.Path() + "/missing' 20240315").status, 1);
+}
+
 TEST(HistoryTool, RefusesBadArguments) {
   testing::TempFolder box;
   for (const std::string& arguments : {std::string("'") + box.Path() + "' 240230", std::string("'") + box.Path() + "' 2403",

@@ -55,7 +55,7 @@ Bytes StillFiles::MakeJpegWithMetadata(const StillProperties& extra) {
 
 bool StillFiles::SaveJpegWithMetadata(const std::string& path, const StillProperties& extra) {
   BuildStill(still_, extra);
-  return WriteFileAtomic(path, still_, kStillMode);
+  return WriteFileReplacing(path, still_, kStillMode);
 }
 
 void StillFiles::BuildStill(Bytes& out, const StillProperties& extra) {

@@ -40,8 +40,9 @@ class StillFiles {
   // inside, and the trailer (MainGUID and the time as "yyyymmddhhmmss") behind it. An encoder or
   // metadata error is logged with the frame's sizes and raised again.
   Bytes MakeJpegWithMetadata(const StillProperties& extra = {});
-  // Writes that still to path, replacing the file through a temporary file and a rename. False
-  // when it cannot be written; errors of the encoding reach the caller.
+  // Writes that still to path, replacing the file through a temporary file and a rename without
+  // syncing: these files are live pictures rewritten every tick, and a reader sees a whole picture.
+  // False when it cannot be written; errors of the encoding reach the caller.
   bool SaveJpegWithMetadata(const std::string& path, const StillProperties& extra = {});
 
   // The next relative name "yymmdd/yymmddhhnnssC.jpg" for a still taken at when. Sequence numbers

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <turbojpeg.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "app/engine/tests/engine_fixture.h"
 #include "app/engine/tests/event_loop_helpers.h"
@@ -270,6 +274,55 @@ TEST_F(DetectionLoopTest, WebcamRewritesTheCaptureFileAndSavesNoStills) {
   EXPECT_EQ(CountOf("SaveMonitorFeed(false)"), 1);
   Tick();
   EXPECT_EQ(StillCount(), 0);
+}
+
+// True when the bytes decode as a JPEG without even a warning (a cut-off file only warns).
+bool DecodesWhole(const Bytes& bytes) {
+  tjhandle handle = tjInitDecompress();
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  bool whole = tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling,
+                                   &colourspace) == 0 &&
+               width > 0 && height > 0;
+  if (whole) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    whole = tjDecompress2(handle, bytes.data(), bytes.size(), pixels.data(), width, 0, height, TJPF_BGR, 0) == 0;
+  }
+  tjDestroy(handle);
+  return whole;
+}
+
+TEST_F(DetectionLoopTest, AReaderOfTheWebcamFileNeverSeesAPartOfOne) {
+  settings_.DetectionMode = 0;
+  capture_.SetPicture(160, 120);
+  uint32_t noise = 1;  // a busy picture makes a larger file, written in several steps
+  for (uint8_t& byte : capture_.MutablePicture().Bits()) {
+    noise = noise * 1103515245 + 12345;
+    byte = static_cast<uint8_t>(noise >> 16);
+  }
+  StartMonitoring();
+  Tick();
+  ASSERT_TRUE(FileExists(settings_.WebcamCaptureFile));
+
+  // At least this many rewrites and reads overlap; the rewrites stop at a bound should the reader starve.
+  constexpr int kRewrites = 300, kReads = 300, kRewriteLimit = 20000;
+  std::atomic<int> reads = 0, torn = 0;
+  std::atomic<bool> done = false;
+  std::thread reader([&] {
+    Bytes bytes;
+    while (!done) {
+      if (!ReadFileBytes(settings_.WebcamCaptureFile, bytes) || !DecodesWhole(bytes)) ++torn;
+      ++reads;
+    }
+  });
+  int rewrites = 0;
+  while ((rewrites < kRewrites || reads < kReads) && rewrites < kRewriteLimit) {
+    Tick();
+    ++rewrites;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads during " << rewrites << " rewrites";
+  EXPECT_GE(reads, kReads);
 }
 
 TEST_F(DetectionLoopTest, AnUnwritableWebcamFileIsLoggedAndTheTickGoesOn) {

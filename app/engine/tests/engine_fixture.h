@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/engine/engine.h"
-#include "app/standins/stand_in_video_windows.h"
+#include "app/engine/testing/stand_in_video_windows.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/engine/testing/scripted_motion_detector.h"
 #include "app/engine/detection/triggers.h"

@@ -1,7 +1,7 @@
 #include "app/ui/main/profile_load.h"
 
 #include "app/resources/builtin_pictures.h"
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/monitoring_engine.h"
@@ -55,7 +55,10 @@ void PrepareWorkingFolder(Settings& s) {
 
 void ConnectSource(Settings& s, ProfileLoadTargets& t, MonitoringState& state) {
   if (t.options.OptionNoDevice) {
+    // No device or camera is opened; the windows show the built-in picture.
     state.DeviceConnected = false;
+    t.capture.Connect("Error", BuiltInPictureParameters(kPictureNoSource));
+    t.video.SetMotionFrame(t.capture.Picture());
     return;
   }
   for (;;) {

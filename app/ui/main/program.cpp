@@ -119,9 +119,11 @@ void CopyBuiltInTemplates(const std::string& templatesFolder) {
 
 Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
+      sound_([](const std::string& line) { WriteLog(line); }),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
       engine_(parts_.Services(settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       web_(ProgramWebServices(settings_, engine_)) {
+  InstallSoundPlayer(&sound_);
   InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
   MainServices services{
       .settings = settings_,
@@ -156,6 +158,7 @@ Program::Program(std::vector<std::string> args)
 }
 
 Program::~Program() {
+  InstallSoundPlayer(nullptr);
   InstallMacroSources({});
   SetLogWindowPlaceStore({}, {});
   if (splash_) delete splash_.data();

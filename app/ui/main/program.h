@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/standins/builtin_picture_capture.h"
+#include "app/devices/framix_capture.h"
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
@@ -15,6 +15,7 @@
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/qt_sound_player.h"
 #include "app/ui/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
 #include "app/web/web_front_end.h"
@@ -72,6 +73,8 @@ class Program final : public StartupSteps {
   std::optional<int> EndStoppedStartup();
 
   std::vector<std::string> args_;
+  // Installed for PlaySoundFile while the program runs.
+  QtSoundPlayer sound_;
   bool usageOnly_ = false;
   bool running_ = false;
   bool stopRequested_ = false;
@@ -81,7 +84,7 @@ class Program final : public StartupSteps {
   StartupOptions options_;
   Folders folders_;
   Settings settings_;
-  BuiltInPictureCapture capture_;
+  FramixCapture capture_;
   StandInPTZController ptz_;
   StandInToolWindows tools_;
   VideoStreamWindows video_;

@@ -14,13 +14,13 @@ const std::string kBoundary = "54693cfb-2849-4ce3-8be0-f4592bde8755";
 class LiveStreamTest : public WebServerFixture {
  protected:
   LiveStreamTest() {
-    EXPECT_TRUE(frame.Create(640, 480));
-    frame.RandomiseBits(false);
+    EXPECT_TRUE(frame_.Create(640, 480));
+    frame_.RandomiseBits(false);
   }
 
   // Opens a stream on the connection and returns its head.
   std::string Open(int32_t socket, const std::string& query = "") { return Get("/video.mjpg" + query, "", socket); }
-  std::vector<StreamBlock>& Blocks(int32_t socket) { return bridge->streams[socket]; }
+  std::vector<StreamBlock>& Blocks(int32_t socket) { return bridge_->streams[socket]; }
   // The JPEG of the newest part on the connection.
   const Bytes& NewestJpeg(int32_t socket) { return *Blocks(socket).back().at(1); }
   static DIBSection Decoded(const Bytes& jpeg) {
@@ -30,15 +30,15 @@ class LiveStreamTest : public WebServerFixture {
   }
   Bytes Encoded(int32_t width, int32_t height, int32_t quality) const {
     Bytes jpeg;
-    if (width == frame.Width() && height == frame.Height()) {
-      EXPECT_TRUE(SaveJPGToBytes(frame, jpeg, quality));
+    if (width == frame_.Width() && height == frame_.Height()) {
+      EXPECT_TRUE(SaveJPGToBytes(frame_, jpeg, quality));
     } else {
-      EXPECT_TRUE(SaveJPGToBytes(*frame.Resample(width, height), jpeg, quality));
+      EXPECT_TRUE(SaveJPGToBytes(*frame_.Resample(width, height), jpeg, quality));
     }
     return jpeg;
   }
   size_t LogLines(const std::string& start) const {
-    return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(start); });
+    return std::count_if(log_.begin(), log_.end(), [&](const std::string& line) { return line.starts_with(start); });
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(LiveStreamTest, HeadAndPartBytesAreExact) {
             "Pragma: no-cache\r\nCache-Control: no-cache\r\nExpires: -1\r\n\r\n--" + kBoundary + "\r\n");
   EXPECT_EQ(Blocks(12).size(), 1U);  // the first picture waits for the next tick
 
-  server->SendMJPEGData();
+  server_->SendMJPEGData();
   ASSERT_EQ(Blocks(12).size(), 2U);
   const StreamBlock& part = Blocks(12)[1];
   ASSERT_EQ(part.size(), 3U);
@@ -59,7 +59,7 @@ TEST_F(LiveStreamTest, HeadAndPartBytesAreExact) {
   EXPECT_EQ(AsText(*part[0]), "Content-Type: Image/Jpeg\r\nContent-Length: " + std::to_string(expected.size()) +
                                   "\r\nID: 12\r\nFeedSize: 640x480\r\n\r\n");
   EXPECT_EQ(AsText(*part[2]), "\r\n--" + kBoundary + "\r\n");
-  EXPECT_EQ(server->ImageCount, 1);
+  EXPECT_EQ(server_->ImageCount, 1);
 }
 
 TEST_F(LiveStreamTest, PartsFollowTheStreamParametersWithinTheirLimits) {
@@ -81,7 +81,7 @@ TEST_F(LiveStreamTest, PartsFollowTheStreamParametersWithinTheirLimits) {
   };
   Started();
   for (size_t i = 0; i < std::size(cases); ++i) Open(static_cast<int32_t>(20 + i), cases[i].query);
-  server->SendMJPEGData();
+  server_->SendMJPEGData();
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const auto socket = static_cast<int32_t>(20 + i);
@@ -96,13 +96,13 @@ TEST_F(LiveStreamTest, OneEncodePerSettingIsSharedByItsStreams) {
   Open(1, "?quality=20");
   Open(2, "?quality=90");
   Open(3, "?quality=20");
-  server->SendMJPEGData();
+  server_->SendMJPEGData();
   EXPECT_EQ(Blocks(1).back()[1], Blocks(3).back()[1]);  // the same bytes, not a copy
   EXPECT_NE(Blocks(1).back()[1], Blocks(2).back()[1]);
   EXPECT_NE(NewestJpeg(1), NewestJpeg(2));
   EXPECT_EQ(NewestJpeg(2), Encoded(640, 480, 90));
   EXPECT_NE(AsText(*Blocks(3).back()[0]).find("\r\nID: 3\r\n"), std::string::npos);
-  EXPECT_EQ(server->ImageCount, 3);
+  EXPECT_EQ(server_->ImageCount, 3);
 }
 
 TEST_F(LiveStreamTest, StreamParametersChangeOnlyWhatIsAsked) {
@@ -112,75 +112,75 @@ TEST_F(LiveStreamTest, StreamParametersChangeOnlyWhatIsAsked) {
   EXPECT_EQ(reply,
             "HTTP/1.0 200 OK\r\nServer: Vorlane/3.1.2\r\nDate: Mon, 14 Dec 2026\r\nContent-Type: text/plain\r\n"
             "Content-Length: 0\r\nPragma: no-cache\r\nCache-Control: no-cache\r\nExpires: -1\r\n\r\n");
-  server->SendMJPEGData();
+  server_->SendMJPEGData();
   EXPECT_EQ(NewestJpeg(12), Encoded(176, 144, 90));
 
   Get("/setstreamparams.cgi?id=12&width=320");
-  server->SendMJPEGData();
+  server_->SendMJPEGData();
   EXPECT_EQ(NewestJpeg(12), Encoded(320, 144, 90));
 
   Get("/setstreamparams.cgi?ID=12&width=wide&height=x");  // stored as sent, read as 0
-  server->SendMJPEGData();
+  server_->SendMJPEGData();
   EXPECT_EQ(NewestJpeg(12), Encoded(640, 480, 90));
 
   EXPECT_EQ(Get("/setstreamparams.cgi?ID=99&quality=5"), reply);
   EXPECT_EQ(Get("/setstreamparams.cgi?quality=5"), reply);
-  log.clear();
+  log_.clear();
   EXPECT_EQ(Status(Get("/setstreamparams.cgi?ID=abc")), 500);
   EXPECT_EQ(LogLines("Error 13 "), 1U);
 }
 
 TEST_F(LiveStreamTest, PollingSessionsExpireAfterThirtyIdleSeconds) {
-  settings.ServerHTTPLogSessions = true;
+  settings_.ServerHTTPLogSessions = true;
   Started();
   Get("/image.jpg");
-  EXPECT_EQ(log, std::vector<std::string>{"HTTP live session opened from 127.0.0.1"});
-  clock.Advance(std::chrono::seconds(30));
-  EXPECT_EQ(server->ViewerCount(), 1);
-  clock.Advance(std::chrono::seconds(1) + std::chrono::milliseconds(1));
-  EXPECT_EQ(server->ViewerCount(), 0);
-  EXPECT_EQ(server->ViewerCount(), 0);
+  EXPECT_EQ(log_, std::vector<std::string>{"HTTP live session opened from 127.0.0.1"});
+  clock_.Advance(std::chrono::seconds(30));
+  EXPECT_EQ(server_->ViewerCount(), 1);
+  clock_.Advance(std::chrono::seconds(1) + std::chrono::milliseconds(1));
+  EXPECT_EQ(server_->ViewerCount(), 0);
+  EXPECT_EQ(server_->ViewerCount(), 0);
   EXPECT_EQ(LogLines("HTTP live session expired from 127.0.0.1"), 1U);
   Get("/image.jpg");
   EXPECT_EQ(LogLines("HTTP live session opened from 127.0.0.1"), 2U);
-  EXPECT_EQ(server->ViewerSessions().TotalCount(), 2);
+  EXPECT_EQ(server_->ViewerSessions().TotalCount(), 2);
 
   Open(12);
-  clock.Advance(std::chrono::hours(1));
-  EXPECT_EQ(server->ViewerCount(), 1);  // streams never expire by time
+  clock_.Advance(std::chrono::hours(1));
+  EXPECT_EQ(server_->ViewerCount(), 1);  // streams never expire by time
 }
 
 TEST_F(LiveStreamTest, AStreamEndsOnceWhicheverWayItsEndIsFound) {
-  settings.ServerHTTPLogSessions = true;
+  settings_.ServerHTTPLogSessions = true;
   Started();
-  bridge->sink->EndStream(12);  // no session: nothing happens
+  bridge_->sink->EndStream(12);  // no session: nothing happens
   Open(12);
   Open(13);
-  bridge->goneSockets.insert(12);
-  server->SendMJPEGData();
-  bridge->sink->EndStream(12);
+  bridge_->goneSockets.insert(12);
+  server_->SendMJPEGData();
+  bridge_->sink->EndStream(12);
   EXPECT_EQ(LogLines("HTTP live session expired"), 1U);
   EXPECT_EQ(Blocks(12).size(), 1U);
   EXPECT_EQ(Blocks(13).size(), 2U);
 
-  bridge->sink->EndStream(13);
-  server->SendMJPEGData();
+  bridge_->sink->EndStream(13);
+  server_->SendMJPEGData();
   EXPECT_EQ(LogLines("HTTP live session expired"), 2U);
   EXPECT_EQ(Blocks(13).size(), 2U);
-  EXPECT_EQ(server->ViewerCount(), 0);
+  EXPECT_EQ(server_->ViewerCount(), 0);
 }
 
 TEST_F(LiveStreamTest, AFailingSendEndsOnlyItsOwnSession) {
   Started();
   for (const int32_t socket : {1, 2, 3}) Open(socket);
-  bridge->failingStreams.insert(2);
-  server->SendMJPEGData();
-  server->SendMJPEGData();
+  bridge_->failingStreams.insert(2);
+  server_->SendMJPEGData();
+  server_->SendMJPEGData();
   EXPECT_EQ(Blocks(1).size(), 3U);
   EXPECT_EQ(Blocks(3).size(), 3U);
-  EXPECT_EQ(log, std::vector<std::string>{"Live stream on socket 2 ended: error " +
+  EXPECT_EQ(log_, std::vector<std::string>{"Live stream on socket 2 ended: error " +
                                           std::to_string(hresult::kNoConnection) + " (Not connected)"});
-  EXPECT_EQ(server->ViewerCount(), 2);
+  EXPECT_EQ(server_->ViewerCount(), 2);
 }
 
 TEST_F(LiveStreamTest, StreamsAreCappedAndGoneOnesMakeRoom) {
@@ -189,30 +189,30 @@ TEST_F(LiveStreamTest, StreamsAreCappedAndGoneOnesMakeRoom) {
   for (int32_t socket = 1; socket <= cap; ++socket) Open(socket);
   const std::string refused = Open(cap + 1);
   EXPECT_TRUE(refused.starts_with("HTTP/1.0 503 Service Unavailable\r\n")) << refused;
-  EXPECT_EQ(server->ViewerCount(), cap);
-  EXPECT_EQ(server->ViewerSessions().TotalCount(), cap);
+  EXPECT_EQ(server_->ViewerCount(), cap);
+  EXPECT_EQ(server_->ViewerSessions().TotalCount(), cap);
 
-  bridge->goneSockets.insert(5);
+  bridge_->goneSockets.insert(5);
   EXPECT_TRUE(Open(cap + 1).starts_with("HTTP/1.0 200 OK\r\n"));
-  EXPECT_EQ(server->ViewerCount(), cap);
+  EXPECT_EQ(server_->ViewerCount(), cap);
 }
 
 TEST_F(LiveStreamTest, StoppingOrEndingTheServerEndsEveryStream) {
-  settings.ServerHTTPLogSessions = true;
+  settings_.ServerHTTPLogSessions = true;
   Started();
   Open(1);
   Open(2);
   Get("/image.jpg");
-  log.clear();
-  server->StopServer();
+  log_.clear();
+  server_->StopServer();
   EXPECT_EQ(LogLines("HTTP live session expired"), 2U);
-  EXPECT_EQ(server->ViewerCount(), 1);  // the poller stays until it idles out
-  server->SendMJPEGData();              // stopped: nothing to send to
+  EXPECT_EQ(server_->ViewerCount(), 1);  // the poller stays until it idles out
+  server_->SendMJPEGData();              // stopped: nothing to send to
 
-  ASSERT_TRUE(server->StartServer());
+  ASSERT_TRUE(server_->StartServer());
   Open(1);
-  log.clear();
-  server.reset();
+  log_.clear();
+  server_.reset();
   EXPECT_EQ(LogLines("HTTP live session expired"), 1U);
 }
 
@@ -220,7 +220,7 @@ TEST_F(LiveStreamTest, StatisticsListEveryViewer) {
   Started();
   Get("/image.jpg");
   Open(12);
-  clock.Advance(std::chrono::seconds(5));
+  clock_.Advance(std::chrono::seconds(5));
   const std::string page = Body(Get("/statistics.htm"));
   const std::string row = " <tr><td>127.0.0.1</td><td>0 seconds <!-- idle 5 seconds --></td></tr>\n";
   EXPECT_NE(page.find(row + row + "<!-- MJPEG stream-->"), std::string::npos) << page;

@@ -32,7 +32,7 @@ TEST_F(WebDispatchTest, AuthenticationDecidesEveryProtectedAddress) {
                                {"/video.mjpg", 200, false},     {"/unknown", 404, true}};
   Started();
   for (const bool authOn : {false, true}) {
-    settings.ServerHTTPViewAuthEnabled = authOn;
+    settings_.ServerHTTPViewAuthEnabled = authOn;
     for (const Header& header : headers) {
       for (const Address& address : addresses) {
         const bool allowed = !authOn || header.right || address.public_;
@@ -42,7 +42,7 @@ TEST_F(WebDispatchTest, AuthenticationDecidesEveryProtectedAddress) {
       }
     }
   }
-  settings.ServerHTTPViewAuthEnabled = true;
+  settings_.ServerHTTPViewAuthEnabled = true;
   const std::string refused = Get("/statistics.htm?a=1");
   EXPECT_NE(refused.find("WWW-Authenticate: Basic realm=\"Security\"\r\n"), std::string::npos);
   EXPECT_NE(Body(refused).find("Invalid details"), std::string::npos);
@@ -79,75 +79,75 @@ TEST_F(WebDispatchTest, RequestHandlerAnswersMethodsAndMalformedRequests) {
   Started();
   const std::string post = Reply("POST /statistics.htm HTTP/1.0\r\nContent-Length: 3\r\n\r\n");
   EXPECT_EQ(StatusLine(post), "HTTP/1.0 501 Not Supported");
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(log_.empty());
   for (const char* malformed : {"GET /\r\n\r\n", "GET /a\tb HTTP/1.0\r\n\r\n", "GET /a\nb HTTP/1.0\r\n\r\n"}) {
-    log.clear();
+    log_.clear();
     EXPECT_EQ(StatusLine(Reply(malformed)), "HTTP/1.0 400 Bad Request");
-    EXPECT_EQ(log, std::vector<std::string>{"Malformed request on socket 7 for 127.0.0.1"});
+    EXPECT_EQ(log_, std::vector<std::string>{"Malformed request on socket 7 for 127.0.0.1"});
   }
 }
 
 TEST_F(WebDispatchTest, FailuresAnswer500WithTheStepInTheLog) {
   Started();
-  bridge->failSends = true;
-  bridge->sink->Request("GET /style.css HTTP/1.0\r\n\r\n", 9);
-  EXPECT_EQ(log, std::vector<std::string>{"Error -2147220992 (Not connected) on line 210 while processing /style.css on 9"});
-  EXPECT_FALSE(bridge->replies.contains(9));
-  EXPECT_EQ(server->BandwidthMeter().Value(), 0);
+  bridge_->failSends = true;
+  bridge_->sink->Request("GET /style.css HTTP/1.0\r\n\r\n", 9);
+  EXPECT_EQ(log_, std::vector<std::string>{"Error -2147220992 (Not connected) on line 210 while processing /style.css on 9"});
+  EXPECT_FALSE(bridge_->replies.contains(9));
+  EXPECT_EQ(server_->BandwidthMeter().Value(), 0);
 }
 
 TEST_F(WebDispatchTest, StartingStoppingAndRestartingAreLogged) {
-  server = std::make_unique<WebFrontEnd>(Services());
-  nextListenError = 10048;
-  EXPECT_FALSE(server->StartServer());
-  EXPECT_EQ(log, (std::vector<std::string>{"Web server failed to open 127.0.0.1:8080", "Web server stopped"}));
-  EXPECT_EQ(server->Bridge(), nullptr);
+  server_ = std::make_unique<WebFrontEnd>(Services());
+  nextListenError_ = 10048;
+  EXPECT_FALSE(server_->StartServer());
+  EXPECT_EQ(log_, (std::vector<std::string>{"Web server failed to open 127.0.0.1:8080", "Web server stopped"}));
+  EXPECT_EQ(server_->Bridge(), nullptr);
 
-  log.clear();
-  nextListenError = 10013;
-  settings.ServerHTTPPort = 80;
-  EXPECT_FALSE(server->StartServer());
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0], "Web server failed to open 127.0.0.1:80");
-  EXPECT_NE(log[1].find("8080"), std::string::npos);
-  EXPECT_EQ(log[2], "Web server stopped");
+  log_.clear();
+  nextListenError_ = 10013;
+  settings_.ServerHTTPPort = 80;
+  EXPECT_FALSE(server_->StartServer());
+  ASSERT_EQ(log_.size(), 3u);
+  EXPECT_EQ(log_[0], "Web server failed to open 127.0.0.1:80");
+  EXPECT_NE(log_[1].find("8080"), std::string::npos);
+  EXPECT_EQ(log_[2], "Web server stopped");
 
-  log.clear();
-  nextListenError = 0;
-  settings.ServerHTTPPort = 8080;
-  server->CheckServer();
+  log_.clear();
+  nextListenError_ = 0;
+  settings_.ServerHTTPPort = 8080;
+  server_->CheckServer();
   EXPECT_EQ(ServerName(), "Vorlane/3.1.2");
-  RecordingBridge* first = bridge;
-  settings.ServerHTTPPort = 8081;
-  server->CheckServer();
-  EXPECT_EQ(bridge, first);
+  RecordingBridge* first = bridge_;
+  settings_.ServerHTTPPort = 8081;
+  server_->CheckServer();
+  EXPECT_EQ(bridge_, first);
   EXPECT_EQ(first->disconnects, 1);
   EXPECT_EQ(first->listens, (std::vector<std::string>{"127.0.0.1:8080", "127.0.0.1:8081"}));
-  settings.ServerHTTPEnabled = false;
-  server->CheckServer();
-  server->StopServer();
-  EXPECT_EQ(log, (std::vector<std::string>{"Web server listening on 127.0.0.1:8080",
+  settings_.ServerHTTPEnabled = false;
+  server_->CheckServer();
+  server_->StopServer();
+  EXPECT_EQ(log_, (std::vector<std::string>{"Web server listening on 127.0.0.1:8080",
                                            "Web server listening on 127.0.0.1:8081", "Web server stopped"}));
-  EXPECT_EQ(server->Bridge(), nullptr);
+  EXPECT_EQ(server_->Bridge(), nullptr);
 }
 
 TEST_F(WebDispatchTest, EndingDisconnectsRunsPendingWorkThenShutsDown) {
   std::vector<std::string> calls;
   WebServerServices services = Services();
-  services.processEvents = [&] { calls.push_back("events after " + std::to_string(bridge->disconnects)); };
-  server = std::make_unique<WebFrontEnd>(services);
-  server->StartServer();
-  server.reset();
+  services.processEvents = [&] { calls.push_back("events after " + std::to_string(bridge_->disconnects)); };
+  server_ = std::make_unique<WebFrontEnd>(services);
+  server_->StartServer();
+  server_.reset();
   EXPECT_EQ(calls, std::vector<std::string>{"events after 1"});
 }
 
 TEST_F(WebDispatchTest, ViewerEventsAreLoggedWhenAsked) {
   WebFrontEnd& web = Started();
   web.OnNewViewer("10.0.0.9");
-  settings.ServerHTTPLogSessions = true;
+  settings_.ServerHTTPLogSessions = true;
   web.OnNewViewer("10.0.0.9");
   web.OnExpiredViewer("10.0.0.9");
-  EXPECT_EQ(log, (std::vector<std::string>{"HTTP live session opened from 10.0.0.9",
+  EXPECT_EQ(log_, (std::vector<std::string>{"HTTP live session opened from 10.0.0.9",
                                            "HTTP live session expired from 10.0.0.9"}));
 }
 

@@ -60,27 +60,27 @@ class RecordingBridge final : public IHTTPServer {
 class WebServerFixture : public ::testing::Test {
  protected:
   WebServerFixture() {
-    settings.ServerHTTPEnabled = true;
-    settings.ServerHTTPAddress = "127.0.0.1";
-    settings.ServerHTTPPort = 8080;
-    settings.ServerHTTPViewAuthUsername = "user";
-    settings.ServerHTTPViewAuthPassword = "Pass word";
+    settings_.ServerHTTPEnabled = true;
+    settings_.ServerHTTPAddress = "127.0.0.1";
+    settings_.ServerHTTPPort = 8080;
+    settings_.ServerHTTPViewAuthUsername = "user";
+    settings_.ServerHTTPViewAuthPassword = "Pass word";
   }
   ~WebServerFixture() override { SetResponseClock(nullptr); }
 
   WebServerServices Services() {
     WebServerServices services;
-    services.settings = &settings;
-    services.log = [this](const std::string& line) { log.push_back(line); };
+    services.settings = &settings_;
+    services.log = [this](const std::string& line) { log_.push_back(line); };
     services.makeBridge = [this] {
       auto made = std::make_unique<RecordingBridge>();
-      bridge = made.get();
-      bridge->listenError = nextListenError;
+      bridge_ = made.get();
+      bridge_->listenError = nextListenError_;
       return made;
     };
-    services.currentFrame = [this]() -> const DIBSection* { return frame.IsEmpty() ? nullptr : &frame; };
-    services.frameRate = [this] { return frameRate; };
-    services.clock = &clock;
+    services.currentFrame = [this]() -> const DIBSection* { return frame_.IsEmpty() ? nullptr : &frame_; };
+    services.frameRate = [this] { return frameRate_; };
+    services.clock = &clock_;
     services.versionMajor = 3;
     services.versionMinor = 1;
     services.versionRevision = 250;
@@ -89,22 +89,22 @@ class WebServerFixture : public ::testing::Test {
 
   // Starts a server on the recording bridge.
   WebFrontEnd& Started(WebServerParts parts = {}) {
-    server = std::make_unique<WebFrontEnd>(Services(), parts);
-    SetResponseClock(&clock);
-    EXPECT_TRUE(server->StartServer());
-    log.clear();
-    return *server;
+    server_ = std::make_unique<WebFrontEnd>(Services(), parts);
+    SetResponseClock(&clock_);
+    EXPECT_TRUE(server_->StartServer());
+    log_.clear();
+    return *server_;
   }
 
   // The reply the request text got on the connection: the single reply, or the head of a stream.
   std::string Reply(const std::string& requestText, int32_t socket = 7) {
-    bridge->replies.erase(socket);
-    bridge->streams.erase(socket);
-    bridge->sink->Request(requestText, socket);
-    const auto single = bridge->replies.find(socket);
-    if (single != bridge->replies.end()) return std::string(AsText(single->second));
-    const auto stream = bridge->streams.find(socket);
-    if (stream != bridge->streams.end()) return Joined(stream->second.front());
+    bridge_->replies.erase(socket);
+    bridge_->streams.erase(socket);
+    bridge_->sink->Request(requestText, socket);
+    const auto single = bridge_->replies.find(socket);
+    if (single != bridge_->replies.end()) return std::string(AsText(single->second));
+    const auto stream = bridge_->streams.find(socket);
+    if (stream != bridge_->streams.end()) return Joined(stream->second.front());
     return "<none>";
   }
   std::string Get(const std::string& uri, const std::string& headers = "", int32_t socket = 7) {
@@ -121,14 +121,14 @@ class WebServerFixture : public ::testing::Test {
   }
   static std::string Body(const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); }
 
-  SettingsFields settings;
-  std::vector<std::string> log;
-  FakeClock clock{std::chrono::system_clock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 12 / 14}}};
-  DIBSection frame;
-  float frameRate = 0;
-  int32_t nextListenError = 0;
-  RecordingBridge* bridge = nullptr;
-  std::unique_ptr<WebFrontEnd> server;
+  SettingsFields settings_;
+  std::vector<std::string> log_;
+  FakeClock clock_{std::chrono::system_clock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 12 / 14}}};
+  DIBSection frame_;
+  float frameRate_ = 0;
+  int32_t nextListenError_ = 0;
+  RecordingBridge* bridge_ = nullptr;
+  std::unique_ptr<WebFrontEnd> server_;
 };
 
 }  // namespace vorlane::test

@@ -9,7 +9,7 @@ namespace {
 class LivePagesTest : public WebServerFixture {
  protected:
   void SetUp() override {
-    settings.ServerHTTPViewAuthEnabled = true;
+    settings_.ServerHTTPViewAuthEnabled = true;
     Started();
   }
   std::string Authorised(const std::string& uri) {
@@ -64,7 +64,7 @@ TEST_F(LivePagesTest, PicturesHaveTheirListedSizes) {
 }
 
 TEST_F(LivePagesTest, LivePageCarriesTheRequestWordsControlsAndViewer) {
-  settings.PTZEnabled = true;
+  settings_.PTZEnabled = true;
   const std::string page = Body(Authorised("/index.htm?mode=1&quality=4"));
   for (const char* shown :
        {"<title>Vorlane - Web monitor</title>", "var PTZEnabled = 1;", "var DurationLimit = 0;",
@@ -79,8 +79,8 @@ TEST_F(LivePagesTest, LivePageCarriesTheRequestWordsControlsAndViewer) {
   // Credentials never reach a page, whatever the request carried.
   EXPECT_EQ(page.find(Base64Encode("user:Pass word")), std::string::npos);
 
-  settings.PTZEnabled = false;
-  ASSERT_TRUE(frame.Create(640, 480));
+  settings_.PTZEnabled = false;
+  ASSERT_TRUE(frame_.Create(640, 480));
   const std::string plain = Body(Authorised("/index.htm?mode=x"));
   for (const char* shown : {"var PTZEnabled = 0;", "var PictureWidth = 640;", "var PictureHeight = 480;",
                             "var ForcedViewMode = -1;", "var ForcedQuality = -1;", "width:640px;height:480px"}) {
@@ -89,7 +89,7 @@ TEST_F(LivePagesTest, LivePageCarriesTheRequestWordsControlsAndViewer) {
 }
 
 TEST_F(LivePagesTest, BarePageIsThePictureAlone) {
-  ASSERT_TRUE(frame.Create(320, 240));
+  ASSERT_TRUE(frame_.Create(320, 240));
   const std::string page = Body(Authorised("/simple.htm?mode=2&quality=0"));
   for (const char* shown : {"<title>Vorlane - Web monitor</title>", "var BarePage = true;", "var ForcedViewMode = 2;",
                             "var ForcedQuality = 0;", "var PictureWidth = 320;", "StreamX: 320, StreamY: 240",

@@ -8,8 +8,8 @@ namespace {
 class PolledPictureTest : public WebServerFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(frame.Create(640, 480));
-    frame.RandomiseBits(false);
+    ASSERT_TRUE(frame_.Create(640, 480));
+    frame_.RandomiseBits(false);
     Started();
   }
   // The decoded size of the picture the request got.
@@ -40,17 +40,17 @@ TEST_F(PolledPictureTest, SizeFollowsFactorScaleOrBothSides) {
       {"/image.jpg?width=0.5&height=2.5", {1, 2}},
   };
   for (const auto& [uri, size] : cases) EXPECT_EQ(SizeOf(uri), size) << uri;
-  EXPECT_EQ(server->ImageCount, 12);
+  EXPECT_EQ(server_->ImageCount, 12);
 }
 
 TEST_F(PolledPictureTest, QualityIsHeldInTheEncodersRange) {
   for (const auto& [asked, used] : {std::pair{"0", 1}, std::pair{"500", 100}, std::pair{"-7", 1}, std::pair{"40", 40}}) {
     Bytes direct;
-    ASSERT_TRUE(SaveJPGToBytes(frame, direct, used));
+    ASSERT_TRUE(SaveJPGToBytes(frame_, direct, used));
     EXPECT_EQ(Body(Get(std::string("/image.jpg?quality=") + asked)), std::string(AsText(direct))) << asked;
   }
   Bytes standard;
-  ASSERT_TRUE(SaveJPGToBytes(frame, standard, 75));
+  ASSERT_TRUE(SaveJPGToBytes(frame_, standard, 75));
   const std::string reply = Get("/image.jpg");
   EXPECT_EQ(Body(reply), std::string(AsText(standard)));
   EXPECT_NE(reply.find("Content-Type: image/jpeg\r\nContent-Length: " + std::to_string(standard.size()) +
@@ -61,12 +61,12 @@ TEST_F(PolledPictureTest, QualityIsHeldInTheEncodersRange) {
 TEST_F(PolledPictureTest, ParametersThatAreNoNumbersFailTheRequest) {
   for (const char* query : {"scale=abc", "scale=nan", "factor=inf", "scale=0x10", "scale=1,5", "scale=",
                             "width=1&height=z", "quality=high", "factor=1e999"}) {
-    log.clear();
+    log_.clear();
     const std::string uri = std::string("/image.jpg?") + query;
     EXPECT_EQ(StatusLine(Get(uri)), "HTTP/1.0 500 Internal Server Error") << query;
-    EXPECT_EQ(log, std::vector<std::string>{"Error 13 (Type mismatch) on line 120 while processing " + uri + " on 7"});
+    EXPECT_EQ(log_, std::vector<std::string>{"Error 13 (Type mismatch) on line 120 while processing " + uri + " on 7"});
   }
-  EXPECT_EQ(server->ImageCount, 0);
+  EXPECT_EQ(server_->ImageCount, 0);
 }
 
 TEST_F(WebServerFixture, WithoutAFrameEveryPictureIsTheNoFeedPicture) {
@@ -78,14 +78,14 @@ TEST_F(WebServerFixture, WithoutAFrameEveryPictureIsTheNoFeedPicture) {
     EXPECT_NE(reply.find(std::string(kNoCacheHeaders) + "\r\n"), std::string::npos) << uri;
     EXPECT_EQ(Body(reply), expected) << uri;
   }
-  EXPECT_EQ(server->ImageCount, 0);
+  EXPECT_EQ(server_->ImageCount, 0);
 }
 
 class PageTest : public WebServerFixture {};
 
 TEST_F(PageTest, RequestWordsAreFilledAndCredentialsNeverShown) {
-  settings.ServerHTTPViewAuthEnabled = true;
-  settings.PTZEnabled = true;
+  settings_.ServerHTTPViewAuthEnabled = true;
+  settings_.PTZEnabled = true;
   WebFrontEnd& web = Started();
   HTTPRequest request;
   request.SetRequestData("GET /index.htm?mode=1&quality=x HTTP/1.0\r\nAuthorization: Basic " +
@@ -93,7 +93,7 @@ TEST_F(PageTest, RequestWordsAreFilledAndCredentialsNeverShown) {
   const std::string page = "[WIDTH]x[height] [ViewMode] [quality] [disablejava] [PTZENABLED] [durationlimit] "
                            "<[authstring]>";
   EXPECT_EQ(web.FillPage(page, request), "352x288 1 -1 0 1 0 <>");
-  ASSERT_TRUE(frame.Create(640, 480));
+  ASSERT_TRUE(frame_.Create(640, 480));
   EXPECT_EQ(web.FillPage("[width]x[Height]", request), "640x480");
 }
 
@@ -106,14 +106,14 @@ TEST_F(PageTest, StatisticsComeFromTheCountersAndTheClock) {
     }
     return filled;
   };
-  server = std::make_unique<WebFrontEnd>(services);
-  SetResponseClock(&clock);
-  server->StartServer();
-  ASSERT_TRUE(frame.Create(64, 48));
+  server_ = std::make_unique<WebFrontEnd>(services);
+  SetResponseClock(&clock_);
+  server_->StartServer();
+  ASSERT_TRUE(frame_.Create(64, 48));
   for (int i = 0; i < 3; ++i) Get("/image.jpg");
-  server->TotalSessions = 4;
-  frameRate = 12.345F;
-  clock.Advance(std::chrono::seconds(3600 + 59));
+  server_->TotalSessions = 4;
+  frameRate_ = 12.345F;
+  clock_.Advance(std::chrono::seconds(3600 + 59));
   const std::string page = Body(Get("/statistics.htm"));
   for (const char* shown : {"Uptime: 1 hour", "Frame rate: 12.3 frames", "Images served so far:</td><td>3<",
                             "Images per minute:</td><td>0.05<", "Bandwidth usage:</td><td>0 Bytes/s<",

@@ -6,7 +6,7 @@
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
-#include "app/standins/stand_in_video_windows.h"
+#include "app/engine/testing/stand_in_video_windows.h"
 #include "app/engine/testing/scripted_motion_detector.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
@@ -25,7 +25,7 @@ class MainWindowFixture : public ProgramFolderTest {
     timers.reconnect = MakeTimer(reconnect_, 30000);
     timers.ptz = MakeTimer(ptzTimer_, 10000);
     timers.roaming = MakeTimer(roaming_, 10000);
-    engine_ = std::make_unique<Engine>(parts_.Services(settings_, clock_, capture_, video_, web_, ptz_, detector_),
+    engine_ = std::make_unique<Engine>(parts_.Services(settings_, clock_, *captureSource_, video_, web_, ptz_, detector_),
                                        std::move(timers));
     settings_.CurrentProfile = "Home";
     settings_.DetectionMode = 2;
@@ -33,7 +33,7 @@ class MainWindowFixture : public ProgramFolderTest {
         .settings = settings_,
         .engine = *engine_,
         .video = video_,
-        .capture = capture_,
+        .capture = *captureSource_,
         .web = web_,
         .ptz = ptz_,
         .tools = tools_,
@@ -62,6 +62,8 @@ class MainWindowFixture : public ProgramFolderTest {
 
   Settings settings_;
   FakeCapture capture_;
+  // What the engine and the main window drive; a fixture may point it elsewhere before SetUp.
+  CaptureSource* captureSource_ = &capture_;
   StandInVideoWindows video_;
   ScriptedWebServer web_;
   StandInPTZController ptz_;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/resources/builtin_pictures.h"
-#include "app/standins/picture_address.h"
+#include "app/resources/picture_address.h"
 #include "app/settings/command_line.h"
 #include "app/ui/main/profile_load.h"
 #include "app/ui/main/tests/main_window_fixture.h"
@@ -44,7 +44,10 @@ TEST_F(ProfileLoadTest, NoDeviceOptionConnectsNothing) {
   options_.OptionDriverSet = true;  // "/n" wins over "/e"
   options_.OptionDriverID = "Network device";
   ASSERT_TRUE(Load());
-  EXPECT_TRUE(capture_.calls.empty());
+  ASSERT_EQ(capture_.calls.size(), 1u);
+  EXPECT_EQ(capture_.calls[0].driver, "Error");
+  EXPECT_EQ(capture_.calls[0].parameters, BuiltInPictureParameters(kPictureNoSource));
+  EXPECT_EQ(settings_.Driver, "");
   EXPECT_FALSE(engine_->State().DeviceConnected);
   EXPECT_EQ(settings_.CurrentProfile, "Home");
   EXPECT_NE(TodaysLog().find("Loading Home"), std::string::npos);

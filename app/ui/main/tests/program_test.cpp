@@ -1,7 +1,10 @@
 // The real program, started headless in a temporary home.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -13,7 +16,9 @@
 #include <unistd.h>
 
 #include "app/common/daily_log.h"
+#include "app/engine/testing/replay/stills_on_disk.h"
 #include "app/settings/settings.h"
+#include "imaging/digital_signature.h"
 #include "platform/files.h"
 #include "platform/oledate.h"
 #include "vorlane_version.h"
@@ -63,6 +68,21 @@ class ProgramTest : public ::testing::Test {
     Bytes bytes;
     ReadFileBytes(home_.path().toStdString() + "/" + LogFileName(OleNow(SystemClock::Instance())), bytes);
     return std::string(bytes.begin(), bytes.end());
+  }
+
+  // Runs vorlane-profile, found beside the program, in the program's home; its exit status.
+  int RunProfileTool(const QStringList& args, const QByteArray& input = {}) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VORLANE_HOME", home_.path() + "/");
+    tool.setProcessEnvironment(env);
+    tool.start(QFileInfo(qEnvironmentVariable("VORLANE_PROGRAM")).dir().filePath("vorlane-profile"), args);
+    if (!tool.waitForStarted()) return -1;
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(60000)) return -1;
+    EXPECT_EQ(tool.readAllStandardError(), "") << args.join(' ').toStdString();
+    return tool.exitCode();
   }
 
   QTemporaryDir home_;
@@ -164,6 +184,88 @@ TEST_F(ProgramTest, UsageAndBadOptionsEndBeforeStarting) {
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), c.status) << c.option;
     EXPECT_EQ(Log().find("Vorlane started"), std::string::npos);
+  }
+}
+
+// Whether something listens on the loopback TCP port.
+bool Listening(int port) {
+  QFile table("/proc/net/tcp");
+  if (!table.open(QIODevice::ReadOnly)) return false;
+  const QByteArray local = QString("0100007F:%1").arg(port, 4, 16, QChar('0')).toUpper().toLatin1();
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() > 3 && fields[1] == local && fields[3] == "0A") return true;
+  }
+  return false;
+}
+
+// The width and height djpeg decodes the file to; nothing when it cannot.
+std::optional<std::pair<int, int>> DecodedSize(const QString& file) {
+  QProcess djpeg;
+  djpeg.start("djpeg", {"-pnm", file});
+  if (!djpeg.waitForFinished(60000) || djpeg.exitCode() != 0) return std::nullopt;
+  const QList<QByteArray> header = djpeg.readAllStandardOutput().left(32).simplified().split(' ');
+  if (header.size() < 3) return std::nullopt;
+  return std::make_pair(header[1].toInt(), header[2].toInt());
+}
+
+TEST_F(ProgramTest, WatchesTheCameraOfItsProfile) {
+  const int port = FreePort();
+  const QString address = QString("mjpg://127.0.0.1:%1/cam").arg(port);
+  QProcess camera;
+  camera.setStandardOutputFile(QProcess::nullDevice());
+  camera.setStandardErrorFile(QProcess::nullDevice());
+  camera.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10",
+                          "-c:v", "mjpeg", "-f", "mpjpeg", "-listen", "1",
+                          QString("http://127.0.0.1:%1/cam").arg(port)});
+  ASSERT_TRUE(camera.waitForStarted());
+  // The camera serves one viewer once it listens; the program must not find it closed.
+  QDeadlineTimer cameraUp(60000);
+  while (!Listening(port) && !cameraUp.hasExpired()) ASSERT_FALSE(camera.waitForFinished(20)) << "ffmpeg ended";
+  ASSERT_TRUE(Listening(port));
+
+  ASSERT_EQ(RunProfileTool({"new", "Cam"}), 0);
+  ASSERT_EQ(RunProfileTool({"camera", "Cam", address}), 0);
+  ASSERT_EQ(RunProfileTool({"set", "Cam", "DetectionMode=2", "MainAutoStart=True"}), 0);
+
+  QProcess process;
+  Start(process, {"/p", "Cam"});
+  ASSERT_TRUE(WaitForLine(process, "Vorlane monitoring")) << errors_.toStdString();
+  EXPECT_TRUE(errors_.contains("Connected ")) << errors_.toStdString();
+
+  // Stills and their records, while the program runs.
+  const std::string stills = home_.path().toStdString() + "/Stills/";
+  auto recorded = [&stills] {
+    size_t records = 0;
+    for (const DayFolderContents& day : ReadStillsFolder(stills)) records += day.records.size();
+    return records;
+  };
+  QDeadlineTimer stillsSaved(120000);
+  while (recorded() < 2 && !stillsSaved.hasExpired() && process.state() == QProcess::Running) {
+    process.waitForReadyRead(100);
+    errors_ += QString::fromUtf8(process.readAllStandardError());
+  }
+  ASSERT_GE(recorded(), 2u) << errors_.toStdString();
+
+  // The camera goes: the feed is lost, the program stays up and retries.
+  ::kill(static_cast<pid_t>(camera.processId()), SIGTERM);
+  ASSERT_TRUE(camera.waitForFinished(60000));
+  ASSERT_TRUE(WaitForLine(process, "Failed to capture an image from the device, stopping and retrying in 30 seconds"))
+      << errors_.toStdString();
+  EXPECT_EQ(process.state(), QProcess::Running);
+  EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
+
+  for (const DayFolderContents& day : ReadStillsFolder(stills)) {
+    SCOPED_TRACE(day.name);
+    ASSERT_EQ(day.records.size(), day.stills.size());
+    for (size_t i = 0; i < day.stills.size(); ++i) {
+      const std::string file = stills + day.name + "/" + day.stills[i];
+      SCOPED_TRACE(file);
+      EXPECT_EQ(DecodedSize(QString::fromStdString(file)), std::make_pair(320, 240));
+      std::string trailer;
+      EXPECT_TRUE(ReadSignature(file, trailer));
+      EXPECT_EQ(StillNameOfRecord(day.name, day.records[i]), day.stills[i]);
+    }
   }
 }
 

@@ -1,0 +1,55 @@
+// The real engine without windows: default settings, stand-ins for the windows, web server, camera
+// control and AVI writer, and services that do nothing, over a capture source and a motion detector
+// of the caller's. It installs the macro sources for its lifetime. Its working folder holds
+// "Stills/" and the web camera file "webcam.jpg".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/engine/engine.h"
+#include "app/standins/null_services.h"
+#include "app/standins/stand_in_services.h"
+#include "app/engine/testing/stand_in_video_windows.h"
+#include "app/settings/settings.h"
+
+namespace vorlane {
+
+struct HeadlessEngineSetup {
+  std::string workFolder;
+  CaptureSource& capture;
+  MotionDetector& detector;
+  const Clock& clock;
+  Engine::Timers timers;
+  // The live streams' server; none: a stand-in that serves nothing.
+  WebServer* web = nullptr;
+};
+
+class HeadlessEngine {
+ public:
+  explicit HeadlessEngine(HeadlessEngineSetup setup);
+  ~HeadlessEngine();
+  HeadlessEngine(const HeadlessEngine&) = delete;
+  HeadlessEngine& operator=(const HeadlessEngine&) = delete;
+
+  // Every field has its default; change them before Start.
+  Settings& AppSettings() { return settings_; }
+  Engine& TheEngine() { return *engine_; }
+  const std::string& StillsFolder() const { return folders_.StillsFolder; }
+
+  // Connects the capture source and switches monitoring on with the detection timer running;
+  // false with the source's reason when it does not connect.
+  bool Start(std::string& error);
+
+ private:
+  CaptureSource& capture_;
+  Folders folders_;
+  Settings settings_;
+  StandInVideoWindows video_;
+  StandInWebServer web_{[] { return false; }};
+  StandInPTZController ptz_;
+  NullEngineParts parts_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace vorlane

@@ -1,0 +1,53 @@
+// What the program gives its web server: settings, log, bridge maker, the shared frame and the
+// other parts beside it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/settings/branding.h"
+#include "app/settings/settings.h"
+#include "app/web/web_seams.h"
+#include "imaging/dib_section.h"
+#include "platform/clock.h"
+#include "tools/http_server.h"
+#include "vorlane_version.h"
+
+namespace vorlane {
+
+// What the web server is given by the program.
+struct WebServerServices {
+  // Read each time a value is needed, so changed settings take effect at once.
+  const SettingsFields* settings = nullptr;
+  std::function<void(const std::string&)> log;
+  // Makes the bridge when the server starts.
+  std::function<std::unique_ptr<IHTTPServer>()> makeBridge;
+  // The shared processed frame; null while no image is available.
+  std::function<const DIBSection*()> currentFrame;
+  // The monitoring frame rate.
+  std::function<float()> frameRate;
+  // The engine's macro words over a page; the text unchanged when not given.
+  std::function<std::string(const std::string&)> parseMacros;
+  // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
+  std::function<void()> processEvents;
+  const Clock* clock = &SystemClock::Instance();
+  // When the program started; the clock's monotonic now when not given.
+  std::optional<std::chrono::steady_clock::time_point> programStart;
+  // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on).
+  std::string productName = ProductName();
+  int32_t versionMajor = kVersionMajor;
+  int32_t versionMinor = kVersionMinor;
+  int32_t versionRevision = kVersionBuild;
+};
+
+// The parts beside the web server; null ones are absent.
+struct WebServerParts {
+  WebPlayback* playback = nullptr;
+  WebPTZ* ptz = nullptr;
+};
+
+}  // namespace vorlane

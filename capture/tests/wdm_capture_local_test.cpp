@@ -1,0 +1,80 @@
+// The capture control over a scripted node: connect, grab the node's picture, and carry the
+// device's settings through the control's Parameters.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "capture/vlframix.h"
+#include "platform/objects.h"
+#include "testpeers/qt_test_app.h"
+#include "wdm/tests/wdm_test_support.h"
+
+namespace vorlane::testing {
+namespace {
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>);
+
+class WdmCaptureLocal : public ::testing::Test {
+ protected:
+  WdmCaptureLocal() {
+    path_ = io_.AddNode();
+    Register<IWDMDevice>(kWDMDeviceProgId,
+                         [this] { return std::unique_ptr<IWDMDevice>(std::make_unique<WDMDevice>(io_, clock_)); });
+    control_ = std::make_unique<VLFramix>();
+    // The camera: a frame into every free buffer, as often as the event loop turns.
+    feed_.setInterval(2);
+    QObject::connect(&feed_, &QTimer::timeout, [this] { io_.Deliver(Pattern()); });
+    feed_.start();
+  }
+  ~WdmCaptureLocal() override {
+    control_.reset();
+    Unregister(kWDMDeviceProgId);
+  }
+  // Left half white, right half black.
+  static std::vector<uint8_t> Pattern() {
+    auto frame = FakeV4l2Device::YuyvFrame(640, 480, 0, 128, 128);
+    for (size_t y = 0; y < 480; ++y)
+      for (size_t x = 0; x < 320; ++x) frame[(y * 640 + x) * 2] = 255;
+    return frame;
+  }
+
+  FakeV4l2Device io_;
+  SystemClock clock_;
+  std::string path_;
+  QTimer feed_;
+  std::unique_ptr<VLFramix> control_;
+};
+
+TEST_F(WdmCaptureLocal, ConnectGrabsThePattern) {
+  EXPECT_EQ(control_->DriverCount(), 2);
+  EXPECT_EQ(control_->DriverName(0), "Fake Camera");
+  ASSERT_TRUE(control_->Connect("Fake Camera", "Stream=640x480x15XX")) << control_->LastError();
+  ASSERT_TRUE(control_->GetFrame());
+  const auto picture = control_->Picture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 640);
+  EXPECT_EQ(picture->Height(), 480);
+  EXPECT_EQ(PixelAt(*picture, 10, 10), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(PixelAt(*picture, 630, 470), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(io_.State(path_).timePerFrame.denominator, 15u);
+}
+
+TEST_F(WdmCaptureLocal, ParametersCarryTheSettingsAndReconnectingRestoresThem) {
+  io_.SetControl(path_, V4L2_CID_BRIGHTNESS, 200);
+  ASSERT_TRUE(control_->Connect("Fake Camera", "Stream=640x480x15XX"));
+  const std::string parameters = control_->Parameters();
+  const std::string head = "Stream=640x480x15XX|DeviceSettings=";
+  ASSERT_EQ(parameters.substr(0, head.size()), head);
+  EXPECT_EQ(parameters.size(), head.size() + 4096);
+  ASSERT_TRUE(control_->Disconnect());
+
+  io_.SetControl(path_, V4L2_CID_BRIGHTNESS, 7);
+  ASSERT_TRUE(control_->Connect("Fake Camera", parameters)) << control_->LastError();
+  EXPECT_EQ(io_.State(path_).values[V4L2_CID_BRIGHTNESS], 200);
+  ASSERT_TRUE(control_->GetFrame());
+  EXPECT_EQ(control_->Picture()->Width(), 640);
+}
+
+}  // namespace
+}  // namespace vorlane::testing
