@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -102,17 +103,22 @@ std::string UnscrambleText(std::string_view text, std::string_view key) {
 
 std::string ScramblerKey(const std::string& programFolder) {
   const std::string path = JoinPath(programFolder, kScramblerKeyFile);
-  UniqueFd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (created.Get() >= 0) {
+  if (!FileExists(path)) {
+    // Written whole beside the key file, then linked into place: a program killed while making
+    // the key leaves a temporary file the next start removes, never an empty key file. When
+    // another process made the key first, its key is the one read below.
+    std::string temp = JoinPath(programFolder, ".profile-key-XXXXXX");
+    UniqueFd created(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!created.Valid()) RaiseFileError(path, errno);
     const std::string key = RandomKey();
-    if (!WriteAll(created.Get(), key.data(), key.size()) || ::fsync(created.Get()) != 0) {
-      const int error = errno;
-      ::unlink(path.c_str());
-      RaiseFileError(path, error);
-    }
-    return key;
+    const bool written = ::fchmod(created.Get(), 0600) == 0 && WriteAll(created.Get(), key.data(), key.size()) &&
+                         ::fsync(created.Get()) == 0 && ::close(created.Release()) == 0;
+    const int error = written ? (::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno) : errno;
+    created.Reset();
+    ::unlink(temp.c_str());
+    if (error == 0) return key;
+    if (error != EEXIST) RaiseFileError(path, error);
   }
-  if (errno != EEXIST) RaiseFileError(path, errno);
   const Bytes bytes = ReadFileOrRaise(path);
   std::string key(AsText(bytes));
   while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();

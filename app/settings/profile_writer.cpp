@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "app/common/daily_log.h"
 #include "app/settings/encryption.h"
@@ -80,28 +82,42 @@ void WriteRecord(RecordWriter& out, SettingsFields& s, const ProfileRecord& reco
   }
 }
 
+constexpr const char* kTempPattern = ".profile-*";
+
 // Writes the bytes to a temporary file in tempFolder and renames it over path with mode 0600.
 void ReplaceFile(const std::string& path, const Bytes& bytes, const std::string& tempFolder) {
   std::string temp = JoinPath(tempFolder, ".profile-XXXXXX");
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.Valid()) RaiseFileError(temp, errno);
+  // The old profile stays as it was; the log names the cause (a full disk, most often).
   const auto fail = [&](int error) {
     fd.Reset();
     ::unlink(temp.c_str());
+    WriteLog("There was an error saving the settings file");
+    WriteLog("The profile " + path + " is kept as it was: " + std::strerror(error));
     RaiseFileError(path, error);
   };
   if (::fchmod(fd.Get(), 0600) != 0 || !WriteAll(fd.Get(), bytes.data(), bytes.size()) || ::fsync(fd.Get()) != 0) {
     fail(errno);
   }
   if (::close(fd.Release()) != 0) fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    WriteLog("There was an error saving the settings file");
-    fail(error);
-  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
 }
 
 }  // namespace
+
+int32_t RemoveProfileTempFiles(const std::string& programFolder) {
+  std::vector<std::string> names;
+  int32_t count = 0;
+  int64_t total = 0;
+  ListFiles(names, programFolder, kTempPattern, count, total);
+  int32_t removed = 0;
+  for (const std::string& name : names) {
+    if (RemoveFile(JoinPath(programFolder, name))) ++removed;
+  }
+  if (removed > 0) WriteLog("Removed " + std::to_string(removed) + " unfinished settings file(s)");
+  return removed;
+}
 
 void Settings::WriteProfile() {
   if (!IsBareFileName(CurrentProfile)) {

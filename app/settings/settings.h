@@ -117,6 +117,11 @@ class Settings : public SettingsFields {
   bool ownFoldersSet_ = false;
 };
 
+// Removes the temporary files of profile writes that never finished (the program was killed or the
+// machine lost power between writing and renaming). For the start of the one program instance
+// only: it would take the file of a write in progress. Returns how many were removed.
+int32_t RemoveProfileTempFiles(const std::string& programFolder);
+
 // Each byte of the text as two upper-case hexadecimal digits ("abc" -> "616263").
 std::string HexEncodeString(std::string_view text);
 

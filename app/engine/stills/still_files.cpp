@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/engine/stills/day_index.h"
 #include "app/engine/stills/still_metadata.h"
@@ -142,6 +143,26 @@ std::string StillFiles::WriteUnderNextName(OleDate when) {
 }
 
 StillFiles::Written StillFiles::WriteNewStill(const std::string& path, std::string& error) const {
+  // Written into an unnamed file of the day folder and linked under its name once whole, so a
+  // program killed while writing leaves no still cut short. A file system without unnamed files
+  // gets the still written under its name.
+  UniqueFd unnamed(::open(ParentFolder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kStillMode));
+  if (unnamed.Valid()) {
+    if (!WriteAll(unnamed.Get(), still_.data(), still_.size())) {
+      error = std::strerror(errno);
+      return Written::No;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return Written::Yes;
+    if (errno == EEXIST) return Written::NameTaken;
+    if (errno != ENOENT) {  // ENOENT: no /proc to link through
+      error = std::strerror(errno);
+      return Written::No;
+    }
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    error = std::strerror(errno);
+    return Written::No;
+  }
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStillMode));
   if (!fd.Valid()) {
     if (errno == EEXIST) return Written::NameTaken;

@@ -71,7 +71,7 @@ class StillFiles {
   void LogEncodeFailure(long number, const std::string& description) const;
   // Writes the built still under the next free name; the relative name, or "" when not written.
   std::string WriteUnderNextName(OleDate when);
-  // Creates the still file exclusively and writes the built still; a failed write leaves no file.
+  // Writes the built still as a new file, whole or not at all; a failed write leaves no file.
   Written WriteNewStill(const std::string& path, std::string& error) const;
   void LogSaveFailure(const std::string& text);
   std::string StillsFolder() const;

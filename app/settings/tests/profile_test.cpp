@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,6 +19,7 @@
 namespace vorlane {
 namespace {
 
+using ::testing::HasSubstr;
 using testing::FixtureFile;
 using testing::TriggerCall;
 
@@ -396,11 +398,32 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldProfileAndRaises) {
   ::sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_TRUE(raised);
   EXPECT_EQ(ProfileBytes("Kept"), before);
+  EXPECT_THAT(LogText(), HasSubstr("There was an error saving the settings file\r\n"));
+  EXPECT_THAT(LogText(), HasSubstr("Kept is kept as it was: File too large"));
   std::vector<std::string> names;
   int32_t count = 0;
   int64_t total = 0;
   ListFiles(names, folder_, ".profile-*", count, total);
   EXPECT_EQ(count, 0) << "temporary file left behind";
+}
+
+// A write killed before its rename leaves its temporary file; the next start removes it and
+// nothing else.
+TEST_F(ProfileTest, StartRemovesTheTemporaryFilesOfUnfinishedWrites) {
+  settings_.CurrentProfile = "Kept";
+  settings_.Save();
+  const Bytes before = ProfileBytes("Kept");
+  ASSERT_TRUE(WriteFileBytes(folder_ + ".profile-a1B2c3", ToBytes("half a profile")));
+  ASSERT_TRUE(WriteFileBytes(folder_ + ".profile-Zz9Yy8", {}));
+  ASSERT_TRUE(WriteFileBytes(folder_ + "profile-kept.txt", ToBytes("not ours")));
+
+  EXPECT_EQ(RemoveProfileTempFiles(folder_), 2);
+  EXPECT_FALSE(FileExists(folder_ + ".profile-a1B2c3"));
+  EXPECT_FALSE(FileExists(folder_ + ".profile-Zz9Yy8"));
+  EXPECT_TRUE(FileExists(folder_ + "profile-kept.txt"));
+  EXPECT_EQ(ProfileBytes("Kept"), before);
+  EXPECT_THAT(LogText(), HasSubstr("Removed 2 unfinished settings file(s)"));
+  EXPECT_EQ(RemoveProfileTempFiles(folder_), 0);
 }
 
 TEST_F(ProfileTest, NewProfilesAreOwnerOnly) {

@@ -1,8 +1,12 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/common/daily_log.h"
 #include "app/settings/encryption.h"
@@ -59,6 +63,34 @@ TEST_F(ScramblerKeyTest, KeyFileIsMadeOnceOwnerOnly) {
   EXPECT_EQ(ScramblerKey(folder_), kKey);
   ASSERT_TRUE(WriteFileBytes(folder_ + kScramblerKeyFile, ToBytes("\n")));
   EXPECT_THROW(ScramblerKey(folder_), ComError);
+}
+
+// A key is written beside the key file and linked into place, so a write that fails (or a
+// program killed while writing) never leaves an empty key file that would make every profile
+// unreadable; a temporary file a kill leaves is removed by the next start.
+TEST_F(ScramblerKeyTest, AKeyFileAppearsWholeOrNotAtAll) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit full = old;
+  full.rlim_cur = 10;  // less than a key
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  EXPECT_THROW(ScramblerKey(folder_), ComError);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(FileExists(folder_ + kScramblerKeyFile));
+
+  const std::string key = ScramblerKey(folder_);
+  EXPECT_EQ(ReadText(kScramblerKeyFile), key);
+  ASSERT_TRUE(WriteFileBytes(folder_ + ".profile-key-Ab12Cd", {}));  // left by a kill
+  EXPECT_EQ(RemoveProfileTempFiles(folder_), 1);
+  std::vector<std::string> names;
+  int32_t count = 0;
+  int64_t total = 0;
+  ListFiles(names, folder_, ".*", count, total);
+  EXPECT_EQ(names, std::vector<std::string>{});
 }
 
 // A profile with a password, written with this folder's key.

@@ -252,6 +252,7 @@ void Program::PrepareProgramFolder() {
   folders_ = Folders::Of();
   if (!MakePath(folders_.ProgramFolder))
     RaiseError(err::kPathFileAccess, "Cannot create the program folder " + folders_.ProgramFolder);
+  RemoveProfileTempFiles(folders_.ProgramFolder);
 }
 
 void Program::LoadBranding() { LoadOEMInfo(); }

@@ -1,0 +1,30 @@
+# The libFuzzer targets scripts/fuzz builds: one line a target, its source in the component's
+# tests/fuzz/ beside a seed corpus in tests/fuzz/corpus/<name without "fuzz_">.
+# The whole tree is compiled with -fsanitize=fuzzer-no-link,address,undefined (scripts/fuzz sets
+# the flags); only these executables link the fuzzer's main.
+
+# vorlane_add_fuzz(<name> <source> LIBS ...)
+function(vorlane_add_fuzz name source)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets ${name})
+endfunction()
+
+vorlane_add_fuzz(fuzz_request_header sockserver/tests/fuzz/fuzz_request_header.cpp LIBS vorlane_sockserver)
+vorlane_add_fuzz(fuzz_http_request app/web/tests/fuzz/fuzz_http_request.cpp LIBS vorlane_web)
+vorlane_add_fuzz(fuzz_profile app/settings/tests/fuzz/fuzz_profile.cpp LIBS vorlane_app_settings)
+vorlane_add_fuzz(fuzz_property_set platform/tests/fuzz/fuzz_property_set.cpp LIBS vorlane_platform)
+vorlane_add_fuzz(fuzz_still_trailer imaging/tests/fuzz/fuzz_still_trailer.cpp LIBS vorlane_imaging)
+vorlane_add_fuzz(fuzz_day_index playback/tests/fuzz/fuzz_day_index.cpp LIBS vorlane_playback)
+vorlane_add_fuzz(fuzz_ini platform/tests/fuzz/fuzz_ini.cpp LIBS vorlane_platform)
+vorlane_add_fuzz(fuzz_protocol_reply tools/tests/fuzz/fuzz_protocol_reply.cpp LIBS vorlane_tools)
+vorlane_add_fuzz(fuzz_crack_url netcapture/tests/fuzz/fuzz_crack_url.cpp LIBS vorlane_netcapture)
+vorlane_add_fuzz(fuzz_capture_parameters capture/tests/fuzz/fuzz_capture_parameters.cpp LIBS vorlane_capture_parameters)
+vorlane_add_fuzz(fuzz_compressor_options avi/tests/fuzz/fuzz_compressor_options.cpp LIBS vorlane_avi)
+vorlane_add_fuzz(fuzz_jpeg_bytes imaging/tests/fuzz/fuzz_jpeg_bytes.cpp LIBS vorlane_imaging)
