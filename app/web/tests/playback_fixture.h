@@ -1,4 +1,4 @@
-// Web playback on the recording bridge: sessions with a manual tick and the fixture's fake clock,
+// Web playback on the recording bridge: sessions with a manual tick and the fixture's fake clock_,
 // and day folders of small JPEGs written by the test under a temporary stills folder.
 #pragma once
 
@@ -19,30 +19,30 @@ namespace vorlane::test {
 class PlaybackFixture : public WebServerFixture {
  protected:
   PlaybackFixture() {
-    settings.ServerHTTPLogSessions = true;
+    settings_.ServerHTTPLogSessions = true;
     stills = folder.Path() + "/Stills/";
     MakePath(stills);
   }
 
   // The server unloads playback as it goes, so it goes first.
-  ~PlaybackFixture() override { server.reset(); }
+  ~PlaybackFixture() override { server_.reset(); }
 
-  // The sessions on a started server; view authentication is off.
+  // The sessions on a started server_; view authentication is off.
   void Start() {
     WebPlaybackServices services;
-    services.settings = &settings;
-    services.log = [this](const std::string& line) { log.push_back(line); };
+    services.settings = &settings_;
+    services.log = [this](const std::string& line) { log_.push_back(line); };
     services.stillsFolder = [this] { return stills; };
     services.makeTimer = [this](std::chrono::milliseconds interval) {
       auto made = std::make_unique<ManualEngineTimer>(interval);
       timer = made.get();
       return made;
     };
-    services.clock = &clock;
+    services.clock = &clock_;
     services.mayLoad = [this] { return loadsOpen; };
     sessions = std::make_unique<WebPlaybackSessions>(services);
     Started({sessions.get()});
-    sessions->Attach(server.get());
+    sessions->Attach(server_.get());
   }
 
   // A day folder "yymmdd" with one small JPEG per time "hhmmss" (each its own colour); with

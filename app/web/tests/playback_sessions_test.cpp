@@ -25,8 +25,8 @@ TEST_F(PlaybackSessionsTest, OpensSessionsLogsThemAndRefusesTheThirtyFirst) {
   Start();
   const Opened first = Open();
   EXPECT_EQ(first.id, "1");
-  EXPECT_EQ(log, std::vector<std::string>{"HTTP playback session opened from 127.0.0.1"});
-  EXPECT_EQ(server->TotalSessions, 1);
+  EXPECT_EQ(log_, std::vector<std::string>{"HTTP playback session opened from 127.0.0.1"});
+  EXPECT_EQ(server_->TotalSessions, 1);
   // A valid session is reused as it is.
   EXPECT_EQ(Open("?ID=" + first.id + "&Key=" + first.key).key, first.key);
   // A stale or forged session gets the expired page, never a new session.
@@ -49,16 +49,16 @@ TEST_F(PlaybackSessionsTest, ExpiresAfterThreeHundredIdleSecondsButNeverWhileLoa
   EXPECT_EQ(Status(Cgi(second, "load.cgi", "&force=yes")), 200);
   Tick();
   ASSERT_EQ(sessions->Session(2)->LoadState, 3);
-  clock.Advance(std::chrono::seconds(299));
+  clock_.Advance(std::chrono::seconds(299));
   Tick();
   EXPECT_EQ(sessions->SessionCount(), 2);
-  log.clear();
-  clock.Advance(std::chrono::seconds(1));
+  log_.clear();
+  clock_.Advance(std::chrono::seconds(1));
   Tick();
   EXPECT_EQ(sessions->Session(1), nullptr);
-  EXPECT_EQ(log, std::vector<std::string>{"HTTP playback session expired from 127.0.0.1"});
+  EXPECT_EQ(log_, std::vector<std::string>{"HTTP playback session expired from 127.0.0.1"});
   // The loading session outlives its idle time; it is still there, in slot 2.
-  clock.Advance(std::chrono::seconds(600));
+  clock_.Advance(std::chrono::seconds(600));
   Tick();
   ASSERT_NE(sessions->Session(2), nullptr);
   // Its slot's old key is refused; the free slot 1 is reused with a new key.
@@ -70,7 +70,7 @@ TEST_F(PlaybackSessionsTest, ExpiresAfterThreeHundredIdleSecondsButNeverWhileLoa
   // Once every session has expired the table starts again at slot 1.
   loadsOpen = true;
   Tick();
-  clock.Advance(std::chrono::seconds(300));
+  clock_.Advance(std::chrono::seconds(300));
   Tick();
   EXPECT_EQ(sessions->HighestSessionNumber(), 0);
   EXPECT_FALSE(timer->Enabled());
@@ -124,7 +124,7 @@ TEST_F(PlaybackSessionsTest, AForgedKeyGetsTheInvalidSessionPictureOnEveryEndpoi
   const std::string timeline = Cgi(forged, "timeline.cgi");
   EXPECT_EQ(Body(timeline).substr(0, 10), std::string("GIF87a\xE4\x01\x10\x00", 10));
   const std::string stream = Cgi(forged, "stream.cgi");
-  EXPECT_EQ(bridge->streams.count(7), 0U);
+  EXPECT_EQ(bridge_->streams.count(7), 0U);
   EXPECT_NE(stream.find("Content-Type: multipart/x-mixed-replace"), std::string::npos);
   EXPECT_NE(stream.find(Picture(web_binary::kInvalidSession)), std::string::npos);
   // The forged requests changed nothing.

@@ -75,7 +75,7 @@ TEST_F(PlaybackStillsTest, StepsThroughADay) {
   for (const Step& step : steps) {
     EXPECT_EQ(Shown(Cgi(session, step.path, step.extra, 7, step.uniq)), step.shown) << step.path << step.extra;
   }
-  EXPECT_EQ(server->ImageCount, static_cast<int>(std::size(steps)) + 1);
+  EXPECT_EQ(server_->ImageCount, static_cast<int>(std::size(steps)) + 1);
 }
 
 TEST_F(PlaybackStillsTest, ServesStillsAtTheSessionQuality) {
@@ -192,16 +192,16 @@ TEST_F(PlaybackStillsTest, WaitsForALoadWithoutHoldingOtherClients) {
   Cgi(session, "load.cgi", "&force=yes");
   EXPECT_EQ(Cgi(session, "postreload.cgi", "", 11), "<none>");
   EXPECT_EQ(Cgi(session, "timeline.cgi", "", 12), "<none>");
-  EXPECT_EQ(bridge->deferred, (std::vector<int32_t>{11, 12}));
+  EXPECT_EQ(bridge_->deferred, (std::vector<int32_t>{11, 12}));
   // Another client is answered at once while the session waits.
   EXPECT_EQ(Status(Get("/image.jpg", "", 13)), 200);
   EXPECT_EQ(Cgi(session, "timeline.cgi", "&blank", 14).substr(0, 15), "HTTP/1.0 200 OK");
   Tick(3);
-  EXPECT_FALSE(bridge->replies.contains(11));
+  EXPECT_FALSE(bridge_->replies.contains(11));
   loadsOpen = true;
   Tick();
-  EXPECT_EQ(Shown(std::string(AsText(bridge->replies.at(11)))), "0");
-  EXPECT_EQ(GifSize(std::string(AsText(bridge->replies.at(12)))), std::make_pair(484, 16));
+  EXPECT_EQ(Shown(std::string(AsText(bridge_->replies.at(11)))), "0");
+  EXPECT_EQ(GifSize(std::string(AsText(bridge_->replies.at(12)))), std::make_pair(484, 16));
 }
 
 TEST_F(PlaybackStillsTest, ALoadPastThreeHundredSecondsAnswersWithWhatTheCoreHolds) {
@@ -209,12 +209,12 @@ TEST_F(PlaybackStillsTest, ALoadPastThreeHundredSecondsAnswersWithWhatTheCoreHol
   loadsOpen = false;
   Cgi(session, "load.cgi", "&force=yes");
   Cgi(session, "postreload.cgi", "", 11);
-  clock.Advance(std::chrono::seconds(299));
+  clock_.Advance(std::chrono::seconds(299));
   Tick();
-  EXPECT_FALSE(bridge->replies.contains(11));
-  clock.Advance(std::chrono::seconds(1));
+  EXPECT_FALSE(bridge_->replies.contains(11));
+  clock_.Advance(std::chrono::seconds(1));
   Tick();
-  EXPECT_EQ(Body(std::string(AsText(bridge->replies.at(11)))), Picture(web_binary::kNoImages));
+  EXPECT_EQ(Body(std::string(AsText(bridge_->replies.at(11)))), Picture(web_binary::kNoImages));
   // The load goes on in the tick.
   loadsOpen = true;
   Tick();
@@ -226,12 +226,12 @@ TEST_F(PlaybackStillsTest, StoppingTheServerDuringAWaitSendsNothing) {
   loadsOpen = false;
   Cgi(session, "load.cgi", "&force=yes");
   Cgi(session, "postreload.cgi", "", 11);
-  server->StopServer();
+  server_->StopServer();
   loadsOpen = true;
   Tick();
-  ASSERT_TRUE(server->StartServer());
+  ASSERT_TRUE(server_->StartServer());
   Tick();
-  EXPECT_FALSE(bridge->replies.contains(11));
+  EXPECT_FALSE(bridge_->replies.contains(11));
   EXPECT_EQ(Shown(Cgi(session, "postreload.cgi")), "0");
 }
 

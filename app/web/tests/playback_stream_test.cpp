@@ -23,7 +23,7 @@ class PlaybackStreamTest : public PlaybackFixture {
   // The parts queued on a connection since the last call, one text each.
   std::vector<std::string> NewParts(int32_t socket = 20) {
     std::vector<std::string> parts;
-    auto& blocks = bridge->streams[socket];
+    auto& blocks = bridge_->streams[socket];
     for (size_t i = seen[socket]; i < blocks.size(); ++i) parts.push_back(Joined(blocks[i]));
     seen[socket] = blocks.size();
     return parts;
@@ -75,27 +75,27 @@ TEST_F(PlaybackStreamTest, PlaysForwardsAtDoubleSpeedOnlyWhenTheConnectionHasRoo
   Tick();
   NewParts();
   Action("play");
-  bridge->bufferEmpty = 0;
-  clock.Advance(std::chrono::milliseconds(200));
+  bridge_->bufferEmpty = 0;
+  clock_.Advance(std::chrono::milliseconds(200));
   Tick();
   EXPECT_TRUE(NewParts().empty());
-  bridge->bufferEmpty = 1;
+  bridge_->bufferEmpty = 1;
   Tick();
   std::vector<std::string> parts = NewParts();
   ASSERT_EQ(parts.size(), 1U);
   EXPECT_EQ(Field(parts[0], "Frame-Index"), "2");
   // No more often than every 100 ms.
-  clock.Advance(std::chrono::milliseconds(100));
+  clock_.Advance(std::chrono::milliseconds(100));
   Tick();
   EXPECT_TRUE(NewParts().empty());
-  clock.Advance(std::chrono::milliseconds(1));
+  clock_.Advance(std::chrono::milliseconds(1));
   Tick();
   parts = NewParts();
   ASSERT_EQ(parts.size(), 1U);
   EXPECT_EQ(Field(parts[0], "Frame-Index"), "4");
   EXPECT_EQ(Field(parts[0], "Frame-Time"), "170000");
   // The end of the day: one "AtEnd" part, and play stops.
-  clock.Advance(std::chrono::milliseconds(101));
+  clock_.Advance(std::chrono::milliseconds(101));
   Tick();
   parts = NewParts();
   ASSERT_EQ(parts.size(), 1U);
@@ -103,12 +103,12 @@ TEST_F(PlaybackStreamTest, PlaysForwardsAtDoubleSpeedOnlyWhenTheConnectionHasRoo
   EXPECT_EQ(Field(parts[0], "Content-Type"), "Image/gif");
   EXPECT_EQ(sessions->Session(1)->PlayState, 0);
   // Then a keep-alive part, and nothing more while stopped.
-  clock.Advance(std::chrono::milliseconds(500));
+  clock_.Advance(std::chrono::milliseconds(500));
   Tick();
   parts = NewParts();
   ASSERT_EQ(parts.size(), 1U);
   EXPECT_EQ(Field(parts[0], "Frame-Type"), "Empty");
-  clock.Advance(std::chrono::milliseconds(500));
+  clock_.Advance(std::chrono::milliseconds(500));
   Tick();
   EXPECT_TRUE(NewParts().empty());
 }
@@ -122,7 +122,7 @@ TEST_F(PlaybackStreamTest, PlaysBackwardsToTheFirstStill) {
   Tick();
   NewParts();
   Action("bplay");
-  clock.Advance(std::chrono::milliseconds(101));
+  clock_.Advance(std::chrono::milliseconds(101));
   Tick();
   const std::vector<std::string> parts = NewParts();
   ASSERT_EQ(parts.size(), 1U);
@@ -187,18 +187,18 @@ TEST_F(PlaybackStreamTest, AnIdleStreamCarriesOneEmptyPartEveryTenSeconds) {
   OpenStream();
   Tick();
   NewParts();
-  clock.Advance(std::chrono::milliseconds(9900));
+  clock_.Advance(std::chrono::milliseconds(9900));
   Tick();
   EXPECT_TRUE(NewParts().empty());
-  clock.Advance(std::chrono::milliseconds(100));
+  clock_.Advance(std::chrono::milliseconds(100));
   Tick();
   std::vector<std::string> parts = NewParts();
   ASSERT_EQ(parts.size(), 1U);
   EXPECT_EQ(Field(parts[0], "Frame-Type"), "Empty");
   EXPECT_NE(parts[0].find(Picture(web_binary::kWhitePixel)), std::string::npos);
   // A gone connection ends the stream; the keep-alive parts did not keep the session alive.
-  bridge->goneSockets.insert(20);
-  clock.Advance(std::chrono::seconds(290));
+  bridge_->goneSockets.insert(20);
+  clock_.Advance(std::chrono::seconds(290));
   Tick();
   EXPECT_EQ(sessions->Session(1), nullptr);
 }
@@ -213,7 +213,7 @@ TEST_F(PlaybackStreamTest, AStillThatCannotBeShownStaysInItsSession) {
   Tick();
   NewParts();
   NewParts(21);
-  log.clear();
+  log_.clear();
   Action("specframe&timecode=720");
   Cgi(other, "action.cgi", "&action=last");
   Tick();
@@ -221,13 +221,13 @@ TEST_F(PlaybackStreamTest, AStillThatCannotBeShownStaysInItsSession) {
   ASSERT_EQ(parts.size(), 1U);
   EXPECT_EQ(Field(parts[0], "Frame-Type"), "AtEnd");
   EXPECT_EQ(Field(NewParts(21).at(0), "Frame-Time"), "170000");
-  ASSERT_EQ(log.size(), 1U);
-  EXPECT_NE(log[0].find("2612111200000.jpg cannot be shown"), std::string::npos) << log[0];
+  ASSERT_EQ(log_.size(), 1U);
+  EXPECT_NE(log_[0].find("2612111200000.jpg cannot be shown"), std::string::npos) << log_[0];
   // Asked again, the still gives the same part and no second log line.
   Action("specframe&timecode=720");
   Tick();
   EXPECT_EQ(Field(NewParts().at(0), "Frame-Type"), "AtEnd");
-  EXPECT_EQ(log.size(), 1U);
+  EXPECT_EQ(log_.size(), 1U);
   // As a single picture it ends its own request only.
   EXPECT_EQ(Status(Cgi(session, "image.cgi")), 500);
   EXPECT_EQ(Status(Cgi(other, "image.cgi")), 200);
