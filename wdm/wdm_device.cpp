@@ -69,7 +69,8 @@ ssize_t ConvertWrite(void*, int, const void*, size_t) {
 }
 void ConvertClose(void*) {}
 const libv4l_dev_ops kConvertOps = {nullptr, ConvertClose, ConvertIoctl, ConvertRead, ConvertWrite,
-                                    nullptr, nullptr,      nullptr,      nullptr,     nullptr};
+                                    nullptr, nullptr,      nullptr,      nullptr,     nullptr,
+                                    nullptr, nullptr};
 
 }  // namespace
 

@@ -170,7 +170,7 @@ TEST(FileTests, WriteFileAtomicReplacesWholeAndLeavesNoTemporary) {
 }
 
 TEST(FileTests, WriteFileReplacingLeavesAnOpenReaderTheWholeOldFile) {
-  TempFolder dir;
+  testing::TempFolder dir;
   WriteText(dir / "webcam.jpg", "old picture");
   const int reader = ::open((dir / "webcam.jpg").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
