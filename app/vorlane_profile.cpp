@@ -30,6 +30,7 @@
 #include "app/settings/profile_dump.h"
 #include "app/settings/profile_path.h"
 #include "app/settings/settings.h"
+#include "capture/capture_control.h"
 #include "capture/capture_types.h"
 #include "capture/parameters.h"
 #include "capture/vlframix.h"
@@ -227,16 +228,6 @@ int Camera(const std::string& name, const std::string& source) {
   return 0;
 }
 
-// Whether the capture control reads the driver text as a number (an index into its list).
-bool ReadAsNumber(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return false;
-  const std::string trimmed = text.substr(first, text.find_last_not_of(' ') + 1 - first);
-  char* end = nullptr;
-  std::strtod(trimmed.c_str(), &end);
-  return end == trimmed.c_str() + trimmed.size();
-}
-
 bool HasControlCharacters(std::string_view text) {
   for (const char ch : text) {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return true;
@@ -285,7 +276,7 @@ std::optional<vorlane::StreamProperties> ParseStreamArgument(std::string_view te
 // The device's stored settings stay when the profile named the same device before.
 int CameraDevice(const std::string& name, const std::string& device, const std::string* streamText) {
   if (device.empty() || HasControlCharacters(device) || device == vorlane::kNetworkDevice ||
-      device == vorlane::kErrorSource || ReadAsNumber(device)) {
+      device == vorlane::kErrorSource || vorlane::NumericDriver(device)) {
     return Fail("\"" + Printable(device) + "\" is no device name: vorlane-profile devices lists them");
   }
   std::string error;
@@ -318,14 +309,19 @@ int Devices() {
   return 0;
 }
 
+bool EnvironmentSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether Qt can open windows: an X or Wayland display, or a platform of its own (not the
+// headless "offscreen" and "minimal").
 bool HasDisplay() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && *platform != '\0') return true;  // the application says below
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
+  const std::string platform = EnvironmentSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  if (platform.starts_with("offscreen") || platform.starts_with("minimal")) return false;
+  if (platform.starts_with("xcb")) return EnvironmentSet("DISPLAY");
+  if (platform.starts_with("wayland")) return EnvironmentSet("WAYLAND_DISPLAY");
+  return !platform.empty() || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }
 
 // Shows the profile's local device with a button per dialog it offers; "Save" stores the control's
@@ -333,8 +329,6 @@ bool HasDisplay() {
 int Configure(int argc, char** argv, const std::string& name) {
   if (!HasDisplay()) return Fail("configure needs a display");
   QApplication app(argc, argv);
-  const QString platform = QGuiApplication::platformName();
-  if (platform == "offscreen" || platform == "minimal") return Fail("configure needs a display");
   vorlane::Folders folders = vorlane::Folders::Of();
   vorlane::Settings settings({.folders = &folders});
   if (!ReadExisting(name, settings)) return 1;
@@ -342,15 +336,15 @@ int Configure(int argc, char** argv, const std::string& name) {
   vorlane::SetLogEcho(true);
   // An empty or numeric driver is a position in the control's list; only the local ones count here.
   const std::vector<std::string> devices = vorlane::LocalCaptureDevices();
-  std::string driver = settings.Driver;
-  if (driver.empty()) driver = "0";
-  if (ReadAsNumber(driver)) {
-    const double index = std::nearbyint(std::strtod(driver.c_str(), nullptr));
-    if (!(index >= 0 && index < static_cast<double>(devices.size()))) {
-      return Fail("the profile " + name + " names no local device: choose one with vorlane-profile camera " + name +
-                  " device \"<name>\"");
-    }
-  } else if (driver == vorlane::kNetworkDevice || driver == vorlane::kErrorSource) {
+  const std::optional<double> number = vorlane::NumericDriver(settings.Driver.empty() ? "0" : settings.Driver);
+  bool local = false;
+  if (number) {
+    const double index = std::nearbyint(*number);  // halves to the even neighbour, as the control does
+    local = index >= 0 && index < static_cast<double>(devices.size());
+  } else {
+    local = settings.Driver != vorlane::kNetworkDevice && settings.Driver != vorlane::kErrorSource;
+  }
+  if (!local) {
     return Fail("the profile " + name + " names no local device: choose one with vorlane-profile camera " + name +
                 " device \"<name>\"");
   }
