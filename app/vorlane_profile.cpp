@@ -4,24 +4,40 @@
 //   vorlane-profile new <name>
 //   vorlane-profile set <name> Field=Value...
 //   vorlane-profile camera <name> <address>|-|builtin
+//   vorlane-profile camera <name> device "<device name>" [WxHxR]
+//   vorlane-profile devices
+//   vorlane-profile configure <name>
 // Secrets never come from the arguments and are never printed: a password field takes "-" and
 // reads its value from standard input, and so may the camera's address.
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/common/daily_log.h"
 #include "app/common/message_box.h"
+#include "app/devices/capture_sources.h"
+#include "app/devices/device_configuration_window.h"
+#include "app/devices/local_devices.h"
 #include "app/settings/field_table.h"
 #include "app/settings/field_text.h"
 #include "app/settings/profile_dump.h"
 #include "app/settings/profile_path.h"
 #include "app/settings/settings.h"
+#include "capture/capture_control.h"
+#include "capture/capture_types.h"
 #include "capture/parameters.h"
+#include "capture/vlframix.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text_compare.h"
+#include "wdm/register.h"
 
 namespace {
 
@@ -33,7 +49,10 @@ int Usage() {
                "usage: vorlane-profile dump <name|path>\n"
                "       vorlane-profile new <name>\n"
                "       vorlane-profile set <name> Field=Value...\n"
-               "       vorlane-profile camera <name> <address>|-|builtin\n");
+               "       vorlane-profile camera <name> <address>|-|builtin\n"
+               "       vorlane-profile camera <name> device \"<device name>\" [WxHxR]\n"
+               "       vorlane-profile devices\n"
+               "       vorlane-profile configure <name>\n");
   return 2;
 }
 
@@ -209,9 +228,146 @@ int Camera(const std::string& name, const std::string& source) {
   return 0;
 }
 
+bool HasControlCharacters(std::string_view text) {
+  for (const char ch : text) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return true;
+  }
+  return false;
+}
+
+// A device name as one printable line: control characters become "\xNN".
+std::string Printable(std::string_view name) {
+  std::string line;
+  for (const char ch : name) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      line += escaped;
+    } else {
+      line += ch;
+    }
+  }
+  return line;
+}
+
+// "WxHxR" (an "X" padding after the rate is allowed): three whole numbers from 1 to 32767.
+std::optional<vorlane::StreamProperties> ParseStreamArgument(std::string_view text) {
+  int32_t parts[3] = {};
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at >= text.size() || text[at] != 'x') return std::nullopt;
+      ++at;
+    }
+    const size_t start = at;
+    while (at < text.size() && at - start < 6 && text[at] >= '0' && text[at] <= '9') {
+      parts[i] = parts[i] * 10 + (text[at] - '0');
+      ++at;
+    }
+    if (at == start || parts[i] < 1 || parts[i] > 32767) return std::nullopt;
+  }
+  while (at < text.size() && text[at] == 'X') ++at;
+  if (at != text.size()) return std::nullopt;
+  return vorlane::StreamProperties{parts[0], parts[1], parts[2]};
+}
+
+// The profile connects the local device `device` with the given stream, or the control's default.
+// The device's stored settings stay when the profile named the same device before.
+int CameraDevice(const std::string& name, const std::string& device, const std::string* streamText) {
+  if (device.empty() || HasControlCharacters(device) || device == vorlane::kNetworkDevice ||
+      device == vorlane::kErrorSource || vorlane::NumericDriver(device)) {
+    return Fail("\"" + Printable(device) + "\" is no device name: vorlane-profile devices lists them");
+  }
+  std::string error;
+  if (!vorlane::ParseStringText(device, error)) return Fail("\"" + Printable(device) + "\": " + error);
+  vorlane::StreamProperties stream{352, 288, 10};
+  if (streamText != nullptr) {
+    const std::optional<vorlane::StreamProperties> parsed = ParseStreamArgument(*streamText);
+    if (!parsed) return Fail(Printable(*streamText) + ": the stream is WxHxR, three whole numbers from 1 to 32767");
+    stream = *parsed;
+  }
+  vorlane::Folders folders = vorlane::Folders::Of();
+  vorlane::Settings settings({.folders = &folders});
+  if (!ReadExisting(name, settings)) return 1;
+  const std::string kept =
+      settings.Driver == device ? vorlane::GetParameter(settings.DriverParameters, "DeviceSettings") : "";
+  settings.Driver = device;
+  settings.DriverParameters = "Stream=" + vorlane::FormatStreamText(stream) + "|DeviceSettings=" + kept;
+  settings.Save();
+  vorlane::RegisterWDMDevice();
+  const std::vector<std::string> present = vorlane::LocalCaptureDevices();
+  if (std::find(present.begin(), present.end(), device) == present.end()) {
+    std::fprintf(stderr, "vorlane-profile: note: no local device \"%s\" is connected now\n", device.c_str());
+  }
+  return 0;
+}
+
+int Devices() {
+  vorlane::RegisterWDMDevice();
+  for (const std::string& device : vorlane::LocalCaptureDevices()) std::printf("%s\n", Printable(device).c_str());
+  return 0;
+}
+
+bool EnvironmentSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether Qt can open windows: an X or Wayland display, or a platform of its own (not the
+// headless "offscreen" and "minimal").
+bool HasDisplay() {
+  const std::string platform = EnvironmentSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  if (platform.starts_with("offscreen") || platform.starts_with("minimal")) return false;
+  if (platform.starts_with("xcb")) return EnvironmentSet("DISPLAY");
+  if (platform.starts_with("wayland")) return EnvironmentSet("WAYLAND_DISPLAY");
+  return !platform.empty() || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
+}
+
+// Shows the profile's local device with a button per dialog it offers; "Save" stores the control's
+// Parameters, and with them the device's settings, into the profile.
+int Configure(int argc, char** argv, const std::string& name) {
+  if (!HasDisplay()) return Fail("configure needs a display");
+  QApplication app(argc, argv);
+  vorlane::Folders folders = vorlane::Folders::Of();
+  vorlane::Settings settings({.folders = &folders});
+  if (!ReadExisting(name, settings)) return 1;
+  vorlane::RegisterCaptureSources();
+  vorlane::SetLogEcho(true);
+  // An empty or numeric driver is a position in the control's list; only the local ones count here.
+  const std::vector<std::string> devices = vorlane::LocalCaptureDevices();
+  const std::optional<double> number = vorlane::NumericDriver(settings.Driver.empty() ? "0" : settings.Driver);
+  bool local = false;
+  if (number) {
+    const double index = std::nearbyint(*number);  // halves to the even neighbour, as the control does
+    local = index >= 0 && index < static_cast<double>(devices.size());
+  } else {
+    local = settings.Driver != vorlane::kNetworkDevice && settings.Driver != vorlane::kErrorSource;
+  }
+  if (!local) {
+    return Fail("the profile " + name + " names no local device: choose one with vorlane-profile camera " + name +
+                " device \"<name>\"");
+  }
+  vorlane::VLFramix control;
+  if (!control.Connect(settings.Driver, settings.DriverParameters)) return Fail(control.LastError());
+  vorlane::DeviceConfigurationWindow window(control);
+  window.show();
+  QApplication::exec();
+  if (!window.Saved()) {
+    std::printf("Not saved: the profile %s is left as it was.\n", name.c_str());
+    return 0;
+  }
+  settings.DriverParameters = control.Parameters();
+  control.Disconnect();
+  settings.Save();
+  std::printf("Saved the device's settings into the profile %s.\n", name.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "devices") return Devices();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   const std::string name = argv[2];
@@ -219,7 +375,12 @@ int main(int argc, char** argv) {
     if (command == "dump" && argc == 3) return Dump(name);
     if (command == "new" && argc == 3) return New(name);
     if (command == "set" && argc >= 4) return Set(name, std::vector<std::string>(argv + 3, argv + argc));
-    if (command == "camera" && argc == 4) return Camera(name, argv[3]);
+    if (command == "camera" && argc == 4 && std::string_view(argv[3]) != "device") return Camera(name, argv[3]);
+    if (command == "camera" && (argc == 5 || argc == 6) && std::string_view(argv[3]) == "device") {
+      const std::string stream = argc == 6 ? argv[5] : "";
+      return CameraDevice(name, argv[4], argc == 6 ? &stream : nullptr);
+    }
+    if (command == "configure" && argc == 3) return Configure(argc, argv, name);
   } catch (const vorlane::ComError& error) {
     return Fail(error.text);
   }

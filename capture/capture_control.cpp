@@ -23,7 +23,8 @@ std::unique_ptr<IWDMDevice> MakeDevice() {
   return std::make_unique<NoCaptureDevices>();
 }
 
-// The value of a driver text that is a number ("2", " 2.5", "-1"); none for a name.
+}  // namespace
+
 std::optional<double> NumericDriver(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
@@ -35,8 +36,6 @@ std::optional<double> NumericDriver(const std::string& text) {
   if (ec != std::errc() || end != text.data() + last || !std::isfinite(value)) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 CaptureControl::CaptureControl(CaptureView& view) : view_(view), device_(MakeDevice()), local_(*device_) {
   DriverCount();

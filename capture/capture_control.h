@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "capture/capture_types.h"
@@ -15,6 +16,10 @@
 #include "wdm/iwdm_device.h"
 
 namespace vorlane {
+
+// The value of a driver text that Connect reads as a position in the driver list ("2", " 2.5",
+// "-1"); none for a name.
+std::optional<double> NumericDriver(const std::string& text);
 
 class CaptureView {
  public:
