@@ -33,6 +33,26 @@ class EmailJobTest : public AlertsFixture {
     settings_.EmailMessageSubject = "Motion at [name]";
     settings_.EmailMessageBody = "Camera [name] saw motion.";
   }
+
+  struct FailedSend {
+    const char* name;
+    std::function<void()> arrange;
+    std::string logLine;
+  };
+
+  // Arranges each case in turn: every run fails, counts one attempt and logs its line.
+  template <size_t N>
+  void ExpectFailedSends(const FailedSend (&cases)[N]) {
+    int32_t count = 0;
+    for (const FailedSend& c : cases) {
+      SCOPED_TRACE(c.name);
+      c.arrange();
+      EXPECT_FALSE(runner_->SendEmailAlert(true));
+      EXPECT_EQ(state_.EmailCount, ++count);
+      EXPECT_EQ(state_.BusyCount, 0);
+      EXPECT_NE(TodaysLog().find("\t" + c.logLine + "\r\n"), std::string::npos) << TodaysLog();
+    }
+  }
 };
 
 TEST(ServerAddressTest, PortAfterTheLastColon) {
@@ -207,13 +227,8 @@ TEST_F(EmailPeerTest, SendsTheNewestStillsWithMacrosExpanded) {
 }
 
 TEST_F(EmailPeerTest, FailedSendsAreCountedAndLogged) {
-  struct Case {
-    const char* name;
-    std::function<void()> arrange;
-    std::string logLine;
-  };
   std::unique_ptr<PeerProcess> peer;
-  const Case cases[] = {
+  const FailedSend cases[] = {
       {"closed port",
        [&] { settings_.EmailServerName = "127.0.0.1:" + std::to_string(FreeLoopbackPort()); },
        "Error sending Email: Could not connect to server"},
@@ -227,15 +242,7 @@ TEST_F(EmailPeerTest, FailedSendsAreCountedAndLogged) {
        [&] { settings_.EmailMessageTo = " ; ,"; },
        "Error sending Email: Server would not accept recipients address"},
   };
-  int32_t count = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.arrange();
-    EXPECT_FALSE(runner_->SendEmailAlert(true));
-    EXPECT_EQ(state_.EmailCount, ++count);
-    EXPECT_EQ(state_.BusyCount, 0);
-    EXPECT_NE(TodaysLog().find("\t" + c.logLine + "\r\n"), std::string::npos) << TodaysLog();
-  }
+  ExpectFailedSends(cases);
   if (peer) {
     EXPECT_EQ(Stored(), "messages: 0\n");
   }
@@ -325,12 +332,7 @@ TEST_F(SystemMailTest, PipesTheMessageToTheMailProgram) {
 }
 
 TEST_F(SystemMailTest, FailuresOfTheMailProgram) {
-  struct Case {
-    const char* name;
-    std::function<void()> arrange;
-    std::string logLine;
-  };
-  const Case cases[] = {
+  const FailedSend cases[] = {
       {"exit status 1", [&] { WriteScript(1); }, "Error sending Email: sendmail rejected the email (exit status 1)"},
       {"missing program", [&] { RemoveFile(folder_ + "sendmail"); },
        "Error sending Email: Unable to start " + folder_ + "sendmail"},
@@ -341,15 +343,7 @@ TEST_F(SystemMailTest, FailuresOfTheMailProgram) {
        },
        "Error sending Email: Line break in a mail header or address"},
   };
-  int32_t count = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.arrange();
-    EXPECT_FALSE(runner_->SendEmailAlert(true));
-    EXPECT_EQ(state_.EmailCount, ++count);
-    EXPECT_EQ(state_.BusyCount, 0);
-    EXPECT_NE(TodaysLog().find("\t" + c.logLine + "\r\n"), std::string::npos) << TodaysLog();
-  }
+  ExpectFailedSends(cases);
 }
 
 TEST_F(SystemMailTest, NoFromHeaderWithoutASender) {
