@@ -22,6 +22,7 @@
 #include "app/engine/stills/frame_jpeg.h"
 #include "app/engine/stills/still_files.h"
 #include "app/engine/tests/crash_saver_texts.h"
+#include "app/engine/tests/file_size_limit.h"
 #include "app/settings/settings.h"
 #include "imaging/dib_section.h"
 #include "imaging/digital_signature.h"
@@ -37,6 +38,7 @@ namespace vorlane {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::FileSizeLimit;
 
 constexpr int kRounds = 30;
 constexpr int kMostSavesBeforeKill = 8;
@@ -191,28 +193,6 @@ TEST_F(CrashSafetyTest, AKilledStillSaveKeepsEveryIndexedStillWhole) {
     next = last + 1;
   }
 }
-
-// Files of this process may grow to `bytes` only, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previousAction_);
-    ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
-    rlimit small = previousLimit_;
-    small.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
-    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
-  }
-
- private:
-  struct sigaction previousAction_ {};
-  rlimit previousLimit_{};
-};
 
 TEST_F(CrashSafetyTest, AFullDiskKeepsTheProfileAndStillsResumeWithRoom) {
   Folders folders = Folders::Of(folder_);

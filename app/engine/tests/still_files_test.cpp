@@ -12,6 +12,7 @@
 
 #include "app/engine/stills/fifo.h"
 #include "app/engine/stills/still_metadata.h"
+#include "app/engine/tests/file_size_limit.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "imaging/digital_signature.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using testing::FileSizeLimit;
 using testing::LocalTime;
 
 constexpr const char* kGuid = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
@@ -268,28 +270,6 @@ TEST_F(StillFilesTest, AnUnwritableFolderLeavesNothing) {
   EXPECT_THAT(log, HasSubstr("Still not saved: " + Still("240315/2403150930071.jpg") + ": cannot make its folder"));
   EXPECT_EQ(log.find("Still not saved"), log.rfind("Still not saved"));
 }
-
-// Files of this process may grow to `bytes` only, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previousAction_);
-    ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
-    rlimit small = previousLimit_;
-    small.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
-    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
-  }
-
- private:
-  struct sigaction previousAction_ {};
-  rlimit previousLimit_{};
-};
 
 TEST_F(StillFilesTest, AStillCutShortByAFullDiskIsRemoved) {
   {
