@@ -3,10 +3,10 @@
 // Environment: WEB_HARNESS (the harness program), SCREENSHOT_DIR (where pictures for a human look go).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import readline from "node:readline";
+
+import { startHarness, stopHarness } from "./web_harness.mjs";
 
 const { chromium } = await import("playwright-core").catch(() => {
   throw new Error("playwright-core is missing: scripts/deps installs it from package-lock.json (npm ci)");
@@ -17,27 +17,10 @@ const kWait = 20000;
 const screenshots = process.env.SCREENSHOT_DIR || "browser-screenshots";
 mkdirSync(screenshots, { recursive: true });
 
-// Starts the harness (on a free port unless given one); resolves once it prints the port it
-// listens on.
-function startHarness(options, port = 0) {
-  const child = spawn(process.env.WEB_HARNESS,
-                      ["--port", String(port), "--auth", `${kCredentials.username}:${kCredentials.password}`, ...options],
-                      { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: child.stdout });
-    lines.on("line", (line) => {
-      const match = /^PORT (\d+)$/.exec(line);
-      if (match) resolve({ child, base: `http://127.0.0.1:${match[1]}` });
-    });
-    child.on("exit", (code) => reject(new Error(`web_harness ended with ${code} before listening`)));
-  });
-}
-
-async function stopHarness(harness) {
-  if (!harness || harness.child.exitCode !== null || harness.child.signalCode !== null) return;
-  const ended = new Promise((resolve) => harness.child.once("exit", resolve));
-  harness.child.kill("SIGTERM");
-  await ended;
+// Starts the harness with authentication on (on a free port unless given one).
+function startLiveHarness(options, port = 0) {
+  const auth = `${kCredentials.username}:${kCredentials.password}`;
+  return startHarness(["--port", String(port), "--auth", auth, ...options]);
 }
 
 async function launch() {
@@ -91,7 +74,7 @@ function harnessSuite(title, options, define) {
   describe(title, () => {
     const env = {};
     before(async () => {
-      env.harness = await startHarness(options);
+      env.harness = await startLiveHarness(options);
       env.browser = await launch();
       env.context = await env.browser.newContext({ httpCredentials: kCredentials, viewport: { width: 1100, height: 900 } });
       env.url = (page) => `${env.harness.base}${page}`;
@@ -313,7 +296,7 @@ harnessSuite("live page before the first frame", ["--no-frame"], (env) => {
 
 describe("stream viewer across a restart of the server", () => {
   test("keeps its last picture while the server is gone and shows frames again once it is back", async () => {
-    let harness = await startHarness(["--moving"]);
+    let harness = await startLiveHarness(["--moving"]);
     const browser = await launch();
     try {
       const context = await browser.newContext({ httpCredentials: kCredentials });
@@ -327,7 +310,7 @@ describe("stream viewer across a restart of the server", () => {
       assert.equal(await page.$eval(kViewerPicture, (picture) => picture.naturalWidth), 640);
       await page.screenshot({ path: path.join(screenshots, "viewer-retrying.png") });
 
-      harness = await startHarness(["--moving"], new URL(harness.base).port);
+      harness = await startLiveHarness(["--moving"], new URL(harness.base).port);
       await page.waitForFunction(() => document.querySelector(".viewerstatus").textContent === "", null,
                                  { timeout: 60000 });
       await waitForNewFrame(page, kViewerPicture);

@@ -3,11 +3,12 @@
 // Environment: WEB_HARNESS (the harness program), SCREENSHOT_DIR (where pictures for a human look go).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import readline from "node:readline";
+
+import { startHarness, stopHarness } from "./web_harness.mjs";
 
 const { chromium } = await import("playwright-core").catch(() => {
   throw new Error("playwright-core is missing: scripts/deps installs it from package-lock.json (npm ci)");
@@ -28,26 +29,6 @@ function writeDay(root) {
                             `color=c=0x${(i * 0x181818 + 0x102030).toString(16).padStart(6, "0")}:size=352x288`,
                             "-frames:v", "1", path.join(day, `261210${time}0.jpg`)]);
   });
-}
-
-function startHarness(stills) {
-  const child = spawn(process.env.WEB_HARNESS, ["--port", "0", "--stills", stills],
-                      { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: child.stdout });
-    lines.on("line", (line) => {
-      const match = /^PORT (\d+)$/.exec(line);
-      if (match) resolve({ child, base: `http://127.0.0.1:${match[1]}` });
-    });
-    child.on("exit", (code) => reject(new Error(`web_harness ended with ${code} before listening`)));
-  });
-}
-
-async function stopHarness(harness) {
-  if (!harness || harness.child.exitCode !== null || harness.child.signalCode !== null) return;
-  const ended = new Promise((resolve) => harness.child.once("exit", resolve));
-  harness.child.kill("SIGTERM");
-  await ended;
 }
 
 async function waitForShown(page, time) {
@@ -74,7 +55,7 @@ describe("web playback page", () => {
   before(async () => {
     env.root = mkdtempSync(path.join(os.tmpdir(), "vorlane-playback-"));
     writeDay(env.root);
-    env.harness = await startHarness(path.join(env.root, "Stills") + "/");
+    env.harness = await startHarness(["--port", "0", "--stills", path.join(env.root, "Stills") + "/"]);
     env.browser = await chromium.launch({
       executablePath: "/usr/bin/chromium",
       headless: true,
