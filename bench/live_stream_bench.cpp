@@ -26,10 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "app/web/queued_poster.h"
 #include "app/web/tests/moving_picture.h"
 #include "app/web/tests/multipart_reader.h"
-#include "app/web/web_front_end.h"
+#include "bench/loopback_web_front_end.h"
 #include "bench/wrk_run.h"
 
 using namespace vorlane;
@@ -144,32 +143,20 @@ bool RunUntil(const std::function<bool()>& done, int limitMs) {
 RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& folder, int readers, int silent,
                int seconds) {
   RunFigures figures;
-  SettingsFields settings;
-  settings.ServerHTTPEnabled = true;
-  settings.ServerHTTPAddress = "127.0.0.1";
   DIBSection still;
   test::DrawTestPicture(still);
   DIBSection frame;
   test::DrawMovingPicture(frame, still, 0);
-  HTTPServer* bridge = nullptr;
-  WebServerServices services;
-  services.settings = &settings;
-  services.makeBridge = [&]() -> std::unique_ptr<IHTTPServer> {
-    auto made = std::make_unique<HTTPServer>(QueuedPoster(&app));
-    bridge = made.get();
-    return made;
-  };
-  services.currentFrame = [&] { return &frame; };
-  auto web = std::make_unique<WebFrontEnd>(services);
-  if (!web->StartServer()) return figures;
+  LoopbackWebFrontEnd server(app, frame);
+  if (!server.Start()) return figures;
 
   const fs::path counts = folder / ("parts-" + std::to_string(readers));
-  const pid_t child = Start({self, "--reader", std::to_string(bridge->ListeningPort()), std::to_string(readers),
+  const pid_t child = Start({self, "--reader", std::to_string(server.Port()), std::to_string(readers),
                              std::to_string(silent)},
                             counts);
   if (child < 0) return figures;
-  if (!RunUntil([&] { return web->ViewerSessions().StreamCount() == readers + silent; }, 30000)) {
-    std::fprintf(stderr, "only %d of %d streams opened\n", web->ViewerSessions().StreamCount(), readers + silent);
+  if (!RunUntil([&] { return server.Web().ViewerSessions().StreamCount() == readers + silent; }, 30000)) {
+    std::fprintf(stderr, "only %d of %d streams opened\n", server.Web().ViewerSessions().StreamCount(), readers + silent);
   }
 
   figures.encode = OneEncode(frame);
@@ -181,7 +168,7 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
     const double drawStart = ThreadCpuSeconds();
     test::DrawMovingPicture(frame, still, ++figures.frames);
     drawing += ThreadCpuSeconds() - drawStart;
-    web->SendMJPEGData();
+    server.Web().SendMJPEGData();
     if (figures.frames == frames) ticks.stop();
   });
   ticks.start(1000 / kFramesPerSecond);
@@ -190,7 +177,7 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
   const double cpu = ProcessCpuSeconds() - cpuStart - drawing;
   figures.cpuPerViewerFrame = cpu / (static_cast<double>(figures.frames) * readers);
 
-  web.reset();  // closes every connection: the reader sees the ends
+  server.Stop();  // closes every connection: the reader sees the ends
   Wait(child);
   std::ifstream in(counts);
   for (int count; in >> count;) figures.parts.push_back(count);

@@ -29,9 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/web/queued_poster.h"
 #include "app/web/tests/moving_picture.h"
-#include "app/web/web_front_end.h"
+#include "bench/loopback_web_front_end.h"
 #include "bench/wrk_run.h"
 
 using namespace vorlane;
@@ -195,31 +194,19 @@ int main(int argc, char** argv) {
   fs::create_directories(pictureFolder);
   fs::create_directories(styleFolder);
 
-  SettingsFields settings;
-  settings.ServerHTTPEnabled = true;
-  settings.ServerHTTPAddress = "127.0.0.1";
   DIBSection still;
   test::DrawTestPicture(still);
   DIBSection frame;
   test::DrawMovingPicture(frame, still, 0);
-  HTTPServer* bridge = nullptr;
-  WebServerServices services;
-  services.settings = &settings;
-  services.makeBridge = [&]() -> std::unique_ptr<IHTTPServer> {
-    auto made = std::make_unique<HTTPServer>(QueuedPoster(&app));
-    bridge = made.get();
-    return made;
-  };
-  services.currentFrame = [&] { return &frame; };
-  auto web = std::make_unique<WebFrontEnd>(services);
-  if (!web->StartServer()) return 1;
-  const uint16_t port = bridge->ListeningPort();
+  LoopbackWebFrontEnd server(app, frame);
+  if (!server.Start()) return 1;
+  const uint16_t port = server.Port();
 
   int frames = 0;
   QTimer ticks;
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     test::DrawMovingPicture(frame, still, ++frames);
-    web->SendMJPEGData();
+    server.Web().SendMJPEGData();
   });
   ticks.start(1000 / kFramesPerSecond);
 
@@ -245,7 +232,7 @@ int main(int argc, char** argv) {
     });
     RunUntil([] { return false; }, length * 1000 / 2);
     round.during = Measure();
-    round.streams = web->ViewerSessions().StreamCount();
+    round.streams = server.Web().ViewerSessions().StreamCount();
     RunUntil([&] { return finished.load() == 2; }, length * 1000 * 4);
     pictureLoad.join();
     styleLoad.join();
@@ -258,7 +245,7 @@ int main(int argc, char** argv) {
   const auto settle = [&] {
     RunUntil([&] {
       const ProcessFigures now = Measure();
-      return web->ViewerSessions().StreamCount() == 0 && now.threads <= before.threads &&
+      return server.Web().ViewerSessions().StreamCount() == 0 && now.threads <= before.threads &&
              now.descriptors <= before.descriptors;
     }, 20000);
     return Measure();
@@ -291,7 +278,7 @@ int main(int argc, char** argv) {
   const bool memoryHeld = after.residentKiB <= warm.residentKiB * 11 / 10;
   const bool returned = after.threads <= before.threads && after.descriptors <= before.descriptors;
   const bool noBadStatus = picture.ok && styleSheet.ok && Value(picture, "status") == 0 && Value(styleSheet, "status") == 0;
-  web.reset();
+  server.Stop();
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   const bool failed = !memoryHeld || !returned || !noBadStatus || clientsExit != 0;

@@ -14,8 +14,7 @@
 
 #include "app/resources/web_items.h"
 #include "app/web/polled_picture.h"
-#include "app/web/queued_poster.h"
-#include "app/web/web_front_end.h"
+#include "bench/loopback_web_front_end.h"
 #include "bench/wrk_run.h"
 #include "imaging/intel_jpeg_library.h"
 #include "sockserver/vl_web_server.h"
@@ -33,22 +32,10 @@ struct StackFigures {
 
 StackFigures RunFullStack(QCoreApplication& app, const DIBSection& frame, const fs::path& folder, int wrkCore,
                           int seconds, int connections) {
-  SettingsFields settings;
-  settings.ServerHTTPEnabled = true;
-  settings.ServerHTTPAddress = "127.0.0.1";
-  HTTPServer* bridge = nullptr;
-  WebServerServices services;
-  services.settings = &settings;
-  services.makeBridge = [&]() -> std::unique_ptr<IHTTPServer> {
-    auto made = std::make_unique<HTTPServer>(QueuedPoster(&app));
-    bridge = made.get();
-    return made;
-  };
-  services.currentFrame = [&] { return &frame; };
-  WebFrontEnd web(services);
+  LoopbackWebFrontEnd server(app, frame);
   StackFigures figures;
-  if (!web.StartServer()) return figures;
-  const uint16_t port = bridge->ListeningPort();
+  if (!server.Start()) return figures;
+  const uint16_t port = server.Port();
   std::thread load([&] {
     figures.styleSheet = RunWrk(folder, port, "/style.css", wrkCore, seconds, connections);
     figures.picture = RunWrk(folder, port, "/image.jpg", wrkCore, seconds, connections);

@@ -1,0 +1,38 @@
+// The web front end on a free loopback port through its whole stack (bridge, user-interface
+// thread, request handling), serving a frame the caller owns and may redraw.
+#pragma once
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/settings/settings.h"
+#include "app/web/web_front_end.h"
+#include "app/web/web_server_services.h"
+#include "tools/http_server.h"
+
+namespace vorlane::bench {
+
+class LoopbackWebFrontEnd {
+ public:
+  // `frame` must outlive this.
+  LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame);
+  LoopbackWebFrontEnd(const LoopbackWebFrontEnd&) = delete;
+  LoopbackWebFrontEnd& operator=(const LoopbackWebFrontEnd&) = delete;
+
+  // False when the server did not start.
+  bool Start();
+  uint16_t Port();
+  WebFrontEnd& Web() { return *web_; }
+  // Ends the web front end, closing every connection.
+  void Stop() { web_.reset(); }
+
+ private:
+  SettingsFields settings_;
+  HTTPServer* bridge_ = nullptr;
+  WebServerServices services_;
+  std::unique_ptr<WebFrontEnd> web_;
+};
+
+}  // namespace vorlane::bench
