@@ -38,23 +38,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFramesPerSecond = 15;
-constexpr int kSilentReceiveBuffer = 4096;
 
-int Connect(uint16_t port, bool smallBuffer) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  if (smallBuffer) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSilentReceiveBuffer, sizeof kSilentReceiveBuffer);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const std::string request = "GET /video.mjpg HTTP/1.0\r\n\r\n";
-  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
-      send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+// A stream viewer's connection; a silent one gets a small receive buffer.
+int Connect(uint16_t port, bool silent) {
+  return ConnectToLoopback(port, silent, "GET /video.mjpg HTTP/1.0\r\n\r\n");
 }
 
 // The child: opens the streams, reads every reading one to its end and prints its part count.

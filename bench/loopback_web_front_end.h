@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/settings/settings.h"
 #include "app/web/web_front_end.h"
@@ -34,5 +35,9 @@ class LoopbackWebFrontEnd {
   WebServerServices services_;
   std::unique_ptr<WebFrontEnd> web_;
 };
+
+// A client connection to the loopback port, with a small receive buffer when asked (a viewer that
+// never reads fills it at once); sends `request` when it is not empty. -1 when either fails.
+int ConnectToLoopback(uint16_t port, bool smallReceiveBuffer, const std::string& request = "");
 
 }  // namespace vorlane::bench

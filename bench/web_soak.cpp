@@ -44,22 +44,6 @@ constexpr int kReadingViewers = 56;
 constexpr int kSilentViewers = 8;
 constexpr int kSlowClients = 32;
 constexpr int kWarmUpSeconds = 5;
-constexpr int kSilentReceiveBuffer = 4096;
-
-int Connect(uint16_t port, bool smallBuffer) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  if (smallBuffer) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSilentReceiveBuffer, sizeof kSilentReceiveBuffer);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 bool SendAll(int fd, const std::string& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
@@ -71,18 +55,18 @@ int RunClients(uint16_t port, int reading, int silent, int slow, int seconds) {
   const std::string stream = "GET /video.mjpg HTTP/1.0\r\n\r\n";
   std::vector<pollfd> readers;
   for (int i = 0; i < reading; ++i) {
-    const int fd = Connect(port, false);
-    if (fd < 0 || !SendAll(fd, stream)) return 1;
+    const int fd = ConnectToLoopback(port, false, stream);
+    if (fd < 0) return 1;
     readers.push_back({fd, POLLIN, 0});
   }
   std::vector<int> others;
   for (int i = 0; i < silent; ++i) {
-    const int fd = Connect(port, true);
-    if (fd < 0 || !SendAll(fd, stream)) return 1;
+    const int fd = ConnectToLoopback(port, true, stream);
+    if (fd < 0) return 1;
     others.push_back(fd);
   }
   std::vector<int> slowOnes;
-  for (int i = 0; i < slow; ++i) slowOnes.push_back(Connect(port, false));
+  for (int i = 0; i < slow; ++i) slowOnes.push_back(ConnectToLoopback(port, false));
   const std::string header = "GET /style.css HTTP/1.0\r\nUser-Agent: slow\r\n\r\n";
   const auto start = std::chrono::steady_clock::now();
   auto nextByte = start;
