@@ -1,19 +1,28 @@
 // A wait that lets window messages run: a nested event loop that Finish ends. Finish may be
-// called from any thread, before or during Run; it reaches the loop as a queued call.
+// called from any thread, before or during Run. It only writes an event descriptor, which a
+// notifier of the waiting thread reads: nothing of Qt is called from another thread.
 #pragma once
 
 #include <QEventLoop>
+#include <QSocketNotifier>
+
+#include "platform/unique_fd.h"
 
 namespace vorlane {
 
 class MessageLoopWait {
  public:
-  void Finish() { QMetaObject::invokeMethod(&loop_, "quit", Qt::QueuedConnection); }
+  MessageLoopWait();
+  // Ends Run, or lets the next Run return at once.
+  void Finish();
   // Runs the loop until Finish has been called.
-  void Run() { loop_.exec(); }
+  void Run();
 
  private:
+  UniqueFd event_;
   QEventLoop loop_;
+  QSocketNotifier notifier_;
+  bool finished_ = false;
 };
 
 }  // namespace vorlane

@@ -1,11 +1,10 @@
 #include "app/alerts/system_mail.h"
 
-#include <signal.h>
-
-#include <QProcess>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 
-#include "app/alerts/message_loop_wait.h"
+#include "app/alerts/mail_program.h"
 #include "platform/clock.h"
 #include "tools/mail_date.h"
 #include "tools/mime_message.h"
@@ -50,38 +49,24 @@ MailResult SendBySystemMail(const MailOrder& order, const std::vector<std::strin
   const ComposedMessage composed = ComposeMessage(message, context);
   if (!composed.Complete()) return {.sent = false, .attempted = true, .error = "Could not find attachment file"};
 
-  MessageLoopWait wait;
-  QProcess process;
-  process.setProgram(QString::fromStdString(order.sendmailPath));
-  process.setArguments({"-t", "-oi"});
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
-  bool startFailed = false;
-  QObject::connect(&process, &QProcess::finished, [&wait] { wait.Finish(); });
-  QObject::connect(&process, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) {
-      startFailed = true;
-      wait.Finish();
-    }
+  MailProgram program;
+  if (!program.Start({order.sendmailPath, "-t", "-oi"}, InputText(composed, !order.from.empty())).empty()) {
+    return {.sent = false, .attempted = true, .error = "Unable to start " + order.sendmailPath};
+  }
+  QEventLoop loop;
+  QSocketNotifier ended(program.EndDescriptor(), QSocketNotifier::Read);
+  QObject::connect(&ended, &QSocketNotifier::activated, &loop, [&] {
+    ended.setEnabled(false);
+    loop.quit();
   });
   QTimer limit;
   limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, [&process] {
-    const qint64 pid = process.processId();
-    if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
-  });
-  process.start(QIODevice::WriteOnly);
-  if (!startFailed) {
-    const std::string input = InputText(composed, !order.from.empty());
-    process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    limit.start(kSystemMailLimitSeconds * 1000);
-  }
-  wait.Run();
+  QObject::connect(&limit, &QTimer::timeout, [&program] { program.Kill(); });
+  limit.start(kSystemMailLimitSeconds * 1000);
+  loop.exec();
   limit.stop();
-  if (startFailed) return {.sent = false, .attempted = true, .error = "Unable to start " + order.sendmailPath};
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128 + SIGKILL;
+  const int status = program.Reap();
+  if (status != 0) {
     return {.sent = false, .attempted = true, .error = "sendmail rejected the email (exit status " + std::to_string(status) + ")"};
   }
   return {.sent = true, .attempted = true, .error = ""};
