@@ -1,17 +1,37 @@
 // The dial-up job over a fake dialer, and the nmcli dialer with a fake nmcli first on PATH.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 
-#include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include "app/alerts/ras.h"
 #include "app/alerts/tests/alerts_fixture.h"
 #include "app/engine/engine_timer.h"
 #include "platform/dialer/dialer.h"
+#include "platform/unique_fd.h"
 
 namespace vorlane::testing {
 namespace {
+
+// Runs an action on the test's thread after another thread has called Post. That thread only
+// writes an event descriptor, which a notifier of the test's thread reads: no Qt call crosses.
+class PostedToTestThread {
+ public:
+  explicit PostedToTestThread(std::function<void()> action)
+      : event_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), notifier_(event_.Get(), QSocketNotifier::Read) {
+    QObject::connect(&notifier_, &QSocketNotifier::activated, [this, action = std::move(action)] {
+      eventfd_t count = 0;
+      if (::eventfd_read(event_.Get(), &count) == 0) action();
+    });
+  }
+  void Post() { ::eventfd_write(event_.Get(), 1); }
+
+ private:
+  UniqueFd event_;
+  QSocketNotifier notifier_;
+};
 
 class DialUpJobTest : public AlertsFixture {
  protected:
@@ -87,17 +107,13 @@ TEST_F(DialUpJobTest, AnUnansweredDialEndsAtTheLimitAndIsNotDoubled) {
   settings_.FTPEnabled = true;
   dialer_.hold = true;
   // Once the dial waits for its outcome: a second job, then the limit.
-  dialer_.onConnect = [&] {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&] {
-          runner_->DialUpAndAlert();
-          ASSERT_NE(limit_, nullptr);
-          EXPECT_TRUE(limit_->Enabled());
-          limit_->Fire();
-        },
-        Qt::QueuedConnection);
-  };
+  PostedToTestThread whileDialling([&] {
+    runner_->DialUpAndAlert();
+    ASSERT_NE(limit_, nullptr);
+    EXPECT_TRUE(limit_->Enabled());
+    limit_->Fire();
+  });
+  dialer_.onConnect = [&] { whileDialling.Post(); };
   runner_->DialUpAndAlert();
   EXPECT_EQ(dialer_.dials, 1);
   EXPECT_EQ(state_.UploadCount, 0);
