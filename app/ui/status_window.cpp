@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "app/ui/twips.h"
 
@@ -46,6 +49,7 @@ class StatusWindowForm final : public QDialog {
   void AddItem(const QString& text) {
     if (list_->count() >= StatusWindow::kMaxLines) delete list_->takeItem(0);
     list_->addItem(text);
+    WidenFor(text);
     list_->setCurrentRow(list_->count() - 1);
   }
 
@@ -72,6 +76,25 @@ class StatusWindowForm final : public QDialog {
   void closeEvent(QCloseEvent* event) override { event->ignore(); }
 
  private:
+  // The designed width holds the lines in the narrow Windows dialog font; ours is wider and would
+  // crop them. The window grows to its longest line, up to half the screen (a longer line scrolls),
+  // keeping Cancel centred and the window in its corner.
+  void WidenFor(const QString& text) {
+    constexpr int kItemMargins = 8;
+    const int needed = list_->fontMetrics().horizontalAdvance(text) + kItemMargins + 2 * list_->frameWidth() +
+                       list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+    int limit = list_->width();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      limit = std::max(limit, screen->availableGeometry().width() / 2);
+    }
+    const int width = std::min(needed, limit);
+    if (width <= list_->width()) return;
+    list_->resize(width, list_->height());
+    cancel_->move((width - cancel_->width()) / 2, cancel_->y());
+    setFixedSize(width, height());
+    PlaceBottomRight();
+  }
+
   // Bottom-right of the available area, so a panel never covers Cancel.
   void PlaceBottomRight() {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -69,6 +69,32 @@ TEST(StatusWindow, CancelAndEscapeSetCanceled) {
   EXPECT_TRUE(byKey.Window()->isVisible());
 }
 
+TEST(StatusWindow, GrowsToItsLongestLineInItsCorner) {
+  StatusWindow status;
+  status.Start("FTP Upload Status");
+  QWidget* window = status.Window();
+  auto* list = Child<QListWidget>(window, "List");
+  const int designed = window->width();
+  status.AddItem("Connected");
+  EXPECT_EQ(window->width(), designed);
+
+  for (int i = 0; i < 12; ++i) status.AddItem("Uploading 26121710300" + std::to_string(10 + i) + ".jpg");
+  status.AddItem("Current directory is now /srv/cameras/front-door");
+  QApplication::processEvents();
+  EXPECT_GT(window->width(), designed);
+  for (int row : {1, list->count() - 1}) {
+    list->scrollToItem(list->item(row));
+    EXPECT_LE(list->visualItemRect(list->item(row)).right(), list->viewport()->width() - 1) << row;
+  }
+  auto* cancel = Child<QPushButton>(window, "CancelNow");
+  EXPECT_LE(qAbs(cancel->geometry().center().x() - window->width() / 2), 1);
+  EXPECT_EQ(window->frameGeometry().right(), ScreenArea().right());
+  EXPECT_EQ(window->frameGeometry().bottom(), ScreenArea().bottom());
+
+  status.AddItem(std::string(2000, 'x'));  // scrolls instead
+  EXPECT_LE(window->width(), ScreenArea().width() / 2);
+}
+
 TEST(StatusWindow, KeepsAtMost32767Lines) {
   StatusWindow status;
   for (int i = 1; i <= StatusWindow::kMaxLines; ++i) status.AddItem(std::to_string(i));
