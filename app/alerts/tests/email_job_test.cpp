@@ -89,6 +89,21 @@ TEST(MailRecipientsTest, SplitsTrimsAndSkipsEmptyPieces) {
 
 // Neither route is chosen, so every run that passes the gates counts a failed attempt.
 TEST_F(EmailJobTest, GatesDecideWhetherTheJobRuns) {
+  // Both jobs fail fast when they run (no mail route; a closed FTP port): an attempt all the same.
+  settings_.FTPServer = "127.0.0.1:1";
+  struct Job {
+    const char* name;
+    bool& enabled;
+    int32_t& interval;
+    Trigger& trigger;
+    const int32_t& count;
+    std::function<bool(bool force)> run;
+  } jobs[] = {
+      {"email", settings_.EmailEnabled, settings_.EmailInterval, triggers_.EmailTrigger, state_.EmailCount,
+       [this](bool force) { return runner_->SendEmailAlert(force); }},
+      {"upload", settings_.FTPEnabled, settings_.FTPInterval, triggers_.FTPTrigger, state_.UploadCount,
+       [this](bool force) { return runner_->UploadImages(force); }},
+  };
   struct Case {
     const char* name;
     bool force;
@@ -108,22 +123,28 @@ TEST_F(EmailJobTest, GatesDecideWhetherTheJobRuns) {
       {"motion, trigger fires", false, true, 2, 1, -1, true},
       {"motion, trigger needs more events", false, true, 2, 2, -1, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    settings_.EmailEnabled = c.enabled;
-    settings_.DetectionMode = c.mode;
-    triggers_.EmailTrigger = MakeTrigger(c.events, 10, 0, clock_);
-    if (c.sinceReset >= 0) {
-      triggers_.EmailTrigger.Reset();
-      clock_.Advance(std::chrono::seconds(c.sinceReset));
+  for (const Job& job : jobs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(job.name) + ": " + c.name);
+      // The other job's switch and interval are set so that mixing them up shows.
+      settings_.EmailEnabled = settings_.FTPEnabled = !c.enabled;
+      settings_.EmailInterval = settings_.FTPInterval = 60;
+      job.enabled = c.enabled;
+      job.interval = 7200;
+      settings_.DetectionMode = c.mode;
+      job.trigger = MakeTrigger(c.events, 10, 0, clock_);
+      if (c.sinceReset >= 0) {
+        job.trigger.Reset();
+        clock_.Advance(std::chrono::seconds(c.sinceReset));
+      }
+      const int32_t before = job.count;
+      EXPECT_FALSE(job.run(c.force));
+      EXPECT_EQ(job.count - before, c.runs ? 1 : 0);
+      if (c.runs) {
+        EXPECT_EQ(job.trigger.SecondsSinceLastTrigger(), 0);
+      }
+      EXPECT_EQ(state_.BusyCount, 0);
     }
-    const int32_t before = state_.EmailCount;
-    EXPECT_FALSE(runner_->SendEmailAlert(c.force));
-    EXPECT_EQ(state_.EmailCount - before, c.runs ? 1 : 0);
-    if (c.runs) {
-      EXPECT_EQ(triggers_.EmailTrigger.SecondsSinceLastTrigger(), 0);
-    }
-    EXPECT_EQ(state_.BusyCount, 0);
   }
   EXPECT_NE(TodaysLog().find("\tError sending Email: No way to send mail is chosen\r\n"), std::string::npos);
 }

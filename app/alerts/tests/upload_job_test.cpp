@@ -1,6 +1,8 @@
 // The upload job against real FTP servers: pyftpdlib, and vsftpd when the tests run as root.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <filesystem>
 #include <set>
 
@@ -18,11 +20,13 @@ using namespace testpeers;
 // Records the window's lines; cancels once a line starting with cancelAt was added.
 class RecordingProgressWindow final : public ProgressWindow {
  public:
-  explicit RecordingProgressWindow(std::vector<std::string>& lines, std::string cancelAt)
-      : lines_(lines), cancelAt_(std::move(cancelAt)) {}
+  RecordingProgressWindow(std::vector<std::string>& lines, std::string cancelAt,
+                          std::function<void(const std::string&)> onLine)
+      : lines_(lines), cancelAt_(std::move(cancelAt)), onLine_(std::move(onLine)) {}
   void Start(const std::string& title, bool) override { lines_.push_back("<start> " + title); }
   void AddItem(const std::string& text) override {
     lines_.push_back(text);
+    if (onLine_) onLine_(text);
     if (!cancelAt_.empty() && text.rfind(cancelAt_, 0) == 0) canceled_ = true;
   }
   bool Canceled() const override { return canceled_; }
@@ -31,6 +35,7 @@ class RecordingProgressWindow final : public ProgressWindow {
  private:
   std::vector<std::string>& lines_;
   std::string cancelAt_;
+  std::function<void(const std::string&)> onLine_;
   bool canceled_ = false;
 };
 
@@ -40,7 +45,7 @@ class UploadJobTest : public AlertsFixture, public ::testing::WithParamInterface
  protected:
   AlertJobRunner::Services Services() override {
     AlertJobRunner::Services services = AlertsFixture::Services();
-    services.progressWindow = [this] { return std::make_unique<RecordingProgressWindow>(progress_, cancelAt_); };
+    services.progressWindow = [this] { return std::make_unique<RecordingProgressWindow>(progress_, cancelAt_, onLine_); };
     return services;
   }
 
@@ -88,6 +93,7 @@ class UploadJobTest : public AlertsFixture, public ::testing::WithParamInterface
   std::unique_ptr<RealFtpServer> server_;
   std::vector<std::string> progress_;
   std::string cancelAt_;
+  std::function<void(const std::string&)> onLine_;
 };
 
 TEST_P(UploadJobTest, UploadsOnlyStillsNewerThanTheServersNewest) {
@@ -172,6 +178,27 @@ TEST_P(UploadJobTest, FailuresEndTheRunThroughTheEndSteps) {
     EXPECT_EQ(RemoteFiles().count("index.html"), 0u);
     EXPECT_EQ(progress_.back(), "<stays open>");
   }
+}
+
+TEST_P(UploadJobTest, ACallDuringARunReturnsTrueAndLeavesTheServerAlone) {
+  AddStill("071221/0712211210001.jpg");
+  bool nested = false;
+  int32_t busyInside = 0;
+  // Runs while the run waits for its connection, as a timer tick would.
+  onLine_ = [&](const std::string& line) {
+    if (line.rfind("Connecting to ", 0) != 0) return;
+    QTimer::singleShot(0, [&] {
+      nested = runner_->UploadImages(true);
+      busyInside = state_.BusyCount;
+    });
+  };
+  EXPECT_TRUE(runner_->UploadImages(true));
+  EXPECT_TRUE(nested);
+  EXPECT_EQ(busyInside, 1);
+  EXPECT_EQ(state_.UploadCount, 1);
+  EXPECT_EQ(std::count_if(progress_.begin(), progress_.end(),
+                          [](const std::string& line) { return line.rfind("Connecting to ", 0) == 0; }),
+            1);
 }
 
 TEST_P(UploadJobTest, WebcamImageThroughATemporaryNameAndItsViewerOnce) {
