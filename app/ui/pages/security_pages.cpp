@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/common/error_report.h"
 #include "app/common/message_box.h"
 #include "app/settings/settings.h"
 #include "app/ui/east_asian_font.h"
@@ -92,7 +93,13 @@ SecuritySet::SecuritySet(Settings& settings, QWidget* parent) : QWidget(parent),
   }
   connect(askSysTray_, &QCheckBox::clicked, this, [this] { ApplyButtonRule(); });
   connect(askShutdown_, &QCheckBox::clicked, this, [this] { ApplyButtonRule(); });
-  connect(changePass_, &QPushButton::clicked, this, [] { ShowSettingsPage("SecurityPasswordSet", 1); });
+  connect(changePass_, &QPushButton::clicked, this, [] {
+    try {
+      ShowSettingsPage("SecurityPasswordSet", 1);
+    } catch (...) {
+      ReportError(CurrentError(), 0, "ChangePassButton_Click", "SecuritySet");
+    }
+  });
 }
 
 void SecuritySet::resizeEvent(QResizeEvent* event) {

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/common/message_box.h"
 #include "app/settings/settings.h"
+#include "app/settings/field_table.h"
 #include "app/ui/pages/security_pages.h"
+#include "app/ui/pages/settings_form.h"
+#include "app/ui/pages/tests/scripted_modal_runner.h"
+#include "platform/files.h"
 
 namespace vorlane::testing {
 namespace {
@@ -128,6 +133,42 @@ TEST_F(SecurityPagesTest, SecurityPasswordSetChecksTheEntries) {
       EXPECT_EQ(settings_.SecurityPassword, row.fresh);
     }
   }
+}
+
+TEST_F(SecurityPagesTest, ChangePasswordStoresTheNewPasswordAtOnce) {
+  QTemporaryDir home;
+  Folders folders = Folders::Of(home.path().toStdString() + "/");
+  ASSERT_TRUE(MakePath(folders.ProfilesFolder));
+  settings_.SetServices({.folders = &folders});
+  ApplyDefaults(settings_, ComputedDefaults{});
+  settings_.CurrentProfile = "Front door";
+  RegisterSecurityPages();
+  PageHostFactory hosts(PageServices{.settings = &settings_});
+  SettingsHostFactory* previous = InstallSettingsHostFactory(&hosts);
+  ScriptedModalRunner runner;
+  ScopedModalRunner scoped(runner);
+
+  SecuritySet page(settings_);
+  page.Load();
+  page.AskShutdown()->click();
+  EXPECT_EQ(page.Check(false), false);  // no password yet
+  runner.Queue([](QDialog& host) {
+    host.findChild<QLineEdit*>("NewPass")->setText("n3w");
+    host.findChild<QLineEdit*>("RetypePass")->setText("n3w");
+    host.findChild<QPushButton*>("OKButton")->click();
+  });
+  page.ChangePassButton()->click();
+  InstallSettingsHostFactory(previous);
+
+  EXPECT_EQ(runner.shown, std::vector<std::string>{"Settings page SecurityPasswordSet refused without a display"});
+  EXPECT_EQ(settings_.SecurityPassword, "n3w");
+  // The main settings window may still be cancelled: the guards keep their stored values.
+  EXPECT_FALSE(settings_.SecurityAskShutDown);
+  EXPECT_EQ(page.Check(false), true);
+  Settings stored({.folders = &folders});
+  stored.CurrentProfile = "Front door";
+  stored.ReadProfile();
+  EXPECT_EQ(stored.SecurityPassword, "n3w");
 }
 
 }  // namespace
