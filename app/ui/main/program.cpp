@@ -189,6 +189,18 @@ Program::Program(std::vector<std::string> args)
   video_.AttachEngine(engine_);
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
+  RegisterBuiltInPages();
+  pages_ = std::make_unique<PageHostFactory>(PageServices{.settings = &settings_,
+                                                          .main = main_.get(),
+                                                          .engine = &engine_,
+                                                          .capture = &capture_,
+                                                          .video = &video_,
+                                                          .web = &web_,
+                                                          .ptz = &ptz_,
+                                                          .tools = &tools_,
+                                                          .triggers = &parts_.triggers,
+                                                          .console = &parts_.console});
+  previousPages_ = InstallSettingsHostFactory(pages_.get());
   SetLogWindowPlaceStore(
       [this] { return TwipsPlace{settings_.WinLogX, settings_.WinLogY}; },
       [this](TwipsPlace place) {
@@ -198,6 +210,11 @@ Program::Program(std::vector<std::string> args)
 }
 
 Program::~Program() {
+  InstallSettingsHostFactory(previousPages_);
+  // Settings windows still open work on this program's objects: they go first.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == SettingsForm::kObjectName) delete window;
+  }
   InstallSoundPlayer(nullptr);
   InstallMacroSources({});
   SetLogWindowPlaceStore({}, {});

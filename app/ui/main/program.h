@@ -16,6 +16,7 @@
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/pages/settings_form.h"
 #include "app/ui/qt_sound_player.h"
 #include "app/ui/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
@@ -113,6 +114,9 @@ class Program final : public StartupSteps {
   WebFrontEnd web_;
   std::unique_ptr<Main> main_;
   std::unique_ptr<ProgramSettingsHost> host_;
+  // Hosts for the settings pages, installed while the program stands.
+  std::unique_ptr<PageHostFactory> pages_;
+  SettingsHostFactory* previousPages_ = nullptr;
   QPointer<Splash> splash_;
   OleDate startTime_ = 0;
 };

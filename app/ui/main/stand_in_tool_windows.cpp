@@ -1,7 +1,7 @@
 #include "app/ui/main/stand_in_tool_windows.h"
 
 #include "app/common/daily_log.h"
-#include "app/ui/main/password_dialog.h"
+#include "app/ui/pages/password_prompt.h"
 
 namespace vorlane {
 
@@ -9,10 +9,9 @@ void StandInToolWindows::NotAvailable(const std::string& what) { WriteLog(what +
 
 bool StandInToolWindows::PasswordPrompt(const std::string& userName, const std::string& password,
                                         const std::string& caption) {
-  promptOpen_ = true;
-  bool accepted = PromptForPassword(userName, password, caption);
-  promptOpen_ = false;
-  return accepted;
+  return vorlane::PasswordPrompt::Ask(userName, password, caption);
 }
+
+bool StandInToolWindows::PasswordPromptOpen() const { return vorlane::PasswordPrompt::IsOpen(); }
 
 }  // namespace vorlane

@@ -1,5 +1,5 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
-// the password prompt is a small modal dialog.
+// the password prompt is PasswordPrompt.
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ class StandInToolWindows final : public ToolWindows {
   void DeviceWizard() override { NotAvailable("The video source wizard"); }
 
   bool PasswordPrompt(const std::string& userName, const std::string& password, const std::string& caption) override;
-  bool PasswordPromptOpen() const override { return promptOpen_; }
+  bool PasswordPromptOpen() const override;
 
   void CheckSchedule() override { NotAvailable("The schedule"); }
   void CheckConsoleLink() override { NotAvailable("The console link"); }
@@ -34,7 +34,6 @@ class StandInToolWindows final : public ToolWindows {
 
  private:
   static void NotAvailable(const std::string& what);
-  bool promptOpen_ = false;
 };
 
 }  // namespace vorlane

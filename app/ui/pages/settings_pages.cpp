@@ -1,5 +1,6 @@
 #include "app/ui/pages/settings_pages.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <map>
@@ -64,6 +65,10 @@ void ShowSettingsPage(const std::string& page, int32_t modal) {
   QObject* window = host->Window();
   SettingsWindows()[page] = Entry{host, window};
   QObject::connect(window, &QObject::destroyed, [page, window] { Forget(page, window); });
+  // A closed window is gone for ShowSettingsPage at once, before its deferred delete runs, so an
+  // immediate reopen makes a new host.
+  if (auto* dialog = qobject_cast<QDialog*>(window))
+    QObject::connect(dialog, &QDialog::finished, [page, window] { Forget(page, window); });
   try {
     host->Load(page, modal);
   } catch (...) {

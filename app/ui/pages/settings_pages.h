@@ -14,7 +14,7 @@ namespace vorlane {
 class SettingsPageHost {
  public:
   virtual ~SettingsPageHost() = default;
-  // The window; its destruction drops the host's entry.
+  // The window; its destruction, or for a dialog its closing, drops the host's entry.
   virtual QObject* Window() = 0;
   // Creates the page, fills and shows the window, modal when modal is 1. Errors reach the caller.
   virtual void Load(const std::string& page, int32_t modal) = 0;

@@ -1,0 +1,37 @@
+#include "app/ui/pages/page_registry.h"
+
+#include <map>
+
+#include "app/ui/pages/security_pages.h"
+#include "platform/text_compare.h"
+
+namespace vorlane {
+namespace {
+
+std::map<std::string, SettingsPageFactory, IgnoreCaseLess>& Pages() {
+  static std::map<std::string, SettingsPageFactory, IgnoreCaseLess> pages;
+  return pages;
+}
+
+}  // namespace
+
+void RegisterSettingsPage(const std::string& key, SettingsPageFactory factory) {
+  Pages()[key] = std::move(factory);
+}
+
+void UnregisterSettingsPage(const std::string& key) { Pages().erase(key); }
+
+bool IsSettingsPageRegistered(const std::string& key) {
+  const auto it = Pages().find(key);
+  return it != Pages().end() && it->second;
+}
+
+std::unique_ptr<SettingsPanel> CreateSettingsPage(const std::string& key, const PageServices& services) {
+  const auto it = Pages().find(key);
+  if (it == Pages().end() || !it->second) return nullptr;
+  return it->second(services);
+}
+
+void RegisterBuiltInPages() { RegisterSecurityPages(); }
+
+}  // namespace vorlane
