@@ -5,7 +5,8 @@
 // the streams and the web camera file, and rewrites that file in the temporary folder
 // ($TMPDIR, /tmp by default). The video tick is the motion tick with a time-span video open (Motion
 // JPEG at the stills' quality, so the frame's JPEG is the chunk); the cache tick keeps every quiet
-// frame in the pre-record cache, on a clock that moves 100 ms a frame. Figures are frames per second
+// frame in the pre-record cache, on a clock that moves 100 ms a frame, beside the same quiet ticks
+// without it. Figures are frames per second
 // per core (process CPU); the pairs below the table compare real time, which also counts waiting
 // for the disk.
 #include <benchmark/benchmark.h>
@@ -62,7 +63,8 @@ void FramesPerCoreSecond(benchmark::State& state) {
 
 constexpr int32_t kWebcamMode = 0, kMotionMode = 2;
 
-enum class Recording { kNone, kVideo, kCache };
+// kQuiet: the cache tick's quiet frames without the cache, its baseline.
+enum class Recording { kNone, kVideo, kCache, kQuiet };
 
 void Tick(benchmark::State& state, int32_t mode, Recording recording = Recording::kNone) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -75,14 +77,15 @@ void Tick(benchmark::State& state, int32_t mode, Recording recording = Recording
   ManualEngineTimer& timer = *detect;
   timers.detect = std::move(detect);
   FakeClock fakeClock(std::chrono::system_clock::now());
-  const Clock& clock = recording == Recording::kCache ? static_cast<const Clock&>(fakeClock) : SystemClock::Instance();
+  const bool quiet = recording == Recording::kCache || recording == Recording::kQuiet;
+  const Clock& clock = quiet ? static_cast<const Clock&>(fakeClock) : SystemClock::Instance();
   HeadlessEngine headless({.workFolder = work.path().toStdString(),
                            .capture = source,
                            .detector = detector,
                            .clock = clock,
                            .timers = std::move(timers),
                            .web = &web,
-                           .recording = recording != Recording::kNone});
+                           .recording = recording == Recording::kVideo || recording == Recording::kCache});
   web.stills = &headless.TheEngine().Context().Stills;
   Settings& s = headless.AppSettings();
   s.DetectionMode = mode;
@@ -103,8 +106,8 @@ void Tick(benchmark::State& state, int32_t mode, Recording recording = Recording
     s.TimespanPeriod = 3600;
     s.TimespanAVIOptions = "MJPG";  // quality 75
     s.Services().triggers->Replace(TriggerKind::TimespanStart, 1, 10, 0);  // the first trigger starts it
-  } else if (recording == Recording::kCache) {
-    s.PreRecordEnabled = true;
+  } else if (quiet) {
+    s.PreRecordEnabled = recording == Recording::kCache;
     s.PreRecordPeriod = 5;
     s.DetectionLogicTrigger = 100000;  // quiet frames, all cached
   }
@@ -119,9 +122,9 @@ void Tick(benchmark::State& state, int32_t mode, Recording recording = Recording
   for (auto _ : state) {
     timer.Fire();
     QCoreApplication::processEvents();
-    if (recording == Recording::kCache) fakeClock.Advance(std::chrono::milliseconds(100));
+    if (quiet) fakeClock.Advance(std::chrono::milliseconds(100));
   }
-  if (recording != Recording::kNone) {
+  if (recording == Recording::kVideo || recording == Recording::kCache) {
     const int64_t encodes = headless.TheEngine().Context().CurrentFrameJpeg.EncodeCount() - encodesBefore;
     state.counters["encodes"] = static_cast<double>(encodes) / static_cast<double>(state.iterations());
   }
@@ -140,6 +143,7 @@ void TickOurs(benchmark::State& state) { Tick(state, kMotionMode); }
 void WebcamTickOurs(benchmark::State& state) { Tick(state, kWebcamMode); }
 void VideoTickOurs(benchmark::State& state) { Tick(state, kMotionMode, Recording::kVideo); }
 void CacheTickOurs(benchmark::State& state) { Tick(state, kMotionMode, Recording::kCache); }
+void QuietTickOurs(benchmark::State& state) { Tick(state, kMotionMode, Recording::kQuiet); }
 
 void EncodeBaseline(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -168,7 +172,7 @@ BENCHMARK(EncodeBaseline)->Name("EngineTickWebcam/baseline")->Apply(Sizes);
 BENCHMARK(VideoTickOurs)->Name("EngineTickVideo/ours")->Apply(Sizes);
 BENCHMARK(TickOurs)->Name("EngineTickVideo/baseline")->Apply(Sizes);
 BENCHMARK(CacheTickOurs)->Name("EngineTickCache/ours")->Apply(Sizes);
-BENCHMARK(TickOurs)->Name("EngineTickCache/baseline")->Apply(Sizes);
+BENCHMARK(QuietTickOurs)->Name("EngineTickCache/baseline")->Apply(Sizes);
 
 // The overlay needs a GUI application; benchmarks run without a display, logging to a folder of
 // their own.
