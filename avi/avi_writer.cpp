@@ -11,6 +11,7 @@
 #include "avi/avi_results.h"
 #include "avi/compressor_options_text.h"
 #include "avi/encoder_registry.h"
+#include "avi/mjpg_encoder.h"
 #include "imaging/intel_jpeg_library.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -158,6 +159,10 @@ int16_t AVIWriter::WriteFrame(const FrameView& frame) {
   }
   std::span<const uint8_t> chunk;
   if (!encoder_->Encode(view, chunk)) return Fail(kWriteFailed, kWriteFailedText);
+  return AppendChunk(chunk);
+}
+
+int16_t AVIWriter::AppendChunk(std::span<const uint8_t> chunk) {
   switch (file_.AppendFrame(chunk)) {
     case RiffAviWriter::AppendResult::kWritten:
       return Succeed();
@@ -208,6 +213,20 @@ int16_t AVIWriter::WriteBMPFromPtr(const DIBSection& frame) {
 int16_t AVIWriter::WriteBMPFromPtr(std::span<const uint8_t> bits, int32_t stride, int32_t width, int32_t height) {
   if (!IsOpen()) return Fail(kNotReady, kNotReadyText);
   return WriteFrame(FrameView{bits, width, height, stride});
+}
+
+std::optional<int32_t> AVIWriter::MjpgQuality() const {
+  const auto* mjpg = dynamic_cast<const MjpgEncoder*>(encoder_.get());
+  if (!IsOpen() || mjpg == nullptr) return std::nullopt;
+  return mjpg->Quality();
+}
+
+int16_t AVIWriter::WriteEncodedJPG(std::span<const uint8_t> jpeg, int32_t width, int32_t height) {
+  if (!IsOpen()) return Fail(kNotReady, kNotReadyText);
+  if (!MjpgQuality() || width != width_ || height != height_ || jpeg.empty()) {
+    return Fail(kInvalidFrame, kInvalidFrameText);
+  }
+  return AppendChunk(jpeg);
 }
 
 void AVIWriter::CloseAVI() { FinishFile(); }

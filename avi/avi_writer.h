@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -54,6 +55,16 @@ class AVIWriter {
   // Appends a raw frame (24-bit, bottom-up), resized to the frame size when it differs.
   int16_t WriteBMPFromPtr(const DIBSection& frame);
   int16_t WriteBMPFromPtr(std::span<const uint8_t> bits, int32_t stride, int32_t width, int32_t height);
+  // The JPEG quality of the open file's frames when its codec is Motion JPEG: a JPEG of that quality
+  // and of the file's size from the same encoder can be the chunk as it is (WriteEncodedJPG).
+  std::optional<int32_t> MjpgQuality() const;
+  // Appends an encoded JPEG of width x height as the next frame without decoding it, in a Motion
+  // JPEG file of that size; any other file refuses it (19).
+  int16_t WriteEncodedJPG(std::span<const uint8_t> jpeg, int32_t width, int32_t height);
+  int32_t Width() const { return width_; }
+  // Frames in the open file.
+  uint32_t FrameCount() const { return file_.FrameCount(); }
+  int32_t Height() const { return height_; }
   // Finishes the file. LastError is left alone unless finishing fails.
   void CloseAVI();
   int16_t DisplayCompressionOptions() { return 0; }
@@ -76,6 +87,7 @@ class AVIWriter {
   int16_t ReadJpegFile(const std::string& path);
   int16_t WriteJpeg(std::span<const uint8_t> jpeg);
   int16_t WriteFrame(const FrameView& frame);
+  int16_t AppendChunk(std::span<const uint8_t> chunk);
   void FinishFile();
 
   LogSink log_;

@@ -3,8 +3,12 @@
 // the motion map and crosshairs, draws the "[date] [time]" overlay, encodes once for two stream
 // consumers and processes the queued jobs. The web-camera tick draws the overlay, encodes once for
 // the streams and the web camera file, and rewrites that file in the temporary folder
-// ($TMPDIR, /tmp by default). Figures are frames per second per core (process CPU); the pairs
-// below the table compare real time, which also counts waiting for the disk.
+// ($TMPDIR, /tmp by default). The video tick is the motion tick with a time-span video open (Motion
+// JPEG at the stills' quality, so the frame's JPEG is the chunk); the cache tick keeps every quiet
+// frame in the pre-record cache, on a clock that moves 100 ms a frame, beside the same quiet ticks
+// without it. Figures are frames per second
+// per core (process CPU); the pairs below the table compare real time, which also counts waiting
+// for the disk.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -59,7 +63,10 @@ void FramesPerCoreSecond(benchmark::State& state) {
 
 constexpr int32_t kWebcamMode = 0, kMotionMode = 2;
 
-void Tick(benchmark::State& state, int32_t mode) {
+// kQuiet: the cache tick's quiet frames without the cache, its baseline.
+enum class Recording { kNone, kVideo, kCache, kQuiet };
+
+void Tick(benchmark::State& state, int32_t mode, Recording recording = Recording::kNone) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   QTemporaryDir work;
   MemoryFrameSource source(MovingBoxFrames(width, height));
@@ -69,12 +76,16 @@ void Tick(benchmark::State& state, int32_t mode) {
   auto detect = std::make_unique<ManualEngineTimer>(std::chrono::milliseconds(1));
   ManualEngineTimer& timer = *detect;
   timers.detect = std::move(detect);
+  FakeClock fakeClock(std::chrono::system_clock::now());
+  const bool quiet = recording == Recording::kCache || recording == Recording::kQuiet;
+  const Clock& clock = quiet ? static_cast<const Clock&>(fakeClock) : SystemClock::Instance();
   HeadlessEngine headless({.workFolder = work.path().toStdString(),
                            .capture = source,
                            .detector = detector,
-                           .clock = SystemClock::Instance(),
+                           .clock = clock,
                            .timers = std::move(timers),
-                           .web = &web});
+                           .web = &web,
+                           .recording = recording == Recording::kVideo || recording == Recording::kCache});
   web.stills = &headless.TheEngine().Context().Stills;
   Settings& s = headless.AppSettings();
   s.DetectionMode = mode;
@@ -89,6 +100,17 @@ void Tick(benchmark::State& state, int32_t mode) {
     s.Masks.Add(Mask(StoredMask{.Enabled = true, .Visible = true, .Left = 0.05, .Top = 0.05, .Width = 0.2,
                                 .Height = 0.2, .Transparent = true, .Colour = 0x0000FF}));
   }
+  if (recording == Recording::kVideo) {
+    s.TimespanEnabled = true;
+    s.TimespanSaveAs = 1;
+    s.TimespanPeriod = 3600;
+    s.TimespanAVIOptions = "MJPG";  // quality 75
+    s.Services().triggers->Replace(TriggerKind::TimespanStart, 1, 10, 0);  // the first trigger starts it
+  } else if (quiet) {
+    s.PreRecordEnabled = recording == Recording::kCache;
+    s.PreRecordPeriod = 5;
+    s.DetectionLogicTrigger = 100000;  // quiet frames, all cached
+  }
   std::string error;
   if (!detector.Available() || !headless.Start(error)) {
     state.SkipWithError(detector.Available() ? error.c_str() : detector.Unavailable().c_str());
@@ -96,9 +118,20 @@ void Tick(benchmark::State& state, int32_t mode) {
   }
   for (int warm = 0; warm < kFrames; ++warm) timer.Fire();
   const int32_t triggersBefore = headless.TheEngine().State().MotionCount;
+  const int64_t encodesBefore = headless.TheEngine().Context().CurrentFrameJpeg.EncodeCount();
   for (auto _ : state) {
     timer.Fire();
     QCoreApplication::processEvents();
+    if (quiet) fakeClock.Advance(std::chrono::milliseconds(100));
+  }
+  if (recording == Recording::kVideo || recording == Recording::kCache) {
+    const int64_t encodes = headless.TheEngine().Context().CurrentFrameJpeg.EncodeCount() - encodesBefore;
+    state.counters["encodes"] = static_cast<double>(encodes) / static_cast<double>(state.iterations());
+  }
+  if (recording == Recording::kVideo && !headless.TheEngine().State().AVIOpen) state.SkipWithError("no video open");
+  if (recording == Recording::kCache) {
+    const ImageCache* cache = headless.PreRecordCache();
+    if (cache == nullptr || cache->Entries().empty()) state.SkipWithError("nothing cached");
   }
   const int32_t triggers = headless.TheEngine().State().MotionCount - triggersBefore;
   if (mode == kMotionMode)
@@ -108,6 +141,9 @@ void Tick(benchmark::State& state, int32_t mode) {
 
 void TickOurs(benchmark::State& state) { Tick(state, kMotionMode); }
 void WebcamTickOurs(benchmark::State& state) { Tick(state, kWebcamMode); }
+void VideoTickOurs(benchmark::State& state) { Tick(state, kMotionMode, Recording::kVideo); }
+void CacheTickOurs(benchmark::State& state) { Tick(state, kMotionMode, Recording::kCache); }
+void QuietTickOurs(benchmark::State& state) { Tick(state, kMotionMode, Recording::kQuiet); }
 
 void EncodeBaseline(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -133,6 +169,10 @@ BENCHMARK(TickOurs)->Name("EngineTick/ours")->Apply(Sizes);
 BENCHMARK(EncodeBaseline)->Name("EngineTick/baseline")->Apply(Sizes);
 BENCHMARK(WebcamTickOurs)->Name("EngineTickWebcam/ours")->Apply(Sizes);
 BENCHMARK(EncodeBaseline)->Name("EngineTickWebcam/baseline")->Apply(Sizes);
+BENCHMARK(VideoTickOurs)->Name("EngineTickVideo/ours")->Apply(Sizes);
+BENCHMARK(TickOurs)->Name("EngineTickVideo/baseline")->Apply(Sizes);
+BENCHMARK(CacheTickOurs)->Name("EngineTickCache/ours")->Apply(Sizes);
+BENCHMARK(QuietTickOurs)->Name("EngineTickCache/baseline")->Apply(Sizes);
 
 // The overlay needs a GUI application; benchmarks run without a display, logging to a folder of
 // their own.

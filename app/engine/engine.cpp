@@ -164,12 +164,14 @@ void Engine::LoseFeed(int32_t action) {
   if (main_) main_->UpdateButtons();
 }
 
-// The time-span AVI takes the previous tick's processed frame with its size; a frame the writer
-// refuses (another size, a file that failed to open) is logged once per file.
+// The time-span AVI takes the previous tick's processed frame; a frame the writer refuses is logged
+// once per file. A file that failed to open (9, not ready) was logged when it was opened.
 void Engine::WriteAVIFrame() {
+  constexpr int32_t kNotReady = 9;
   const DIBSection& frame = context_.CurrentFrameDIB;
   if (frame.IsEmpty()) return;
-  if (services_.avi.WriteBMPFromPtr(frame) == 0 || aviRefusalLogged_) return;
+  const int32_t result = services_.avi.WriteBMPFromPtr(frame);
+  if (result == 0 || result == kNotReady || aviRefusalLogged_) return;
   aviRefusalLogged_ = true;
   WriteLog("AVI frame of " + std::to_string(frame.Width()) + " x " + std::to_string(frame.Height()) +
            " not written: " + services_.avi.LastError());

@@ -7,6 +7,25 @@
 #include "platform/guid.h"
 
 namespace vorlane {
+namespace {
+
+EngineServices WithRecording(const EngineServices& s, TimespanRecorder& avi, Recording& recording) {
+  return EngineServices{.settings = s.settings,
+                        .clock = s.clock,
+                        .capture = s.capture,
+                        .video = s.video,
+                        .web = s.web,
+                        .ptz = s.ptz,
+                        .avi = avi,
+                        .detector = s.detector,
+                        .triggers = s.triggers,
+                        .recording = recording,
+                        .console = s.console,
+                        .schedule = s.schedule,
+                        .alerts = s.alerts};
+}
+
+}  // namespace
 
 HeadlessEngine::HeadlessEngine(HeadlessEngineSetup setup)
     : capture_(setup.capture), parts_(setup.clock) {
@@ -22,9 +41,18 @@ HeadlessEngine::HeadlessEngine(HeadlessEngineSetup setup)
   settings_.MainWorkingPath = folders_.WorkingFolder;
   settings_.WebcamCaptureFile = folders_.WorkingFolder + "webcam.jpg";
   WebServer& web = setup.web ? *setup.web : web_;
+  EngineServices services = parts_.Services(settings_, setup.clock, setup.capture, video_, web, ptz_, setup.detector);
+  if (setup.recording) {
+    avi_ = std::make_unique<AVIFileRecorder>(settings_, setup.clock);
+    recording_ = std::make_unique<EventRecording>(settings_, setup.clock, parts_.triggers.TimespanStartTrigger, *avi_,
+                                                  setup.capture);
+  }
   engine_ = std::make_unique<Engine>(
-      parts_.Services(settings_, setup.clock, setup.capture, video_, web, ptz_, setup.detector),
-      std::move(setup.timers));
+      setup.recording ? WithRecording(services, *avi_, *recording_) : services, std::move(setup.timers));
+  if (setup.recording) {
+    recording_->Attach(engine_->Context());
+    avi_->AttachFrame(engine_->Context().CurrentFrameDIB, engine_->Context().CurrentFrameJpeg);
+  }
   engine_->CreateFrameCounter();
   engine_->CreateSharedObjects();
   InstallMacroSources(

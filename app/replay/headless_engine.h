@@ -1,5 +1,5 @@
 // The real engine without windows: default settings, stand-ins for the windows, web server, camera
-// control and AVI writer, and services that do nothing, over a capture source and a motion detector
+// control and AVI writer, and services that do nothing (or the program's recording, when asked), over a capture source and a motion detector
 // of the caller's. It installs the macro sources for its lifetime. Its working folder holds
 // "Stills/" and the web camera file "webcam.jpg".
 #pragma once
@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "app/devices/avi_file_recorder.h"
 #include "app/engine/engine.h"
+#include "app/engine/recording/event_recording.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
 #include "app/engine/testing/stand_in_video_windows.h"
@@ -23,6 +25,9 @@ struct HeadlessEngineSetup {
   Engine::Timers timers;
   // The live streams' server; none: a stand-in that serves nothing.
   WebServer* web = nullptr;
+  // The program's recording (pre-record cache, time-span, monitor feed) and AVI writer instead of
+  // parts that do nothing.
+  bool recording = false;
 };
 
 class HeadlessEngine {
@@ -35,6 +40,8 @@ class HeadlessEngine {
   // Every field has its default; change them before Start.
   Settings& AppSettings() { return settings_; }
   Engine& TheEngine() { return *engine_; }
+  // The pre-record cache of the program's recording; null without it.
+  const ImageCache* PreRecordCache() { return recording_ ? recording_->PreRecordCache() : nullptr; }
   const std::string& StillsFolder() const { return folders_.StillsFolder; }
 
   // Connects the capture source and switches monitoring on with the detection timer running;
@@ -49,6 +56,8 @@ class HeadlessEngine {
   StandInWebServer web_{[] { return false; }};
   StandInPTZController ptz_;
   NullEngineParts parts_;
+  std::unique_ptr<AVIFileRecorder> avi_;
+  std::unique_ptr<EventRecording> recording_;
   std::unique_ptr<Engine> engine_;
 };
 

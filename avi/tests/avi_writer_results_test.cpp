@@ -192,6 +192,22 @@ const ResultCase kCases[] = {
        return c.WriteFrame();
      },
      18, "AVI file size limit reached", 2},
+    {"encoded JPEG into an uncompressed file",
+     [](Context& c) {
+       c.Open();
+       EXPECT_EQ(c.writer.MjpgQuality(), std::nullopt);
+       return c.writer.WriteEncodedJPG(c.jpeg, 64, 48);
+     },
+     19, "The frame data specified is not a valid image", 1},
+    {"encoded JPEG of another size than the file's",
+     [](Context& c) {
+       c.writer.SetCompressorOptions("MJPG");
+       c.Open();
+       EXPECT_EQ(c.writer.MjpgQuality(), 75);
+       EXPECT_EQ(c.writer.WriteEncodedJPG(c.jpeg, 64, 48), 0);  // taken as it is
+       return c.writer.WriteEncodedJPG(c.jpeg, 32, 24);
+     },
+     19, "The frame data specified is not a valid image", 2},
     {"CloseAVI keeps LastError",
      [](Context& c) {
        c.Open();

@@ -15,7 +15,7 @@ class TimespanRecorder {
   // 0 on success, else an error number with LastError.
   virtual int32_t InitialiseAVI(const std::string& outputFilename, int16_t xRes, int16_t yRes,
                                 int16_t framesPerSecond, int16_t flags) = 0;
-  // Appends one frame; 0 when written. A frame of another size than the file's is refused.
+  // Appends one frame, brought to the file's size; 0 when written, 9 while no file is open.
   virtual int32_t WriteBMPFromPtr(const DIBSection& frame) = 0;
   virtual void CloseAVI() = 0;
   virtual std::string LastError() const = 0;

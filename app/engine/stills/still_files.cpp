@@ -100,55 +100,72 @@ std::string StillFiles::NextImageName(OleDate when) {
 }
 
 void StillFiles::SaveMotionImage(bool motion) {
-  const auto now = clock_.Now();
-  const auto second = std::chrono::floor<std::chrono::seconds>(now);
+  const auto second = std::chrono::floor<std::chrono::seconds>(clock_.Now());
   const OleDate when = TimeTToOle(std::chrono::system_clock::to_time_t(second));
   BuildStill(still_, {{"Motion", PropertyValue::Boolean(motion)}});
 
-  const std::string name = WriteUnderNextName(when);
-  if (name.empty()) return;
-  saveFailureLogged_ = false;
-
-  std::string error;
-  const IndexRecord record = StillRecord(when, SuffixValue(name[name.size() - 5]));
-  if (!AppendDayIndexRecord(ParentFolder(StillsFolder() + name), record, error))
-    WriteLog("Index record not written for " + name + ": " + error);
-  recentImages_.Add(name);
-  if (AddImage) {
-    const DateFields f = OleToFields(when);
-    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count() / 10;
-    const int32_t time = 1000 * (f.hour * 3600 + f.minute * 60 + f.second) + static_cast<int32_t>(hundredths);
-    AddImage(static_cast<int32_t>(DayNumber(when)), time, FileNameOf(name));
+  if (StillsFolder().empty()) {
+    LogSaveFailure("Still not saved: no stills folder is set");
+    return;
   }
+  const std::string reserved = NextImageName(when);
+  if (reserved.empty()) return;  // the second's names are used up (logged)
+  const std::string name = WriteStill(still_, reserved);
+  if (!name.empty()) RecordSavedStill(name, when, true);
 }
 
-std::string StillFiles::WriteUnderNextName(OleDate when) {
+std::string StillFiles::WriteStill(const Bytes& bytes, const std::string& name) {
   const std::string folder = StillsFolder();
   if (folder.empty()) {
     LogSaveFailure("Still not saved: no stills folder is set");
     return {};
   }
-  for (;;) {
-    std::string name = NextImageName(when);
-    if (name.empty()) return name;  // the second's names are used up (logged)
-    const std::string path = folder + name;
+  if (name.size() < 5) return {};
+  const size_t suffixAt = name.size() - 5;  // "…C.jpg"
+  std::string candidate = name;
+  for (int sequence = SuffixValue(name[suffixAt]); sequence <= kMaxStillsPerSecond; ++sequence) {
+    candidate[suffixAt] = SuffixCharacter(sequence);
+    const std::string path = folder + candidate;
     std::string error = "cannot make its folder";
-    const Written written = MakePath(ParentFolder(path)) ? WriteNewStill(path, error) : Written::No;
-    if (written == Written::Yes) return name;
+    const Written written = MakePath(ParentFolder(path)) ? WriteNewStill(bytes, path, error) : Written::No;
+    if (written == Written::Yes) {
+      saveFailureLogged_ = false;
+      return candidate;
+    }
     if (written == Written::No) {
       LogSaveFailure("Still not saved: " + path + ": " + error);
       return {};
     }
   }
+  LogSaveFailure("Still not saved: " + folder + name + ": every name of its second is taken");
+  return {};
 }
 
-StillFiles::Written StillFiles::WriteNewStill(const std::string& path, std::string& error) const {
+void StillFiles::RecordSavedStill(const std::string& name, OleDate when, bool toRecentImages) {
+  std::string error;
+  const IndexRecord record = StillRecord(when, SuffixValue(name[name.size() - 5]));
+  if (!AppendDayIndexRecord(ParentFolder(StillsFolder() + name), record, error))
+    WriteLog("Index record not written for " + name + ": " + error);
+  if (toRecentImages) recentImages_.Add(name);
+  if (AddImage) {
+    const auto now = clock_.Now();
+    const auto hundredths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - std::chrono::floor<std::chrono::seconds>(now))
+            .count() /
+        10;
+    const DateFields f = OleToFields(when);
+    const int32_t time = 1000 * (f.hour * 3600 + f.minute * 60 + f.second) + static_cast<int32_t>(hundredths);
+    AddImage(static_cast<int32_t>(DayNumber(when)), time, FileNameOf(name));
+  }
+}
+
+StillFiles::Written StillFiles::WriteNewStill(const Bytes& bytes, const std::string& path, std::string& error) {
   // Written into an unnamed file of the day folder and linked under its name once whole, so a
   // program killed while writing leaves no still cut short. A file system without unnamed files
   // gets the still written under its name.
   UniqueFd unnamed(::open(ParentFolder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kStillMode));
   if (unnamed.Valid()) {
-    if (!WriteAll(unnamed.Get(), still_.data(), still_.size())) {
+    if (!WriteAll(unnamed.Get(), bytes.data(), bytes.size())) {
       error = std::strerror(errno);
       return Written::No;
     }
@@ -169,7 +186,7 @@ StillFiles::Written StillFiles::WriteNewStill(const std::string& path, std::stri
     error = std::strerror(errno);
     return Written::No;
   }
-  if (WriteAll(fd.Get(), still_.data(), still_.size()) && fd.Close()) return Written::Yes;
+  if (WriteAll(fd.Get(), bytes.data(), bytes.size()) && fd.Close()) return Written::Yes;
   error = std::strerror(errno);
   ::unlink(path.c_str());
   return Written::No;

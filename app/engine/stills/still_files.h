@@ -55,6 +55,19 @@ class StillFiles {
   // written nothing of it stays and the failure is logged; encoding errors reach the caller.
   void SaveMotionImage(bool motion);
 
+  // Builds the still of the current frame into out, its capacity kept between stills. An encoder or
+  // metadata error is logged with the frame's sizes and raised again.
+  void BuildStill(Bytes& out, const StillProperties& extra);
+  // Writes the bytes as a new still under the relative name, whole or not at all, never replacing a
+  // file. A name taken on disk moves on to the next free name of the same second, leaving the
+  // naming of later stills alone. The relative name written, or "" (logged) when none could be.
+  std::string WriteStill(const Bytes& bytes, const std::string& name);
+  // Records a still written at when (whole seconds): its day index record, its name in
+  // RecentImages when toRecentImages, then AddImage.
+  void RecordSavedStill(const std::string& name, OleDate when, bool toRecentImages);
+  // The stills folder with its separator, "" when none is set.
+  std::string StillsFolder() const;
+
   // The relative names of the last stills saved by SaveMotionImage.
   FIFO& RecentImages() { return recentImages_; }
   const FIFO& RecentImages() const { return recentImages_; }
@@ -66,15 +79,10 @@ class StillFiles {
  private:
   enum class Written { Yes, NameTaken, No };
 
-  // Builds the still into out (its capacity kept between stills).
-  void BuildStill(Bytes& out, const StillProperties& extra);
   void LogEncodeFailure(long number, const std::string& description) const;
-  // Writes the built still under the next free name; the relative name, or "" when not written.
-  std::string WriteUnderNextName(OleDate when);
-  // Writes the built still as a new file, whole or not at all; a failed write leaves no file.
-  Written WriteNewStill(const std::string& path, std::string& error) const;
+  // Writes the bytes as a new file, whole or not at all; a failed write leaves no file.
+  static Written WriteNewStill(const Bytes& bytes, const std::string& path, std::string& error);
   void LogSaveFailure(const std::string& text);
-  std::string StillsFolder() const;
 
   Settings& settings_;
   const DIBSection& currentFrame_;

@@ -121,7 +121,7 @@ class FakeTimespanRecorder final : public TimespanRecorder, RecordingFake {
   int32_t WriteBMPFromPtr(const DIBSection& frame) override {
     if (frame.Width() != width || frame.Height() != height) {
       lastError_ = "Frame size differs from the file's";
-      return 9;
+      return 19;
     }
     ++framesWritten;
     return 0;

@@ -157,7 +157,7 @@ Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       sound_([](const std::string& line) { WriteLog(line); }),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
-      parts_(settings_, AlertServices()),
+      parts_(settings_, capture_, AlertServices()),
       engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
       web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}) {
@@ -185,6 +185,7 @@ Program::Program(std::vector<std::string> args)
   };
   main_ = std::make_unique<Main>(std::move(services));
   engine_.AttachMain(*main_);
+  parts_.AttachEngine(engine_);
   parts_.alerts.AttachEngine(engine_);
   video_.AttachEngine(engine_);
   video_.AttachMain(*main_);

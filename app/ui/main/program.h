@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/alerts/alert_job_runner.h"
+#include "app/devices/avi_file_recorder.h"
 #include "app/devices/framix_capture.h"
 #include "app/engine/engine.h"
+#include "app/engine/recording/event_recording.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
 #include "app/engine/startup_sequence.h"
@@ -30,14 +32,23 @@ class Main;
 class ProgramSettingsHost;
 class Splash;
 
-// The engine's parts of the program: the alert jobs, with stand-ins for the rest.
+// The engine's parts of the program: the recording with the AVI writer and the alert jobs, with
+// stand-ins for the rest.
 struct ProgramEngineParts {
-  ProgramEngineParts(Settings& settings, AlertJobRunner::Services alertServices)
-      : alerts(settings, triggers, std::move(alertServices)) {}
+  ProgramEngineParts(Settings& settings, CaptureSource& capture, AlertJobRunner::Services alertServices)
+      : avi(settings, SystemClock::Instance()),
+        recording(settings, SystemClock::Instance(), triggers.TimespanStartTrigger, avi, capture),
+        alerts(settings, triggers, std::move(alertServices)) {}
+
+  // The recording's hold on the engine's processed frame, once the engine is made.
+  void AttachEngine(Engine& engine) {
+    recording.Attach(engine.Context());
+    avi.AttachFrame(engine.Context().CurrentFrameDIB, engine.Context().CurrentFrameJpeg);
+  }
 
   Triggers triggers;
-  StandInTimespanRecorder avi;
-  NullRecording recording;
+  AVIFileRecorder avi;
+  EventRecording recording;
   NullConsoleLink console;
   NullScheduleArchive schedule;
   AlertJobRunner alerts;

@@ -1,4 +1,5 @@
 // The real program, started headless in a temporary home.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -19,6 +20,7 @@
 #include "app/common/daily_log.h"
 #include "app/replay/stills_on_disk.h"
 #include "app/settings/settings.h"
+#include "avi/tests/ffmpeg_reader.h"
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
 #include "imaging/digital_signature.h"
@@ -250,20 +252,25 @@ std::optional<std::pair<int, int>> DecodedSize(const QString& file) {
   return std::make_pair(header[1].toInt(), header[2].toInt());
 }
 
-TEST_F(ProgramTest, WatchesTheCameraOfItsProfile) {
-  const int port = FreePort();
-  const QString address = QString("mjpg://127.0.0.1:%1/cam").arg(port);
-  QProcess camera;
+// Starts ffmpeg as a 320 x 240 multipart JPEG camera on the loopback port and waits until it
+// listens: it serves one viewer, and the program must not find it closed.
+void StartCamera(QProcess& camera, int port) {
   camera.setStandardOutputFile(QProcess::nullDevice());
   camera.setStandardErrorFile(QProcess::nullDevice());
   camera.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10",
                           "-c:v", "mjpeg", "-f", "mpjpeg", "-listen", "1",
                           QString("http://127.0.0.1:%1/cam").arg(port)});
   ASSERT_TRUE(camera.waitForStarted());
-  // The camera serves one viewer once it listens; the program must not find it closed.
   QDeadlineTimer cameraUp(60000);
   while (!Listening(port) && !cameraUp.hasExpired()) ASSERT_FALSE(camera.waitForFinished(20)) << "ffmpeg ended";
   ASSERT_TRUE(Listening(port));
+}
+
+TEST_F(ProgramTest, WatchesTheCameraOfItsProfile) {
+  const int port = FreePort();
+  const QString address = QString("mjpg://127.0.0.1:%1/cam").arg(port);
+  QProcess camera;
+  ASSERT_NO_FATAL_FAILURE(StartCamera(camera, port));
 
   ASSERT_EQ(RunProfileTool({"new", "Cam"}), 0);
   ASSERT_EQ(RunProfileTool({"camera", "Cam", address}), 0);
@@ -308,6 +315,72 @@ TEST_F(ProgramTest, WatchesTheCameraOfItsProfile) {
       EXPECT_EQ(StillNameOfRecord(day.name, day.records[i]), day.stills[i]);
     }
   }
+}
+TEST_F(ProgramTest, RecordsATimespanVideo) {
+  const int port = FreePort();
+  QProcess camera;
+  ASSERT_NO_FATAL_FAILURE(StartCamera(camera, port));
+  const std::string home = home_.path().toStdString() + "/";
+  const QString feed = home_.path() + "/feed.jpg";
+  ASSERT_EQ(RunProfileTool({"new", "Cam"}), 0);
+  ASSERT_EQ(RunProfileTool({"camera", "Cam", QString("mjpg://127.0.0.1:%1/cam").arg(port)}), 0);
+  ASSERT_EQ(RunProfileTool({"set", "Cam", "DetectionMode=2", "MainAutoStart=True", "DetectionSaveImages=True",
+                            "TimespanEnabled=True", "TimespanSaveAs=1", "TimespanPeriod=30",
+                            "TimespanAVIFrameRate=3.5", "PreRecordEnabled=True", "PreRecordPeriod=5",
+                            "MainMonitorEnabled=True", "MainMonitorPath=" + feed}),
+            0);
+
+  QProcess process;
+  Start(process, {"/p", "Cam"});
+  ASSERT_TRUE(WaitForLine(process, "Vorlane monitoring")) << errors_.toStdString();
+  // A video under way with some frames in it, and stills with their records.
+  const std::string videos = home + "Videos/";
+  auto videoBytes = [&videos] {
+    std::vector<std::string> names;
+    int32_t count = 0;
+    int64_t total = 0;
+    ListFiles(names, videos, "*.avi", count, total);
+    return total;
+  };
+  QDeadlineTimer recorded(120000);
+  while (videoBytes() < 100000 && !recorded.hasExpired() && process.state() == QProcess::Running) {
+    process.waitForReadyRead(100);
+    errors_ += QString::fromUtf8(process.readAllStandardError());
+  }
+  ASSERT_GE(videoBytes(), 100000) << errors_.toStdString();
+  EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
+  ::kill(static_cast<pid_t>(camera.processId()), SIGTERM);
+  camera.waitForFinished(60000);
+
+  std::vector<std::string> names;
+  int32_t count = 0;
+  int64_t total = 0;
+  ListFiles(names, videos, "*.avi", count, total);
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const ReadBack back = ReadWithFfmpeg(videos + name, home);
+    EXPECT_THAT(back.problems, ::testing::IsEmpty());
+    EXPECT_EQ(back.frameRate, "4/1");
+    EXPECT_EQ(back.width, 320);
+    EXPECT_EQ(back.height, 240);
+    EXPECT_GT(back.readFrames, 0);
+    EXPECT_EQ(back.readFrames, back.decodedFrames);
+  }
+  EXPECT_EQ(DecodedSize(feed), std::make_pair(320, 240));
+
+  const std::string stills = home + "Stills/";
+  size_t saved = 0;
+  for (const DayFolderContents& day : ReadStillsFolder(stills)) {
+    SCOPED_TRACE(day.name);
+    ASSERT_EQ(day.records.size(), day.stills.size());
+    for (const IndexRecord& record : day.records) {
+      const std::string name = StillNameOfRecord(day.name, record);
+      EXPECT_TRUE(std::binary_search(day.stills.begin(), day.stills.end(), name)) << name;
+    }
+    saved += day.stills.size();
+  }
+  EXPECT_GT(saved, 0u);
 }
 
 TEST_F(ProgramTest, RefusedProfileNameEndsTheStartUp) {
