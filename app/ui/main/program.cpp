@@ -160,7 +160,12 @@ Program::Program(std::vector<std::string> args)
       parts_(settings_, AlertServices()),
       engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
-      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}) {
+      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}),
+      playbackWindow_([this] {
+        PlaybackWindowServices services;
+        services.settings = &settings_;
+        return services;
+      }()) {
   InstallSoundPlayer(&sound_);
   playback_.Attach(&web_);
   InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
@@ -189,6 +194,10 @@ Program::Program(std::vector<std::string> args)
   video_.AttachEngine(engine_);
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
+  tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
+  engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
+    playbackWindow_.AddImage(day, time, name);
+  };
   SetLogWindowPlaceStore(
       [this] { return TwipsPlace{settings_.WinLogX, settings_.WinLogY}; },
       [this](TwipsPlace place) {

@@ -16,6 +16,7 @@
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/playback/playback_opener.h"
 #include "app/ui/qt_sound_player.h"
 #include "app/ui/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
@@ -60,6 +61,7 @@ class Program final : public StartupSteps {
   // window closes.
   void RequestStop();
   Main& MainWindow() { return *main_; }
+  PlaybackOpener& PlaybackWindows() { return playbackWindow_; }
   Settings& AppSettings() { return settings_; }
 
   void PrepareProgramFolder() override;
@@ -113,6 +115,7 @@ class Program final : public StartupSteps {
   WebFrontEnd web_;
   std::unique_ptr<Main> main_;
   std::unique_ptr<ProgramSettingsHost> host_;
+  PlaybackOpener playbackWindow_;
   QPointer<Splash> splash_;
   OleDate startTime_ = 0;
 };

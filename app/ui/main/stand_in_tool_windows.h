@@ -2,6 +2,7 @@
 // the password prompt is a small modal dialog.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/engine/seams/tool_windows.h"
@@ -15,7 +16,12 @@ class StandInToolWindows final : public ToolWindows {
   void AlertSet() override { NotAvailable("The alerts window"); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
   void ProfilesSet() override { NotAvailable("The profile manager"); }
-  void Playback() override { NotAvailable("The playback window"); }
+  void Playback() override {
+    if (openPlayback_) openPlayback_();
+    else NotAvailable("The playback window");
+  }
+  // What "&Playback" opens.
+  void SetPlaybackOpener(std::function<void()> open) { openPlayback_ = std::move(open); }
   void Help() override { NotAvailable("The support window"); }
   void PTZWindow() override { NotAvailable("The PTZ window"); }
   void UnloadPTZWindow() override {}
@@ -35,6 +41,7 @@ class StandInToolWindows final : public ToolWindows {
  private:
   static void NotAvailable(const std::string& what);
   bool promptOpen_ = false;
+  std::function<void()> openPlayback_;
 };
 
 }  // namespace vorlane
