@@ -178,6 +178,8 @@ void PlaybackAVI::Export() {
   progress_->Progress()->setValue(0);
   setEnabled(false);
   progress_->Start("Please wait, creating AVI", this);
+  // A window owned by a disabled one is disabled with it; its Cancel must stay usable.
+  progress_->setEnabled(true);
   PumpMessages();
   std::string writeError;
   const bool written = WriteStills(writer, paths, writeError);

@@ -50,6 +50,9 @@ class PlaybackWindow : public QWidget {
   PlaybackAVI* AviWindow() const { return aviWindow_; }
   const PlaybackWindowServices& Services() const { return services_; }
 
+  // The window's load: place, control properties and button states from the settings; today's
+  // day is loaded unless the control shows it already. The constructor runs it.
+  void Load();
   // A toolbar click by key; any other key does nothing.
   void ButtonClick(const std::string& key);
   void ArrangeWindow();
@@ -60,7 +63,6 @@ class PlaybackWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Load();
   void LayOutFilmStrip();
   void OnLoadingSequence(int16_t state);
   void Zoom(int step);
