@@ -62,6 +62,7 @@ class Program final : public StartupSteps {
   void RequestStop();
   Main& MainWindow() { return *main_; }
   PlaybackOpener& PlaybackWindows() { return playbackWindow_; }
+  Engine& MonitoringEngine() { return engine_; }
   Settings& AppSettings() { return settings_; }
 
   void PrepareProgramFolder() override;
