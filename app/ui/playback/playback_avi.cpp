@@ -1,6 +1,7 @@
 #include "app/ui/playback/playback_avi.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,8 +118,29 @@ void PlaybackAVI::PumpMessages() {
   else QCoreApplication::processEvents();
 }
 
+void PlaybackAVI::CancelExport() {
+  cancelRequested_ = true;
+  if (progress_) static_cast<QDialog*>(progress_.data())->reject();  // its Cancel button
+}
+
+void PlaybackAVI::closeEvent(QCloseEvent* event) {
+  if (exporting_) {
+    CancelExport();
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
 void PlaybackAVI::Export() {
-  if (!playback_) return;
+  if (!playback_ || exporting_) return;
+  // The export runs inside this call and lets messages run: nothing may delete this window then.
+  exporting_ = true;
+  cancelRequested_ = false;
+  struct EndExport {
+    bool& flag;
+    ~EndExport() { flag = false; }
+  } endExport{exporting_};
   if (playback_->PrepareForAVI() == 1) {
     ShowMessage("You need to select the start and end markers", msgbox::kOKOnly);
     return;
@@ -166,6 +188,7 @@ void PlaybackAVI::Export() {
     ShowMessage("There was an error initialising the new AVI\r\n" + decodeError, msgbox::kOKOnly);
     return;
   }
+  if (cancelRequested_) return;
   RemoveFile(file);
   if (writer.InitialiseAVI(file, static_cast<int16_t>(first.Width()), static_cast<int16_t>(first.Height()),
                            writer.FrameRate(), 1) != avi_result::kNoError) {
@@ -193,13 +216,14 @@ void PlaybackAVI::Export() {
   }
   if (services_.beep) services_.beep();
   else QApplication::beep();
+  exporting_ = false;
   close();
 }
 
 bool PlaybackAVI::WriteStills(AVIWriter& writer, const std::vector<std::string>& paths, std::string& writeError) {
   int32_t count = 0;
   for (const std::string& path : paths) {
-    if (!progress_ || progress_->Cancelled()) break;
+    if (!progress_ || progress_->Cancelled() || cancelRequested_) break;
     const int16_t result = writer.WriteJPGFromFile(path);
     // A still that cannot be read is passed over; a full disk or the size limit ends the file.
     if (result == avi_result::kWriteFailed || result == avi_result::kSizeLimit) {

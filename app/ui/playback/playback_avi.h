@@ -43,6 +43,13 @@ class PlaybackAVI : public QWidget {
   QPushButton& OKButton() const { return *okButton_; }
   // The progress window while an export runs.
   DummyProgressForm* Progress() const { return progress_; }
+  // True from OK until the export ends; the window cannot close meanwhile.
+  bool Exporting() const { return exporting_; }
+  // Ends a running export as its Cancel button does (the frames so far stay in the file).
+  void CancelExport();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   bool WriteStills(AVIWriter& writer, const std::vector<std::string>& paths, std::string& writeError);
@@ -57,6 +64,8 @@ class PlaybackAVI : public QWidget {
   QPushButton* okButton_;
   std::unique_ptr<AviWriterUi> ownChooser_;
   QPointer<DummyProgressForm> progress_;
+  bool exporting_ = false;
+  bool cancelRequested_ = false;
 };
 
 }  // namespace vorlane

@@ -254,6 +254,12 @@ void PlaybackWindow::OnLoadingSequence(int16_t state) {
 }
 
 void PlaybackWindow::closeEvent(QCloseEvent* event) {
+  // An export in progress works on this window's control: it is cancelled and the window stays.
+  if (aviWindow_ && aviWindow_->Exporting()) {
+    aviWindow_->CancelExport();
+    event->ignore();
+    return;
+  }
   Settings& settings = AppSettings();
   settings.PlaybackWinX = static_cast<int32_t>(std::nearbyint(Twips::FromPixels(x())));
   settings.PlaybackWinY = static_cast<int32_t>(std::nearbyint(Twips::FromPixels(y())));

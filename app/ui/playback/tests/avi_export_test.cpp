@@ -123,6 +123,23 @@ TEST_F(AviExportTest, CancelIsSeenAtTheNextMessagePassAndKeepsAValidFile) {
   EXPECT_TRUE(ExportWindowClosed());
 }
 
+TEST_F(AviExportTest, ClosingThePlaybackWindowDuringTheExportCancelsItAndWaits) {
+  const std::vector<std::string> names = AddStills(30);
+  const std::string target = home / "interrupted.avi";
+  bool closed = true;
+  services.avi.afterStill = [this, &closed](int32_t count) {
+    if (count == 3) closed = window->close();
+  };
+  PlaybackAVI& avi = OpenExport(names, 0, 29, target);
+  avi.Export();
+  EXPECT_FALSE(closed);
+  const ReadBack file = Read(target);
+  EXPECT_TRUE(file.problems.empty()) << file.problems[0];
+  EXPECT_EQ(file.readFrames, 3);
+  EXPECT_TRUE(ExportWindowClosed());
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(AviExportTest, WithoutAnEndMarkerNoDialogOpens) {
   const std::vector<std::string> names = AddStills(3);
   PlaybackAVI& avi = OpenExport(names, 0, 2, home / "never.avi");
