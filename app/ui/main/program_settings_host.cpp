@@ -48,7 +48,7 @@ double ProgramSettingsHost::ZoomBackTime() const { return engine_.ZoomBackPendin
 std::optional<PlaybackWindowState> ProgramSettingsHost::PlaybackWindow() const {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     auto* playback = qobject_cast<vorlane::PlaybackWindow*>(window);
-    if (!playback) continue;
+    if (!playback || playback->Unloaded()) continue;
     const QPoint at = playback->pos();
     return PlaybackWindowState{WindowPlace{Twips::FromPixels(at.x()), Twips::FromPixels(at.y())},
                                playback->Playback().Speed(), playback->Playback().LoopImages()};

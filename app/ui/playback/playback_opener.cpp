@@ -10,7 +10,7 @@ PlaybackOpener::~PlaybackOpener() {
 }
 
 void PlaybackOpener::Open() {
-  if (!window_) {
+  if (!window_ || window_->Unloaded()) {
     window_ = new PlaybackWindow(services_);
     window_->setAttribute(Qt::WA_DeleteOnClose);
   }
@@ -20,7 +20,7 @@ void PlaybackOpener::Open() {
 }
 
 void PlaybackOpener::AddImage(int32_t day, int32_t time, const std::string& name) {
-  if (window_) window_->Playback().AddImage(day, time, QString::fromStdString(name));
+  if (window_ && !window_->Unloaded()) window_->Playback().AddImage(day, time, QString::fromStdString(name));
 }
 
 }  // namespace vorlane

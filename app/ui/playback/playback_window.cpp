@@ -267,6 +267,7 @@ void PlaybackWindow::closeEvent(QCloseEvent* event) {
   settings.PlaybackRepeatLast = playback_->LoopImages();
   settings.PlaybackLooping = playback_->Looping();
   if (aviWindow_) aviWindow_->close();
+  unloaded_ = true;
   event->accept();
 }
 

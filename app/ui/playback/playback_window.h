@@ -49,6 +49,8 @@ class PlaybackWindow : public QWidget {
   // The export window while it is open.
   PlaybackAVI* AviWindow() const { return aviWindow_; }
   const PlaybackWindowServices& Services() const { return services_; }
+  // Closed: its settings are written and it only waits to be deleted.
+  bool Unloaded() const { return unloaded_; }
 
   // The window's load: place, control properties and button states from the settings; today's
   // day is loaded unless the control shows it already. The constructor runs it.
@@ -88,6 +90,7 @@ class PlaybackWindow : public QWidget {
   std::string currentFile_;
   QDateTime currentFileTime_;
   bool signatureBoxOpen_ = false;
+  bool unloaded_ = false;
 };
 
 // Today's day number (1 January 1970 is day 1) on the clock.

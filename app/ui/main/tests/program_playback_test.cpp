@@ -79,6 +79,11 @@ TEST_F(ProgramPlaybackTest, PlaybackOpensOneWindowOnTodaysStillsAndFollowsTheEng
   window->close();
   EXPECT_EQ(settings.PlaybackWinX, 900);
   EXPECT_EQ(settings.PlaybackWinY, 600);
+
+  program.MainWindow().SettingBtn(7)->click();  // opens again, where it was left
+  EXPECT_EQ(PlaybackWindowsOpen(), 1);
+  ASSERT_NE(program.PlaybackWindows().Window(), window);
+  EXPECT_EQ(program.PlaybackWindows().Window()->pos(), QPoint(60, 40));
 }
 
 }  // namespace
