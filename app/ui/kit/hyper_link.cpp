@@ -76,6 +76,7 @@ void HyperLink::paintEvent(QPaintEvent* event) {
   QStylePainter painter(this);
   QStyleOptionFocusRect option;
   option.initFrom(this);
+  option.state |= QStyle::State_KeyboardFocusChange;  // drawn for any focus, not only a keyboard one
   option.rect = QRect(0, 1, width(), height() - 2);
   option.backgroundColor = palette().color(QPalette::Window);
   painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
