@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "app/ui/file_dialogs.h"
+#include "app/ui/help_service.h"
 #include "app/common/message_box.h"
 #include "app/ui/qt_file_dialogs.h"
 #include "app/ui/qt_message_service.h"
@@ -26,6 +27,7 @@ void InstallDesktopServices() {
     InstallMessageService(&messages);
     InstallFileDialogs(&dialogs);
   }
+  InstallHelpService();
 }
 
 }  // namespace vorlane

@@ -7,7 +7,8 @@ namespace vorlane {
 // True on the platforms without a display.
 bool IsHeadlessPlatform();
 
-// Installs the message service and file dialogs for the running platform. Needs a QApplication.
+// Installs the message service and file dialogs for the running platform, and the F1 help.
+// Needs a QApplication.
 void InstallDesktopServices();
 
 }  // namespace vorlane

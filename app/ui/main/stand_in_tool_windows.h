@@ -1,5 +1,5 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
-// the password prompt is a small modal dialog.
+// the password prompt is a small modal dialog; the keyboard hook is the real one.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,8 @@
 #include "app/engine/seams/tool_windows.h"
 
 namespace vorlane {
+
+class KeyboardHook;
 
 class StandInToolWindows final : public ToolWindows {
  public:
@@ -35,10 +37,13 @@ class StandInToolWindows final : public ToolWindows {
 
   void CheckSchedule() override { NotAvailable("The schedule"); }
   void CheckConsoleLink() override { NotAvailable("The console link"); }
-  void InstallKeyboardHook() override {}
-  void RemoveKeyboardHook() override {}
+  // Install and remove the hook given to AttachKeyboardHook; nothing without one.
+  void InstallKeyboardHook() override;
+  void RemoveKeyboardHook() override;
+  void AttachKeyboardHook(KeyboardHook* hook) { keyboardHook_ = hook; }
 
  private:
+  KeyboardHook* keyboardHook_ = nullptr;
   static void NotAvailable(const std::string& what);
   bool promptOpen_ = false;
   std::function<void()> openPlayback_;
