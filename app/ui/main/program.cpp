@@ -160,7 +160,12 @@ Program::Program(std::vector<std::string> args)
       parts_(settings_, capture_, AlertServices()),
       engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
-      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}) {
+      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}),
+      playbackWindow_([this] {
+        PlaybackWindowServices services;
+        services.settings = &settings_;
+        return services;
+      }()) {
   InstallSoundPlayer(&sound_);
   playback_.Attach(&web_);
   InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
@@ -184,6 +189,13 @@ Program::Program(std::vector<std::string> args)
       .shutDownTimer = nullptr,
   };
   main_ = std::make_unique<Main>(std::move(services));
+  tray_.SetContextMenu(main_->Popup());
+  shortcuts_ = std::make_unique<KeyboardShortcuts>(&ptz_, main_.get(),
+                                                   [this] { engine_.PTZTimer().SetEnabled(false); });
+  keyboardHook_ = std::make_unique<KeyboardHook>(
+      [this](int16_t key, int16_t shift) { shortcuts_->HandlePTZKey(key, shift); },
+      [this](int16_t key, int16_t shift) { shortcuts_->HandleShortcutKey(key, shift); });
+  tools_.AttachKeyboardHook(keyboardHook_.get());
   engine_.AttachMain(*main_);
   parts_.AttachEngine(engine_);
   parts_.alerts.AttachEngine(engine_);
@@ -202,6 +214,10 @@ Program::Program(std::vector<std::string> args)
                                                           .triggers = &parts_.triggers,
                                                           .console = &parts_.console});
   previousPages_ = InstallSettingsHostFactory(pages_.get());
+  tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
+  engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
+    playbackWindow_.AddImage(day, time, name);
+  };
   SetLogWindowPlaceStore(
       [this] { return TwipsPlace{settings_.WinLogX, settings_.WinLogY}; },
       [this](TwipsPlace place) {
@@ -216,6 +232,8 @@ Program::~Program() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->objectName() == SettingsForm::kObjectName) delete window;
   }
+  tray_.SetContextMenu(nullptr);
+  tools_.AttachKeyboardHook(nullptr);
   InstallSoundPlayer(nullptr);
   InstallMacroSources({});
   SetLogWindowPlaceStore({}, {});

@@ -6,7 +6,9 @@
 #include "app/engine/seams/monitoring_engine.h"
 #include "app/engine/seams/video_windows.h"
 #include "app/ui/main/main_window.h"
+#include "app/ui/playback/playback_window.h"
 #include "app/ui/twips.h"
+#include "playback/widget/playback_control.h"
 
 namespace vorlane {
 
@@ -43,6 +45,17 @@ int16_t ProgramSettingsHost::MotionZoomLevel() const { return static_cast<int16_
 int32_t ProgramSettingsHost::MotionCenterX() const { return video_.MotionCentre().x; }
 int32_t ProgramSettingsHost::MotionCenterY() const { return video_.MotionCentre().y; }
 double ProgramSettingsHost::ZoomBackTime() const { return engine_.ZoomBackPending() ? 1 : 0; }
+std::optional<PlaybackWindowState> ProgramSettingsHost::PlaybackWindow() const {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* playback = qobject_cast<vorlane::PlaybackWindow*>(window);
+    if (!playback || playback->Unloaded()) continue;
+    const QPoint at = playback->pos();
+    return PlaybackWindowState{WindowPlace{Twips::FromPixels(at.x()), Twips::FromPixels(at.y())},
+                               playback->Playback().Speed(), playback->Playback().LoopImages()};
+  }
+  return std::nullopt;
+}
+
 std::optional<WindowPlace> ProgramSettingsHost::LogWindowPlace() const { return PlaceOfWindow("Log"); }
 std::optional<WindowPlace> ProgramSettingsHost::MotionMapPlace() const { return PlaceOfWindow("MotionMap"); }
 std::optional<WindowPlace> ProgramSettingsHost::PTZWindowPlace() const { return PlaceOfWindow("PTZWindow"); }

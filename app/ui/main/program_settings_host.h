@@ -27,8 +27,7 @@ class ProgramSettingsHost final : public SettingsHost {
   int32_t MotionCenterX() const override;
   int32_t MotionCenterY() const override;
   double ZoomBackTime() const override;
-  // The playback window has no playback control yet, so it counts as not loaded.
-  std::optional<PlaybackWindowState> PlaybackWindow() const override { return std::nullopt; }
+  std::optional<PlaybackWindowState> PlaybackWindow() const override;
   std::optional<WindowPlace> LogWindowPlace() const override;
   std::optional<WindowPlace> MotionMapPlace() const override;
   std::optional<WindowPlace> PTZWindowPlace() const override;

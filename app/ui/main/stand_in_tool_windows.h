@@ -1,12 +1,15 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
-// the password prompt is PasswordPrompt.
+// the password prompt is PasswordPrompt; the keyboard hook is the real one.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/engine/seams/tool_windows.h"
 
 namespace vorlane {
+
+class KeyboardHook;
 
 class StandInToolWindows final : public ToolWindows {
  public:
@@ -15,7 +18,12 @@ class StandInToolWindows final : public ToolWindows {
   void AlertSet() override { NotAvailable("The alerts window"); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
   void ProfilesSet() override { NotAvailable("The profile manager"); }
-  void Playback() override { NotAvailable("The playback window"); }
+  void Playback() override {
+    if (openPlayback_) openPlayback_();
+    else NotAvailable("The playback window");
+  }
+  // What "&Playback" opens.
+  void SetPlaybackOpener(std::function<void()> open) { openPlayback_ = std::move(open); }
   void Help() override { NotAvailable("The support window"); }
   void PTZWindow() override { NotAvailable("The PTZ window"); }
   void UnloadPTZWindow() override {}
@@ -29,11 +37,15 @@ class StandInToolWindows final : public ToolWindows {
 
   void CheckSchedule() override { NotAvailable("The schedule"); }
   void CheckConsoleLink() override { NotAvailable("The console link"); }
-  void InstallKeyboardHook() override {}
-  void RemoveKeyboardHook() override {}
+  // Install and remove the hook given to AttachKeyboardHook; nothing without one.
+  void InstallKeyboardHook() override;
+  void RemoveKeyboardHook() override;
+  void AttachKeyboardHook(KeyboardHook* hook) { keyboardHook_ = hook; }
 
  private:
+  KeyboardHook* keyboardHook_ = nullptr;
   static void NotAvailable(const std::string& what);
+  std::function<void()> openPlayback_;
 };
 
 }  // namespace vorlane

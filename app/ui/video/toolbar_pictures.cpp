@@ -89,6 +89,68 @@ void Camera(QPainter& p) {
   p.drawRect(QRectF(11.5, 5.5, 2, 1.5));
 }
 
+// A slider with its knob: the playback controls.
+void Controls(QPainter& p) {
+  p.setPen(QPen(kInk, 1.4));
+  p.drawLine(QPointF(1.5, 5), QPointF(14.5, 5));
+  p.drawLine(QPointF(1.5, 11), QPointF(14.5, 11));
+  p.setBrush(QColor(90, 140, 200));
+  p.setPen(QPen(kInk, 1));
+  p.drawRect(QRectF(4.5, 2.5, 3, 5));
+  p.drawRect(QRectF(9.5, 8.5, 3, 5));
+}
+
+void Film(QPainter& p) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(50, 50, 58));
+  p.drawRect(QRectF(0.5, 3, 15, 10));
+  p.setBrush(QColor(235, 235, 235));
+  for (int i = 0; i < 4; ++i) {
+    p.drawRect(QRectF(1.5 + 3.7 * i, 3.8, 2, 1.4));
+    p.drawRect(QRectF(1.5 + 3.7 * i, 10.8, 2, 1.4));
+  }
+  p.setBrush(kGlass);
+  p.drawRect(QRectF(1.5, 6, 6, 4));
+  p.drawRect(QRectF(8.5, 6, 6, 4));
+}
+
+void Copy(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(1.5, 1.5, 8, 10));
+  p.setBrush(kGlass);
+  p.drawRect(QRectF(6.5, 4.5, 8, 10));
+}
+
+void Printer(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(4.5, 1.5, 7, 5));
+  p.setBrush(QColor(160, 160, 170));
+  p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1, 1);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(4.5, 10.5, 7, 4));
+}
+
+void Video(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(QColor(110, 110, 120));
+  p.drawRoundedRect(QRectF(1.5, 4.5, 9, 8), 1, 1);
+  p.drawPolygon(QPolygonF({{10.5, 7}, {14.5, 4.5}, {14.5, 12.5}, {10.5, 10}}));
+  p.setBrush(QColor(230, 40, 40));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QRectF(3, 6, 2.5, 2.5));
+}
+
+void Information(QPainter& p) {
+  p.setPen(QPen(QColor(20, 70, 140), 1));
+  p.setBrush(QColor(60, 120, 210));
+  p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+  p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawPoint(QPointF(8, 4.8));
+  p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
+}
+
 }  // namespace
 
 QPixmap ToolbarPicture(std::string_view key) {
@@ -122,6 +184,18 @@ QPixmap ToolbarPicture(std::string_view key) {
     Masks(p);
   } else if (key == "snapshot") {
     Camera(p);
+  } else if (key == "settings") {
+    Controls(p);
+  } else if (key == "film") {
+    Film(p);
+  } else if (key == "copy") {
+    Copy(p);
+  } else if (key == "print") {
+    Printer(p);
+  } else if (key == "video") {
+    Video(p);
+  } else if (key == "info") {
+    Information(p);
   }
   return picture;
 }

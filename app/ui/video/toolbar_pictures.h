@@ -9,8 +9,9 @@
 
 namespace vorlane {
 
-// "zoomout", "zoomnative", "zoomin", "audio", "running", "globe", "pantilt", "masks", "snapshot";
-// an empty 16 x 16 picture for any other key.
+// "zoomout", "zoomnative", "zoomin", "audio", "running", "globe", "pantilt", "masks", "snapshot",
+// and the playback window's "settings", "film", "copy", "print", "video", "info"; an empty 16 x 16
+// picture for any other key.
 QPixmap ToolbarPicture(std::string_view key);
 
 // A 15 x 16 lamp: grey, green or red.
