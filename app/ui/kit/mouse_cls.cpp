@@ -37,8 +37,9 @@ void MouseCls::Nudge() {
   SimulateUserActivity();
 }
 
-void SimulateUserActivity() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
+void SimulateUserActivity() { SimulateUserActivity(QDBusConnection::sessionBus()); }
+
+void SimulateUserActivity(const QDBusConnection& bus) {
   if (!bus.isConnected()) return;
   bus.send(QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
                                           "org.freedesktop.ScreenSaver", "SimulateUserActivity"));

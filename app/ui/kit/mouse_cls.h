@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+class QDBusConnection;
+
 namespace vorlane {
 
 class MouseCls {
@@ -26,8 +28,9 @@ class MouseCls {
   std::function<double()> random_;
 };
 
-// Asks the session's screen saver (org.freedesktop.ScreenSaver) to count as user activity, without
-// waiting for an answer; nothing without a session bus.
+// Asks the screen saver (org.freedesktop.ScreenSaver) on the bus, the session's by default, to
+// count as user activity, without waiting for an answer; nothing without a bus.
 void SimulateUserActivity();
+void SimulateUserActivity(const QDBusConnection& bus);
 
 }  // namespace vorlane

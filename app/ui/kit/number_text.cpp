@@ -11,7 +11,7 @@ namespace {
 
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// The characters of the text that are not skipped, from position `from` on, one at a time.
+// The characters of the text that are not skipped, one at a time.
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
@@ -47,6 +47,16 @@ double ReadRadix(Reader& reader, int base) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends the decimal digits that follow; true when there was one.
+bool AppendDigits(Reader& reader, std::string& number) {
+  bool any = false;
+  for (; IsDigit(reader.Peek()); reader.Next()) {
+    number += reader.Peek();
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 double ReadNumberPrefix(std::string_view text) {
@@ -69,12 +79,11 @@ double ReadNumberPrefix(std::string_view text) {
     if (reader.Peek() == '-') number += '-';
     reader.Next();
   }
-  bool digits = false;
-  for (; IsDigit(reader.Peek()); reader.Next()) number += reader.Peek(), digits = true;
+  bool digits = AppendDigits(reader, number);
   if (reader.Peek() == '.') {
     number += '.';
     reader.Next();
-    for (; IsDigit(reader.Peek()); reader.Next()) number += reader.Peek(), digits = true;
+    digits = AppendDigits(reader, number) || digits;
   }
   if (!digits) return 0;
   const char e = reader.Peek();
@@ -85,17 +94,15 @@ double ReadNumberPrefix(std::string_view text) {
       exponent += reader.Peek();
       reader.Next();
     }
-    bool exponentDigits = false;
-    for (; IsDigit(reader.Peek()); reader.Next()) exponent += reader.Peek(), exponentDigits = true;
-    if (exponentDigits) number += exponent;
+    if (AppendDigits(reader, exponent)) number += exponent;
   }
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error == std::errc::result_out_of_range) {
     // Too small a number reads as 0, too large as infinity.
     const bool negative = number[0] == '-';
-    const size_t e_at = number.find('e');
-    const bool tiny = e_at != std::string::npos && number[e_at + 1] == '-';
+    const size_t exponentAt = number.find('e');
+    const bool tiny = exponentAt != std::string::npos && number[exponentAt + 1] == '-';
     if (tiny) return 0;
     return negative ? -HUGE_VAL : HUGE_VAL;
   }
