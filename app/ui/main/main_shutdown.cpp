@@ -179,6 +179,8 @@ void Main::BringToFront() {
 
 void Main::HideTrayIcon() { services_.tray.Hide(); }
 
+void Main::CloseWindow() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
 void Main::EndProgram() {
   if (ended_) return;
   ended_ = true;

@@ -9,6 +9,7 @@
 
 #include "app/alerts/alert_job_runner.h"
 #include "app/devices/framix_capture.h"
+#include "app/engine/console/console_file_link.h"
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
@@ -22,6 +23,7 @@
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
 #include "platform/oledate.h"
+#include "vorlane_version.h"
 
 namespace vorlane {
 
@@ -29,15 +31,18 @@ class Main;
 class ProgramSettingsHost;
 class Splash;
 
-// The engine's parts of the program: the alert jobs, with stand-ins for the rest.
+// The engine's parts of the program: the alert jobs and the console link, with stand-ins for the rest.
 struct ProgramEngineParts {
-  ProgramEngineParts(Settings& settings, AlertJobRunner::Services alertServices)
-      : alerts(settings, triggers, std::move(alertServices)) {}
+  ProgramEngineParts(Settings& settings, VideoWindows& video, AlertJobRunner::Services alertServices)
+      : console(settings, triggers, video, VersionText()), alerts(settings, triggers, std::move(alertServices)) {}
+  static std::string VersionText() {
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionBuild);
+  }
 
   Triggers triggers;
   StandInTimespanRecorder avi;
   NullRecording recording;
-  NullConsoleLink console;
+  ConsoleFileLink console;
   NullScheduleArchive schedule;
   AlertJobRunner alerts;
 };

@@ -7,6 +7,11 @@ namespace vorlane {
 
 void StandInToolWindows::NotAvailable(const std::string& what) { WriteLog(what + " is not available in this build"); }
 
+void StandInToolWindows::CheckConsoleLink() {
+  if (console_) console_->CheckConsoleLink();
+  else NotAvailable("The console link");
+}
+
 bool StandInToolWindows::PasswordPrompt(const std::string& userName, const std::string& password,
                                         const std::string& caption) {
   promptOpen_ = true;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/engine/seams/console_link.h"
 #include "app/engine/seams/tool_windows.h"
 
 namespace vorlane {
@@ -28,13 +29,16 @@ class StandInToolWindows final : public ToolWindows {
   bool PasswordPromptOpen() const override { return promptOpen_; }
 
   void CheckSchedule() override { NotAvailable("The schedule"); }
-  void CheckConsoleLink() override { NotAvailable("The console link"); }
+  // The console link's check, once the program has made the link.
+  void AttachConsole(ConsoleLink& console) { console_ = &console; }
+  void CheckConsoleLink() override;
   void InstallKeyboardHook() override {}
   void RemoveKeyboardHook() override {}
 
  private:
   static void NotAvailable(const std::string& what);
   bool promptOpen_ = false;
+  ConsoleLink* console_ = nullptr;
 };
 
 }  // namespace vorlane
