@@ -173,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleLinkTest, AnnouncementHoldsOneLineAndComesBackWhenTheAnswerGoes) {
+  settings_.ConnectConsoleAddress = folder_ + "console";  // no closing separator: files still land inside
   HousekeepingTicks(1);
   EXPECT_EQ(Content("cam1.cli"), "Vorlane\t1.0.0\tcam1\r\n");
   Link();
