@@ -121,7 +121,7 @@ size_t IniText::FindSection(std::string_view section) const {
 
 size_t IniText::FindKey(size_t header, std::string_view key) const {
   const std::string_view wanted = Trim(key);
-  for (size_t i = header + 1; i < lines_.size(); ++i) {
+  for (size_t i = header == kPrelude ? 0 : header + 1; i < lines_.size(); ++i) {
     const Parsed p = Parse(lines_[i].content);
     if (p.kind == Kind::Section) break;
     if (p.kind == Kind::Entry && EqualsIgnoreCase(p.name, wanted)) return i;
@@ -153,10 +153,20 @@ void IniText::InsertLine(size_t at, std::string content) {
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(content), ending});
 }
 
+size_t IniText::FindNamelessKey(std::string_view key) const {
+  const size_t before = FindKey(kPrelude, key);
+  if (before != npos) return before;
+  const size_t header = FindSection("");
+  return header == npos ? npos : FindKey(header, key);
+}
+
 std::optional<std::string> IniText::Get(std::string_view section, std::string_view key) const {
-  const size_t header = FindSection(section);
-  if (header == npos) return std::nullopt;
-  const size_t line = FindKey(header, key);
+  size_t line = npos;
+  if (Trim(section).empty()) {
+    line = FindNamelessKey(key);
+  } else if (const size_t header = FindSection(section); header != npos) {
+    line = FindKey(header, key);
+  }
   if (line == npos) return std::nullopt;
   return std::string(Parse(lines_[line].content).value);
 }
@@ -165,12 +175,14 @@ bool IniText::HasSection(std::string_view section) const { return FindSection(se
 
 bool IniText::Set(std::string_view section, std::string_view key, std::string_view value) {
   if (!IsValidProfileSection(section) || !IsValidProfileKey(key) || HasLineBreakOrNul(value)) return false;
+  // A nameless key before the first header stays where it is.
+  size_t line = Trim(section).empty() ? FindKey(kPrelude, key) : npos;
   size_t header = FindSection(section);
-  if (header == npos) {
+  if (line == npos && header == npos) {
     InsertLine(lines_.size(), "[" + std::string(Trim(section)) + "]");
     header = lines_.size() - 1;
   }
-  const size_t line = FindKey(header, key);
+  if (line == npos) line = FindKey(header, key);
   if (line != npos) {
     // Keep the file's spelling of the name.
     lines_[line].content = std::string(Parse(lines_[line].content).name) + "=" + std::string(value);
@@ -181,9 +193,12 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 bool IniText::Remove(std::string_view section, std::string_view key) {
-  const size_t header = FindSection(section);
-  if (header == npos) return false;
-  const size_t line = FindKey(header, key);
+  size_t line = npos;
+  if (Trim(section).empty()) {
+    line = FindNamelessKey(key);
+  } else if (const size_t header = FindSection(section); header != npos) {
+    line = FindKey(header, key);
+  }
   if (line == npos) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
   return true;
@@ -203,7 +218,7 @@ std::string IniText::Text() const {
 
 bool IsValidProfileSection(std::string_view section) {
   const std::string_view t = Trim(section);
-  return !t.empty() && t.find(']') == npos && !HasLineBreakOrNul(t);
+  return t.find(']') == npos && !HasLineBreakOrNul(t);
 }
 
 bool IsValidProfileKey(std::string_view key) {

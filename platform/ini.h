@@ -1,7 +1,8 @@
 // Private-profile (INI) files with the Windows rules: section and key names match without case
 // and with blanks trimmed, values lose their outer blanks and one pair of matching quotes, lines
 // starting with ";" are comments, the first matching section and key win. Writes change one line
-// (or add one) and keep every other line and the file's line ends.
+// (or add one) and keep every other line and the file's line ends. The section with the empty name
+// is written under a "[]" header; its keys are read before the first header or under "[]".
 #pragma once
 
 #include <cstddef>
@@ -41,8 +42,12 @@ class IniText {
   };
   // Index of the section's header line, or npos.
   size_t FindSection(std::string_view section) const;
-  // Index of the key's line within the section starting at header, or npos.
+  // Index of the key's line within the section starting at header (kPrelude: the lines before the
+  // first header), or npos.
+  static constexpr size_t kPrelude = static_cast<size_t>(-2);
   size_t FindKey(size_t header, std::string_view key) const;
+  // The key of the nameless section: before the first header, else under "[]".
+  size_t FindNamelessKey(std::string_view key) const;
   // One past the section's last line that is neither blank nor a comment after its entries.
   size_t SectionInsertPoint(size_t header) const;
   void InsertLine(size_t at, std::string content);

@@ -112,16 +112,7 @@ void Engine::SetMonitoring(bool on) {
 }
 
 // The console's "<camera>.stopped" file: present while this camera does not monitor.
-void Engine::SetConsoleStopped(bool stopped) {
-  const Settings& s = services_.settings;
-  if (!IsBareFileName(s.ConnectCameraName)) {
-    WriteLog("Console camera name refused: " + s.ConnectCameraName);
-    return;
-  }
-  const std::string path = JoinPath(s.ConnectConsoleAddress, s.ConnectCameraName + ".stopped");
-  if (stopped) WriteFileBytes(path, {});
-  else RemoveFile(path);
-}
+void Engine::SetConsoleStopped(bool stopped) { services_.console.SetStoppedMarker(stopped); }
 
 void Engine::CloseTimespanAVI() {
   MonitoringState& state = context_.State;

@@ -19,6 +19,7 @@ namespace vorlane {
 
 class SettingsHost;
 class TriggerRegistry;
+struct RemoteImportResult;
 
 // One camera preset with its tour settings; a profile stores exactly these five values.
 struct PTZPreset {
@@ -106,6 +107,15 @@ class Settings : public SettingsFields {
   // Writes every field to the file of CurrentProfile. Raises ComError on failure, keeping the old
   // file; a read-only profile is left alone with a log line.
   void WriteProfile();
+
+  // Writes the console-editable fields, the profile list and the masks into the remote-settings
+  // file at path, keeping the file's other keys; false when it cannot be written.
+  bool SaveRemoteSettings(const std::string& path);
+  // Reads the remote-settings file at path into a copy of the fields and checks every value; only
+  // when all are good (numbers clamped into their ranges) is the profile written from the copy,
+  // then the fields taken over and the triggers updated in place. Logs the changed field names or
+  // the refusal. A missing file changes nothing but writes the profile.
+  RemoteImportResult LoadRemoteSettings(const std::string& path);
 
   // The folders in use (the services' folders, else the program folder's).
   Folders& ActiveFolders();

@@ -97,6 +97,21 @@ TEST(IniText, KeepsTheFilesLineEnds) {
   EXPECT_EQ(bom.Text(), "\xEF\xBB\xBF[a]\n");
 }
 
+TEST(IniText, NamelessSectionIsReadBeforeTheFirstHeaderOrUnderEmptyBrackets) {
+  IniText top("a=1\r\n[s]\r\nb=2\r\n[]\r\nc=3\r\n");
+  EXPECT_EQ(top.Get("", "a"), "1");
+  EXPECT_EQ(top.Get("", "c"), "3");
+  EXPECT_EQ(top.Get("", "b"), std::nullopt);
+  top.Set("", "a", "9");  // stays before the first header
+  top.Set("", "d", "4");  // joins "[]"
+  EXPECT_EQ(top.Text(), "a=9\r\n[s]\r\nb=2\r\n[]\r\nc=3\r\nd=4\r\n");
+  EXPECT_TRUE(top.Remove("", "c"));
+
+  IniText fresh("");
+  fresh.Set("", "k", "v");
+  EXPECT_EQ(fresh.Text(), "[]\r\nk=v\r\n");
+}
+
 TEST(IniText, RefusesNamesAndValuesALineCannotHold) {
   IniText ini("[a]\nx=1\n");
   EXPECT_FALSE(ini.Set("a", "k", "two\nlines"));

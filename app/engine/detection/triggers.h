@@ -14,6 +14,8 @@ class Triggers final : public TriggerRegistry {
 
   // Replaces one trigger by a new one made with MakeTrigger.
   void Replace(TriggerKind kind, int32_t events, int32_t delay, int32_t buffer) override;
+  // Counts outside 1..1000 are clamped.
+  void Update(TriggerKind kind, int32_t events, int32_t delay, std::optional<int32_t> buffer) override;
   Trigger& Of(TriggerKind kind);
 
   Trigger TimespanStartTrigger;

@@ -59,6 +59,7 @@ class FakeConsoleLink final : public ConsoleLink, RecordingFake {
   void CheckConsoleLink() override { Record("CheckConsoleLink"); }
   bool ConsoleLinked() const override { return linked; }
   bool ConsoleOnlyMotion() const override { return onlyMotion; }
+  void SetStoppedMarker(bool stopped) override { Record("SetStoppedMarker" + Flag(stopped)); }
 };
 
 class FakeScheduleArchive final : public ScheduleArchive, RecordingFake {
@@ -232,6 +233,7 @@ class FakeMainWindow final : public MainWindowControl, RecordingFake {
   void NudgeMouse() override { Record("NudgeMouse"); }
   void HideTrayIcon() override {}
   void EndProgram() override {}
+  void CloseWindow() override { Record("CloseWindow"); }
 };
 
 // The engine's parts as recording fakes on one call log, for tests that run a real engine.

@@ -229,21 +229,14 @@ TEST_F(DetectionLoopTest, SwitchingOnResetsTheCountsAndTheAlertTriggersButNotUpl
   EXPECT_NE(TodaysLog().find("Vorlane not monitoring\r\n"), std::string::npos);
 }
 
-TEST_F(DetectionLoopTest, ConsoleStoppedFileFollowsMonitoringInMotionMode) {
+TEST_F(DetectionLoopTest, ConsoleStoppedMarkerFollowsMonitoringInMotionMode) {
   settings_.ConnectConsoleEnabled = true;
-  settings_.ConnectConsoleAddress = folder_;
-  settings_.ConnectCameraName = "Porch";
-  const std::string stopped = folder_ + "Porch.stopped";
   engine_->SetMonitoring(true);
   engine_->SetMonitoring(false);
-  EXPECT_TRUE(FileExists(stopped));
-  engine_->SetMonitoring(true);
-  EXPECT_FALSE(FileExists(stopped));
-
-  settings_.ConnectCameraName = "../Porch";
+  settings_.DetectionMode = 1;
   engine_->SetMonitoring(false);
-  EXPECT_FALSE(FileExists(folder_ + "../Porch.stopped"));
-  EXPECT_NE(TodaysLog().find("Console camera name refused: ../Porch"), std::string::npos);
+  EXPECT_EQ(CountOf("SetStoppedMarker(false)"), 1);
+  EXPECT_EQ(CountOf("SetStoppedMarker(true)"), 1);
 }
 
 TEST_F(DetectionLoopTest, TimelapseSavesOnTheFirstTickThenOncePerInterval) {

@@ -132,5 +132,26 @@ TEST_F(MakeTriggerTest, AProfileReadReplacesOneTriggerWithoutHistory) {
   EXPECT_EQ(triggers.FTPTrigger.TriggerDelay(), 0);
 }
 
+TEST(TriggersUpdate, SetsTheExistingTriggersAndKeepsTheirLastFiring) {
+  FakeClock clock;
+  Triggers triggers(clock);
+  triggers.Replace(TriggerKind::Email, 5, 10, 300);
+  triggers.Replace(TriggerKind::Console, 5, 10, 0);
+  triggers.EmailTrigger.Reset();
+  const std::optional<int64_t> fired = triggers.EmailTrigger.LastTrigger();
+  ASSERT_TRUE(fired);
+  clock.Advance(std::chrono::seconds(30));
+
+  triggers.Update(TriggerKind::Email, 2, 20, 60);
+  triggers.Update(TriggerKind::Console, 0, 7, std::nullopt);
+  EXPECT_EQ(triggers.EmailTrigger.LastTrigger(), fired);
+  EXPECT_EQ(triggers.EmailTrigger.TriggerEvents(), 2);
+  EXPECT_EQ(triggers.EmailTrigger.TriggerDelay(), 20);
+  EXPECT_EQ(triggers.EmailTrigger.Buffer(), 60);
+  EXPECT_EQ(triggers.ConsoleTrigger.TriggerEvents(), 1);  // clamped
+  EXPECT_EQ(triggers.ConsoleTrigger.TriggerDelay(), 7);
+  EXPECT_EQ(triggers.ConsoleTrigger.Buffer(), 0);
+}
+
 }  // namespace
 }  // namespace vorlane

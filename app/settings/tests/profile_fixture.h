@@ -65,7 +65,12 @@ class FakeTriggers : public TriggerRegistry {
   void Replace(TriggerKind kind, int32_t events, int32_t delay, int32_t buffer) override {
     calls.push_back({kind, events, delay, buffer});
   }
+  void Update(TriggerKind kind, int32_t events, int32_t delay, std::optional<int32_t> buffer) override {
+    updates.push_back({kind, events, delay, buffer.value_or(-1)});
+  }
   std::vector<TriggerCall> calls;
+  // Updates in place; -1 for a kept hold-off.
+  std::vector<TriggerCall> updates;
 };
 
 // Records of a hand-built profile file, little-endian, each padded to 128 bytes.

@@ -182,6 +182,8 @@ void Main::NudgeMouse() { MouseCls().Nudge(); }
 
 void Main::HideTrayIcon() { services_.tray.Hide(); }
 
+void Main::CloseWindow() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
 void Main::EndProgram() {
   if (ended_) return;
   ended_ = true;

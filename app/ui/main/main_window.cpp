@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/engine/seams/capture_source.h"
+#include "app/engine/seams/console_link.h"
 #include "app/engine/view/main_title.h"
 #include "app/engine/seams/monitoring_engine.h"
 #include "app/engine/seams/tool_windows.h"
@@ -212,6 +213,7 @@ void Main::UpdateTitle() {
   in.detectionMode = static_cast<int16_t>(s.DetectionMode);
   if (in.detectionMode == 1 && state.Monitoring) in.lastSnapshotText = GeneralDateText(state.LastSnapshotTime);
   in.consoleEnabled = s.ConnectConsoleEnabled;
+  in.consoleLinked = services_.console != nullptr && services_.console->ConsoleLinked();
   in.invertMotion = s.DetectionInvertMotion;
   in.motionCount = state.MotionCount;
   in.emailCount = state.EmailCount;

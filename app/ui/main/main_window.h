@@ -26,6 +26,7 @@ class Log;
 
 class TimespanRecorder;
 class CaptureSource;
+class ConsoleLink;
 class MonitoringEngine;
 class PTZController;
 class Settings;
@@ -53,6 +54,8 @@ struct MainServices {
   std::function<void(int status)> onEnded;
   // The shutdown retry timer; a Qt timer when none is given.
   std::unique_ptr<EngineTimer> shutDownTimer;
+  // Whether the console has answered, for the title; none counts as not linked.
+  const ConsoleLink* console = nullptr;
 };
 
 class Main final : public QWidget, public MainWindowControl, public ShortcutKeyTarget {
@@ -81,6 +84,8 @@ class Main final : public QWidget, public MainWindowControl, public ShortcutKeyT
   void NudgeMouse() override;
   void HideTrayIcon() override;
   void EndProgram() override;
+  // Queued, so the caller's timer tick ends before the shutdown runs.
+  void CloseWindow() override;
 
   // The built-in logo and icon "#101", or the branding file's pictures.
   void UpdateGraphics();

@@ -2,6 +2,7 @@
 
 #include "app/resources/builtin_pictures.h"
 #include "app/resources/picture_address.h"
+#include "app/engine/console/console_folder.h"
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/monitoring_engine.h"
@@ -107,11 +108,9 @@ void ConnectSource(Settings& s, ProfileLoadTargets& t, MonitoringState& state) {
   }
 }
 
+// A folder or name the link refuses is left alone; the link check right after logs why.
 void DeleteConsoleFiles(const Settings& s) {
-  if (!IsBareFileName(s.ConnectCameraName)) {
-    WriteLog("Console files not removed: \"" + s.ConnectCameraName + "\" is no plain camera name");
-    return;
-  }
+  if (!ConsoleFolderProblem(s.ConnectConsoleAddress, s.ConnectCameraName).empty()) return;
   for (const char* extension : kConsoleFileExtensions) {
     RemoveFile(JoinPath(s.ConnectConsoleAddress, s.ConnectCameraName + extension));
   }

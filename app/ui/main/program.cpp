@@ -157,7 +157,7 @@ Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       sound_([](const std::string& line) { WriteLog(line); }),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
-      parts_(settings_, capture_, AlertServices()),
+      parts_(settings_, capture_, video_, AlertServices()),
       engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
       web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}),
@@ -187,6 +187,7 @@ Program::Program(std::vector<std::string> args)
             else endedStatus_ = status;
           },
       .shutDownTimer = nullptr,
+      .console = &parts_.console,
   };
   main_ = std::make_unique<Main>(std::move(services));
   tray_.SetContextMenu(main_->Popup());
@@ -199,6 +200,9 @@ Program::Program(std::vector<std::string> args)
   engine_.AttachMain(*main_);
   parts_.AttachEngine(engine_);
   parts_.alerts.AttachEngine(engine_);
+  parts_.console.AttachEngine(engine_);
+  parts_.console.AttachMain(*main_);
+  tools_.AttachConsole(parts_.console);
   video_.AttachEngine(engine_);
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);

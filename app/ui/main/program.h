@@ -10,6 +10,7 @@
 #include "app/alerts/alert_job_runner.h"
 #include "app/devices/avi_file_recorder.h"
 #include "app/devices/framix_capture.h"
+#include "app/engine/console/console_file_link.h"
 #include "app/engine/engine.h"
 #include "app/engine/recording/event_recording.h"
 #include "app/engine/keyboard_shortcuts.h"
@@ -28,6 +29,7 @@
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
 #include "platform/oledate.h"
+#include "vorlane_version.h"
 
 namespace vorlane {
 
@@ -35,13 +37,18 @@ class Main;
 class ProgramSettingsHost;
 class Splash;
 
-// The engine's parts of the program: the recording with the AVI writer and the alert jobs, with
-// stand-ins for the rest.
+// The engine's parts of the program: the recording with the AVI writer, the alert jobs and the
+// console link, with stand-ins for the rest.
 struct ProgramEngineParts {
-  ProgramEngineParts(Settings& settings, CaptureSource& capture, AlertJobRunner::Services alertServices)
+  ProgramEngineParts(Settings& settings, CaptureSource& capture, VideoWindows& video,
+                     AlertJobRunner::Services alertServices)
       : avi(settings, SystemClock::Instance()),
         recording(settings, SystemClock::Instance(), triggers.TimespanStartTrigger, avi, capture),
+        console(settings, triggers, video, VersionText()),
         alerts(settings, triggers, std::move(alertServices)) {}
+  static std::string VersionText() {
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionBuild);
+  }
 
   // The recording's hold on the engine's processed frame, once the engine is made.
   void AttachEngine(Engine& engine) {
@@ -52,7 +59,7 @@ struct ProgramEngineParts {
   Triggers triggers;
   AVIFileRecorder avi;
   EventRecording recording;
-  NullConsoleLink console;
+  ConsoleFileLink console;
   NullScheduleArchive schedule;
   AlertJobRunner alerts;
 };

@@ -12,6 +12,11 @@ void StandInToolWindows::InstallKeyboardHook() {
   if (keyboardHook_ != nullptr) keyboardHook_->Install();
 }
 
+void StandInToolWindows::CheckConsoleLink() {
+  if (console_) console_->CheckConsoleLink();
+  else NotAvailable("The console link");
+}
+
 void StandInToolWindows::RemoveKeyboardHook() {
   if (keyboardHook_ != nullptr) keyboardHook_->Remove();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/engine/seams/console_link.h"
 #include "app/engine/seams/tool_windows.h"
 
 namespace vorlane {
@@ -36,7 +37,9 @@ class StandInToolWindows final : public ToolWindows {
   bool PasswordPromptOpen() const override;
 
   void CheckSchedule() override { NotAvailable("The schedule"); }
-  void CheckConsoleLink() override { NotAvailable("The console link"); }
+  // The console link's check, once the program has made the link.
+  void AttachConsole(ConsoleLink& console) { console_ = &console; }
+  void CheckConsoleLink() override;
   // Install and remove the hook given to AttachKeyboardHook; nothing without one.
   void InstallKeyboardHook() override;
   void RemoveKeyboardHook() override;
@@ -46,6 +49,7 @@ class StandInToolWindows final : public ToolWindows {
   KeyboardHook* keyboardHook_ = nullptr;
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
+  ConsoleLink* console_ = nullptr;
 };
 
 }  // namespace vorlane

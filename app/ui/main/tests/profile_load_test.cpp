@@ -186,7 +186,6 @@ TEST_F(ProfileLoadTest, ConsoleFilesAreDeletedOnlyForAPlainCameraName) {
   EXPECT_TRUE(FileExists(folder_ + "x.motion"));
   EXPECT_FALSE(FileExists(share + "cam.feed"));
   EXPECT_FALSE(FileExists(share + "cam.settings"));
-  EXPECT_NE(TodaysLog().find("\"../x\" is no plain camera name"), std::string::npos);
   EXPECT_EQ(tools_.calls, (std::vector<std::string>{"CheckConsoleLink", "CheckConsoleLink"}));
 }
 

@@ -6,12 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QEventLoop>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -140,7 +144,7 @@ int FreePort() {
 
 // Writes a profile with the web server on at the port, as the program writes it; returns the
 // home's folders.
-Folders WriteWebServerProfile(const QTemporaryDir& homeDir, int port) {
+Folders WriteProfileWith(const QTemporaryDir& homeDir, const std::function<void(Settings&)>& change) {
   std::string home = homeDir.path().toStdString() + "/";
   ::setenv("VORLANE_HOME", home.c_str(), 1);
   Folders folders = Folders::Of(home);
@@ -149,12 +153,63 @@ Folders WriteWebServerProfile(const QTemporaryDir& homeDir, int port) {
   settings.SetServices({.folders = &folders});
   settings.CurrentProfile = "Vorlane";
   settings.ReadProfile();
-  settings.ServerHTTPEnabled = true;
-  settings.ServerHTTPAddress = "127.0.0.1";
-  settings.ServerHTTPPort = port;
+  change(settings);
   settings.WriteProfile();
   ::unsetenv("VORLANE_HOME");
   return folders;
+}
+
+Folders WriteWebServerProfile(const QTemporaryDir& homeDir, int port) {
+  return WriteProfileWith(homeDir, [port](Settings& settings) {
+    settings.ServerHTTPEnabled = true;
+    settings.ServerHTTPAddress = "127.0.0.1";
+    settings.ServerHTTPPort = port;
+  });
+}
+
+// Waits until done() holds, looking again whenever the folder changes; false after the safety limit.
+bool WaitForFolder(const QString& folder, const std::function<bool()>& done) {
+  QFileSystemWatcher watcher({folder});
+  const QDeadlineTimer limit(60000);
+  while (!done()) {
+    if (limit.hasExpired()) return false;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limit.remainingTime(), &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+TEST_F(ProgramTest, ObeysACentralConsoleInASharedFolder) {
+  QTemporaryDir share;
+  ASSERT_TRUE(share.isValid());
+  WriteProfileWith(home_, [&](Settings& settings) {
+    settings.ConnectConsoleEnabled = true;
+    settings.ConnectConsoleAddress = share.path().toStdString() + "/";
+    settings.ConnectCameraName = "cam1";
+  });
+  QProcess process;
+  Start(process);
+  const QString cli = share.filePath("cam1.cli");
+  ASSERT_TRUE(WaitForFolder(share.path(), [&] { return QFile::exists(cli); }));
+  QFile announcement(cli);
+  ASSERT_TRUE(announcement.open(QIODevice::ReadOnly));
+  const QByteArray line = announcement.readAll();
+  EXPECT_TRUE(line.endsWith("\tcam1\r\n")) << line.toStdString();
+  EXPECT_EQ(line.count('\n'), 1);
+
+  QFile(share.filePath("cam1.all")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WaitForFolder(share.path(),
+                            [&] { return !QFile::exists(cli) && QFile::exists(share.filePath("cam1.stopped")); }));
+  QFile(share.filePath("cam1.shutdown")).open(QIODevice::WriteOnly);
+  if (process.state() != QProcess::NotRunning) {
+    ASSERT_TRUE(process.waitForFinished(60000));
+  }
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(share.filePath("cam1.shutdown")));
+  EXPECT_NE(Log().find("Vorlane closing"), std::string::npos);
 }
 
 // The reply curl gets, status line and headers included.
