@@ -27,6 +27,7 @@ class NullConsoleLink final : public ConsoleLink {
   void CheckConsoleLink() override {}
   bool ConsoleLinked() const override { return false; }
   bool ConsoleOnlyMotion() const override { return false; }
+  void SetStoppedMarker(bool) override {}
 };
 
 class NullScheduleArchive final : public ScheduleArchive {

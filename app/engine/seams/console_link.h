@@ -17,6 +17,8 @@ class ConsoleLink {
   virtual bool ConsoleLinked() const = 0;
   // The console wants feed frames only after motion.
   virtual bool ConsoleOnlyMotion() const = 0;
+  // Writes the camera's ".stopped" file (stopped) or removes it.
+  virtual void SetStoppedMarker(bool stopped) = 0;
 };
 
 }  // namespace vorlane

@@ -24,6 +24,7 @@
 #include "app/ui/video/video_stream_windows.h"
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
+#include "platform/dialer/dialer.h"
 #include "platform/oledate.h"
 
 namespace vorlane {
@@ -108,6 +109,8 @@ class Program final : public StartupSteps {
   VideoStreamWindows video_;
   QtSystemTray tray_;
   LibraryMotionDetector detector_;
+  // The dial-up connections of the alerts and the connection page.
+  NmcliDialer dialer_;
   ProgramEngineParts parts_;
   Engine engine_;
   // Web playback outlives the web server, which unloads it as it ends.
