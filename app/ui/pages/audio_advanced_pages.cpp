@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "app/common/error_report.h"
 #include "app/common/message_box.h"
 #include "app/engine/seams/video_windows.h"
@@ -136,8 +138,8 @@ AdvancedSet::AdvancedSet(const PageServices& services, QWidget* parent) : QWidge
   min_ = AddNumberBox(this, "LimitMin", TwipsRect(1260, 1020, 800, 285),
                       "If your camera reports a lot of motion when the image is completely black, increase this value.");
   minLabel_->setBuddy(min_->TextC());
-  maxLabel_ = AddPageLabel(this, "TriggerLabel3", "Ma&ximum", TwipsRect(2160, 1050, 900, 255));
-  max_ = AddNumberBox(this, "LimitMax", TwipsRect(3060, 1020, 900, 285),
+  maxLabel_ = AddPageLabel(this, "TriggerLabel3", "Ma&ximum", TwipsRect(2160, 1050, 960, 255));
+  max_ = AddNumberBox(this, "LimitMax", TwipsRect(3180, 1020, 900, 285),
                       "If you get a lot of real movement during normal operation, decrease this to stop it ignoring "
                       "everything.");
   maxLabel_->setBuddy(max_->TextC());
@@ -146,13 +148,18 @@ AdvancedSet::AdvancedSet(const PageServices& services, QWidget* parent) : QWidge
   block_->SetMin(1);
   blockLabel->setBuddy(block_->TextC());
   QLabel* stepLabel = AddPageLabel(this, "MiscLabel2", "&Step size", TwipsRect(2160, 1470, 900, 255));
-  step_ = AddNumberBox(this, "TriggerStep", TwipsRect(3060, 1440, 900, 285));
+  step_ = AddNumberBox(this, "TriggerStep", TwipsRect(3180, 1440, 900, 285));
   step_->SetMin(1);
   stepLabel->setBuddy(step_->TextC());
   saveImages_ = AddPageCheckBox(this, "Check1", "Save &images", TwipsRect(120, 1890, 1900, 255));
   invert_ = AddPageCheckBox(this, "Check2", "&Detect non motion", TwipsRect(2160, 1890, 1900, 255));
 
   LocaliseControls(this);
+  // Wider fonts widen the page rather than cut the check boxes' texts.
+  for (QCheckBox* box : {limit_, saveImages_, invert_}) {
+    box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    resize(std::max(width(), box->geometry().right() + 1 + Px(60)), height());
+  }
   connect(limit_, &QCheckBox::clicked, this, [this] { ApplyLimitRule(); });
 }
 

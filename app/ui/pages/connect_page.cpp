@@ -78,11 +78,11 @@ ConnectSet::ConnectSet(const PageServices& services, QWidget* parent) : QWidget(
   network_[1] = AddOption(this, "Network1", "&Use dialup", TwipsRect(480, 600, 1500, 255),
                           "Vorlane will do email and FTP alerts at the same time, while dialing up to the internet");
   const QString dialUpTip = "Use this connection to dial up to the internet or your servers.";
-  dialUpLabel_ = AddPageLabel(this, "DialUpLabel0", "Connect&ion", TwipsRect(2100, 630, 900, 255));
+  dialUpLabel_ = AddPageLabel(this, "DialUpLabel0", "Connect&ion", TwipsRect(2000, 630, 1050, 255));
   dialUpLabel_->setToolTip(dialUpTip);
   dialUpList_ = new QComboBox(this);
   dialUpList_->setObjectName("DialUpList");
-  dialUpList_->setGeometry(TwipsRect(3000, 570, 2640, 315));
+  dialUpList_->setGeometry(TwipsRect(3100, 570, 2540, 315));
   dialUpList_->setToolTip(dialUpTip);
   dialUpLabel_->setBuddy(dialUpList_);
 
@@ -103,29 +103,29 @@ ConnectSet::ConnectSet(const PageServices& services, QWidget* parent) : QWidget(
     networkGroup_->addButton(network_[i], i);
   }
 
-  consoleLabels_[1] = AddPageLabel(this, "ConsoleLabel2", "Camera &name", TwipsRect(480, 1380, 1400, 255));
-  nameBox_ = AddPageTextBox(this, "CameraNameBox", TwipsRect(1920, 1350, 3720, 285),
+  consoleLabels_[1] = AddPageLabel(this, "ConsoleLabel2", "Camera &name", TwipsRect(480, 1380, 1560, 255));
+  nameBox_ = AddPageTextBox(this, "CameraNameBox", TwipsRect(2100, 1350, 3540, 285),
                             "The name used to identify this camera");
   consoleLabels_[1]->setToolTip(nameBox_->toolTip());
   consoleLabels_[1]->setBuddy(nameBox_);
-  consoleLabels_[0] = AddPageLabel(this, "ConsoleLabel1", "C&onsole address", TwipsRect(480, 1740, 1400, 255));
-  pathBox_ = AddPageTextBox(this, "ControllerPathBox", TwipsRect(1920, 1710, 3360, 285));
+  consoleLabels_[0] = AddPageLabel(this, "ConsoleLabel1", "C&onsole address", TwipsRect(480, 1740, 1560, 255));
+  pathBox_ = AddPageTextBox(this, "ControllerPathBox", TwipsRect(2100, 1710, 3180, 285));
   consoleLabels_[0]->setBuddy(pathBox_);
   pathSelect_ = AddPageButton(this, "ControllerPathSelect", "...", TwipsRect(5340, 1710, 300, 285));
 
   const QString triggerTip = "Vorlane will send a trigger to the console when the trigger condition has been met.";
-  consoleLabels_[2] = AddPageLabel(this, "ConsoleLabel3", "Send trigger on", TwipsRect(480, 2100, 1400, 255));
+  consoleLabels_[2] = AddPageLabel(this, "ConsoleLabel3", "Send trigger on", TwipsRect(480, 2100, 1560, 255));
   triggerEvents_ = new NumberBox(this);
   triggerEvents_->setObjectName("ConsoleTriggerEvents");
-  triggerEvents_->setGeometry(TwipsRect(1920, 2070, 900, 285));
+  triggerEvents_->setGeometry(TwipsRect(2100, 2070, 800, 285));
   triggerEvents_->SetMax(Trigger::kMaxEvents);
   triggerEvents_->SetMin(Trigger::kMinEvents);
-  consoleLabels_[3] = AddPageLabel(this, "ConsoleLabel4", "events in", TwipsRect(2900, 2100, 800, 255));
+  consoleLabels_[3] = AddPageLabel(this, "ConsoleLabel4", "events in", TwipsRect(2960, 2100, 900, 255));
   triggerDelay_ = new NumberBox(this);
   triggerDelay_->setObjectName("ConsoleTriggerDelay");
-  triggerDelay_->setGeometry(TwipsRect(3720, 2070, 900, 285));
+  triggerDelay_->setGeometry(TwipsRect(3900, 2070, 800, 285));
   triggerDelay_->SetMin(1);
-  consoleLabels_[4] = AddPageLabel(this, "ConsoleLabel5", "seconds", TwipsRect(4700, 2100, 900, 255));
+  consoleLabels_[4] = AddPageLabel(this, "ConsoleLabel5", "seconds", TwipsRect(4760, 2100, 900, 255));
   for (int i = 2; i < 5; ++i) consoleLabels_[i]->setToolTip(triggerTip);
   triggerEvents_->SetToolTipText(triggerTip.toStdString());
   triggerDelay_->SetToolTipText(triggerTip.toStdString());
@@ -140,7 +140,7 @@ ConnectSet::ConnectSet(const PageServices& services, QWidget* parent) : QWidget(
   picture->setObjectName("Illustration");
   picture->setGeometry(TwipsRect(6000, 300, 2900, 3300));
   picture->setAlignment(Qt::AlignCenter);
-  picture->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(Px(1440), Px(1440)));
+  picture->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64).scaled(Px(1440), Px(1440), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
   LocaliseControls(this);
 

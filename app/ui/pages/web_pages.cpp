@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/common/message_box.h"
 #include "app/engine/seams/web_server.h"
 #include "app/settings/settings.h"
@@ -72,28 +75,28 @@ HTTPServerSet::HTTPServerSet(const PageServices& services, QWidget* parent) : QW
   labels_[1] = AddWrappedLabel(this, "HTTPServerLabel3",
                                "If you wish you can use a different port from the default setting of 80. If you set a "
                                "different port then external users can view the view images by entering the following:",
-                               TwipsRect(360, 1000, 7500, 480));
+                               TwipsRect(360, 960, 7500, 600));
   url_ = new HyperLink("URL", this);
   url_->setObjectName("URL");
-  url_->setGeometry(TwipsRect(360, 1500, 7500, 255));
+  url_->setGeometry(TwipsRect(360, 1590, 7500, 255));
   labels_[2] = AddWrappedLabel(this, "HTTPServerLabel4",
                                "The internet address is the one allocated to you by your ISP, and port is the value "
                                "set above.",
-                               TwipsRect(360, 1800, 7500, 255));
-  AddPageHeading(this, "AuthHeading", "Authentication ", 0, 2160);
+                               TwipsRect(360, 1890, 7500, 420));
+  AddPageHeading(this, "AuthHeading", "Authentication ", 0, 2370);
   enablePassword_ = AddPageCheckBox(this, "EnablePassword", "&Require a password to view the server",
-                                    TwipsRect(120, 2460, 4000, 255));
-  labels_[3] = AddPageLabel(this, "HTTPServerLabel6", "&User name", TwipsRect(360, 2820, 1100, 255));
-  username_ = AddPageTextBox(this, "ServerUsername", TwipsRect(1500, 2790, 2000, 285));
+                                    TwipsRect(120, 2670, 4000, 255));
+  labels_[3] = AddPageLabel(this, "HTTPServerLabel6", "&User name", TwipsRect(360, 3030, 1100, 255));
+  username_ = AddPageTextBox(this, "ServerUsername", TwipsRect(1500, 3000, 2000, 285));
   labels_[3]->setBuddy(username_);
-  labels_[4] = AddPageLabel(this, "HTTPServerLabel7", "&Password", TwipsRect(3700, 2820, 1000, 255));
-  password_ = AddPageTextBox(this, "ServerPassword", TwipsRect(4700, 2790, 2000, 285));
+  labels_[4] = AddPageLabel(this, "HTTPServerLabel7", "&Password", TwipsRect(3700, 3030, 1000, 255));
+  password_ = AddPageTextBox(this, "ServerPassword", TwipsRect(4700, 3000, 2000, 285));
   password_->setEchoMode(QLineEdit::Password);
   labels_[4]->setBuddy(password_);
   labels_[5] = AddWrappedLabel(this, "HTTPServerLabel8",
                                "If you enable the security options then any visitor to the page will have to enter a "
                                "username and password before they see any images.",
-                               TwipsRect(360, 3180, 7500, 480));
+                               TwipsRect(360, 3360, 7500, 480));
 
   LocaliseControls(this);
   connect(enableServer_, &QCheckBox::clicked, this, [this] { ApplyServerRule(); });
@@ -220,19 +223,27 @@ HTMLSet::HTMLSet(const PageServices& services, QWidget* parent) : QWidget(parent
     label->setBuddy(*row.box);
     top += 345;
   }
-  AddPageLabel(this, "PageBackgroundLabel", "Background colour", TwipsRect(120, top + 30, 1700, 255));
   background_ = new TemplateColourSwatch(this);
   background_->setObjectName("PageBackground");
-  background_->setGeometry(TwipsRect(1920, top, 510, 270));
-  AddPageLabel(this, "PageForegroundLabel", "Foreground colour", TwipsRect(2580, top + 30, 1500, 255));
   foreground_ = new TemplateColourSwatch(this);
   foreground_->setObjectName("PageForeground");
-  foreground_->setGeometry(TwipsRect(4080, top, 510, 270));
-  AddPageLabel(this, "PageBorderSizeLabel", "Border size", TwipsRect(4740, top + 30, 900, 255));
   borderSize_ = new NumberBox(this);
   borderSize_->setObjectName("PageBorderSize");
-  borderSize_->setGeometry(TwipsRect(5700, top, 795, 285));
   LocaliseControls(this);
+  // The last row runs left to right, each label as wide as its text.
+  const std::pair<const char*, QWidget*> lastRow[] = {
+      {"Background colour", background_}, {"Foreground colour", foreground_}, {"Border size", borderSize_}};
+  int left = Px(120);
+  for (const auto& [text, control] : lastRow) {
+    QLabel* label = AddPageLabel(this, (control->objectName() + "Label").toUtf8().constData(), text, {});
+    label->adjustSize();
+    label->move(left, Px(top + 30));
+    left += label->width() + Px(60);
+    const int controlWidth = control == borderSize_ ? Px(795) : Px(510);
+    control->setGeometry(left, Px(top), controlWidth, control == borderSize_ ? Px(285) : Px(270));
+    left += controlWidth + Px(150);
+  }
+  resize(std::max(width(), left), height());
 }
 
 std::optional<std::string> HTMLSet::Description() const {
