@@ -47,4 +47,14 @@ void FramixCapture::Disconnect() { control_->Disconnect(); }
 
 QWidget* FramixCapture::Widget() { return control_.get(); }
 
+std::string FramixCapture::DriverName(int16_t index) const { return control_->DriverName(index); }
+
+std::string FramixCapture::DriverID(int16_t index) const { return control_->DriverID(index); }
+
+std::string FramixCapture::Driver() const { return control_->Driver(); }
+
+bool FramixCapture::HasDialog(int32_t dialog) const { return control_->HasDialog(dialog); }
+
+void FramixCapture::ShowDialog(int32_t dialog) { control_->ShowDialog(dialog); }
+
 }  // namespace vorlane

@@ -36,6 +36,11 @@ class FramixCapture final : public CaptureSource {
   void Disconnect() override;
   // The control itself; the live window places it.
   QWidget* Widget() override;
+  std::string DriverName(int16_t index) const override;
+  std::string DriverID(int16_t index) const override;
+  std::string Driver() const override;
+  bool HasDialog(int32_t dialog) const override;
+  void ShowDialog(int32_t dialog) override;
 
   VLFramix& Control() { return *control_; }
 

@@ -38,6 +38,16 @@ class CaptureSource {
   // The live picture's widget, or nullptr when the control has none.
   virtual QWidget* Widget() = 0;
 
+  // The source list and the source's own dialogs (Dialogs of capture/capture_types.h). A source
+  // without a list of its own has one unnamed entry and no dialogs.
+  virtual std::string DriverName(int16_t /*index*/) const { return ""; }
+  virtual std::string DriverID(int16_t /*index*/) const { return ""; }
+  // The connected source's identity.
+  virtual std::string Driver() const { return ""; }
+  virtual bool HasDialog(int32_t /*dialog*/) const { return false; }
+  // Modal.
+  virtual void ShowDialog(int32_t /*dialog*/) {}
+
   // Raised with true when a frame of a new size arrived, with false after the control resized.
   std::function<void(bool& videoSizeChanged)> Resize;
 };

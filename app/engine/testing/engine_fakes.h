@@ -2,8 +2,10 @@
 // test can check the order of calls across seams.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/engine/seams/alert_jobs.h"
@@ -157,6 +159,14 @@ class FakeFrameCapture final : public CaptureSource {
   std::deque<bool> connects;
   int getFrameCalls = 0;
   std::vector<std::string> connectCalls;
+  // The source list as (name, identity); empty: the one unnamed entry.
+  std::vector<std::pair<std::string, std::string>> drivers;
+  std::vector<int32_t> dialogs;       // the dialogs the source has
+  std::vector<int32_t> shownDialogs;  // ShowDialog calls
+  mutable int workingPolls = 0;
+  int disconnectCalls = 0;
+  std::string parameters;
+  int32_t flip = 0;
 
   // A grey picture of the size with a marker value at the top-left pixel.
   void SetPicture(int32_t width, int32_t height, uint8_t grey = 128) {
@@ -183,19 +193,37 @@ class FakeFrameCapture final : public CaptureSource {
     }
     return ok;
   }
-  bool Working() const override { return false; }
+  // True for the next workingPolls calls.
+  bool Working() const override {
+    if (workingPolls <= 0) return false;
+    --workingPolls;
+    return true;
+  }
   const DIBSection& Picture() const override { return picture_; }
   int32_t VideoWidth() const override { return picture_.IsEmpty() ? 0 : picture_.Width(); }
   int32_t VideoHeight() const override { return picture_.IsEmpty() ? 0 : picture_.Height(); }
-  int16_t DriverCount() const override { return 1; }
-  std::string Parameters() const override { return ""; }
+  int16_t DriverCount() const override { return drivers.empty() ? 1 : static_cast<int16_t>(drivers.size()); }
+  std::string Parameters() const override { return parameters; }
   std::string LastError() const override { return "Device gone"; }
-  int32_t Flip() const override { return 0; }
-  void SetFlip(int32_t) override {}
-  void Disconnect() override {}
+  int32_t Flip() const override { return flip; }
+  void SetFlip(int32_t value) override { flip = value; }
+  void Disconnect() override { ++disconnectCalls; }
+  // Raises 9 for an index outside the list, as the capture control does.
+  std::string DriverName(int16_t index) const override { return Entry(index).first; }
+  std::string DriverID(int16_t index) const override { return Entry(index).second; }
+  bool HasDialog(int32_t dialog) const override {
+    return std::find(dialogs.begin(), dialogs.end(), dialog) != dialogs.end();
+  }
+  void ShowDialog(int32_t dialog) override { shownDialogs.push_back(dialog); }
   QWidget* Widget() override { return nullptr; }
 
  private:
+  std::pair<std::string, std::string> Entry(int16_t index) const {
+    if (drivers.empty() && index == 0) return {};
+    if (index < 0 || static_cast<size_t>(index) >= drivers.size()) RaiseError(9, "Subscript out of range");
+    return drivers[static_cast<size_t>(index)];
+  }
+
   DIBSection picture_;
 };
 

@@ -129,8 +129,9 @@ class StatusProgressWindow final : public ProgressWindow {
   StatusWindow window_;
 };
 
-AlertJobRunner::Services AlertServices() {
+AlertJobRunner::Services AlertServices(Dialer& dialer) {
   AlertJobRunner::Services services;
+  services.dialer = &dialer;
   services.playSound = [](const std::string& path) { PlaySoundFile(path); };
   services.progressWindow = [] { return std::make_unique<StatusProgressWindow>(); };
   return services;
@@ -157,7 +158,7 @@ Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       sound_([](const std::string& line) { WriteLog(line); }),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
-      parts_(settings_, capture_, video_, AlertServices()),
+      parts_(settings_, capture_, video_, AlertServices(dialer_)),
       engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
       web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}),
@@ -216,7 +217,8 @@ Program::Program(std::vector<std::string> args)
                                                           .ptz = &ptz_,
                                                           .tools = &tools_,
                                                           .triggers = &parts_.triggers,
-                                                          .console = &parts_.console});
+                                                          .console = &parts_.console,
+                                                          .dialer = &dialer_});
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {

@@ -28,6 +28,7 @@
 #include "app/ui/video/video_stream_windows.h"
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
+#include "platform/dialer/dialer.h"
 #include "platform/oledate.h"
 #include "vorlane_version.h"
 
@@ -129,6 +130,8 @@ class Program final : public StartupSteps {
   VideoStreamWindows video_;
   QtSystemTray tray_;
   LibraryMotionDetector detector_;
+  // The dial-up connections of the alerts and the connection page.
+  NmcliDialer dialer_;
   ProgramEngineParts parts_;
   Engine engine_;
   // Web playback outlives the web server, which unloads it as it ends.

@@ -2,7 +2,11 @@
 
 #include <map>
 
+#include "app/ui/pages/audio_advanced_pages.h"
+#include "app/ui/pages/connect_page.h"
 #include "app/ui/pages/security_pages.h"
+#include "app/ui/pages/video_page.h"
+#include "app/ui/pages/web_pages.h"
 #include "platform/text_compare.h"
 
 namespace vorlane {
@@ -32,6 +36,12 @@ std::unique_ptr<SettingsPanel> CreateSettingsPage(const std::string& key, const 
   return it->second(services);
 }
 
-void RegisterBuiltInPages() { RegisterSecurityPages(); }
+void RegisterBuiltInPages() {
+  RegisterSecurityPages();
+  RegisterConnectPage();
+  RegisterVideoPage();
+  RegisterAudioAndAdvancedPages();
+  RegisterWebPages();
+}
 
 }  // namespace vorlane

@@ -12,6 +12,7 @@ namespace vorlane {
 
 class CaptureSource;
 class ConsoleLink;
+class Dialer;
 class MainWindowControl;
 class MonitoringEngine;
 class PTZController;
@@ -33,6 +34,7 @@ struct PageServices {
   ToolWindows* tools = nullptr;
   Triggers* triggers = nullptr;
   ConsoleLink* console = nullptr;
+  Dialer* dialer = nullptr;
 };
 
 using SettingsPageFactory = std::function<std::unique_ptr<SettingsPanel>(const PageServices&)>;

@@ -1,5 +1,6 @@
-// Pictures of the password page in its host, the restore password prompt and the security page
-// hosted alone. Usage: vorlane-pages-shots OUTPUT_FOLDER
+// Pictures of the password page in its host, the restore password prompt, the security page and the
+// web server page hosted alone, and the connection, video, audio, advanced and page template pages
+// in their hosts. Usage: vorlane-pages-shots OUTPUT_FOLDER
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -8,7 +9,11 @@
 
 #include <cstdio>
 
+#include "app/engine/testing/engine_fakes.h"
 #include "app/settings/settings.h"
+#include "capture/capture_types.h"
+#include "platform/dialer/dialer.h"
+#include "app/ui/pages/web_pages.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/password_prompt.h"
 #include "app/ui/pages/security_pages.h"
@@ -53,7 +58,7 @@ int main(int argc, char** argv) {
   const std::string folder = std::string(argv[1]) + "/";
   QApplication app(argc, argv);
   if (!MakePath(folder)) return 1;
-  RegisterSecurityPages();
+  RegisterBuiltInPages();
   Settings settings;
   settings.SecurityAskShutDown = true;
   settings.SecurityPassword = "secret";
@@ -69,6 +74,81 @@ int main(int argc, char** argv) {
     SettingsForm host(services);
     host.Load("SecuritySet", 0);
     ok = Save(host, folder + "security-page.png") && ok;
+  }
+  {
+    // The connection page as a console client, with two dial-up entries.
+    Settings page = settings;
+    page.DetectionMode = 2;
+    page.ConnectConsoleEnabled = true;
+    page.ConnectConsoleAddress = "/srv/console/";
+    page.ConnectCameraName = "Porch";
+    page.ConnectConsoleTriggerEvents = 5;
+    page.ConnectConsoleTriggerDelay = 10;
+    page.ConnectRemoteAdmin = true;
+    page.ConnectSaveLocally = true;
+    FakeDialer dialer;
+    dialer.entries = {"Office VPN", "Mobile"};
+    SettingsForm host(PageServices{.settings = &page, .dialer = &dialer});
+    host.Load("ConnectSet", 0);
+    ok = Save(host, folder + "connection-page.png") && ok;
+  }
+  {
+    Settings page = settings;
+    page.Driver = "Network device";
+    page.DeviceFlip = 1;
+    testing::FakeFrameCapture capture;
+    capture.drivers = {{"USB Camera (/dev/video0)", "usb-0000:00:14.0-1"}, {"Network device", "Network device"}};
+    capture.dialogs = {DialogSource, DialogPin};
+    SettingsForm host(PageServices{.settings = &page, .capture = &capture});
+    host.Load("VideoSet", 0);
+    ok = Save(host, folder + "video-page.png") && ok;
+  }
+  {
+    Settings page = settings;
+    page.DetectionAudioAlarm = true;
+    page.DetectionAudioPath = "/usr/share/sounds/alarm.wav";
+    SettingsForm host(PageServices{.settings = &page});
+    host.Load("AudioSet", 0);
+    ok = Save(host, folder + "audio-page.png") && ok;
+  }
+  {
+    Settings page = settings;
+    page.DetectionMode = 2;
+    page.DetectionLogicLevel = 20;
+    page.DetectionLogicLevelLimit = true;
+    page.DetectionLogicLevelMin = 5;
+    page.DetectionLogicLevelMax = 255;
+    page.DetectionBlockSize = 4;
+    page.DetectionStepSize = 4;
+    page.DetectionSaveImages = true;
+    SettingsForm host(PageServices{.settings = &page});
+    host.Load("AdvancedSet", 0);
+    ok = Save(host, folder + "advanced-page.png") && ok;
+  }
+  {
+    Settings page = settings;
+    page.ServerHTTPEnabled = true;
+    page.ServerHTTPAddress = "0.0.0.0";
+    page.ServerHTTPPort = 8080;
+    page.ServerHTTPViewAuthEnabled = true;
+    page.ServerHTTPViewAuthUsername = "vorlane";
+    page.ServerHTTPViewAuthPassword = "secret";
+    HTTPServerSet server(PageServices{.settings = &page});
+    server.Load();
+    server.show();
+    ok = Save(server, folder + "web-server-page.png") && ok;
+  }
+  {
+    Settings page = settings;
+    page.TemplateTitle = "Your title here";
+    page.TemplateLocation = "Your camera location";
+    page.TemplateHomepageURL = "/";
+    page.TemplateHomepageLabel = "Home";
+    page.TemplateBackColour = 0xFFFFFF;
+    page.TemplateForeColour = 0;
+    SettingsForm host(PageServices{.settings = &page});
+    host.Load("HTMLSet", 0);
+    ok = Save(host, folder + "template-page.png") && ok;
   }
   {
     bool saved = false;

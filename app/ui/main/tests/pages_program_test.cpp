@@ -1,0 +1,64 @@
+// The main window's Connection and Video buttons in the real program, in a temporary home.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "app/common/message_box.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/main/program.h"
+#include "app/ui/pages/settings_pages.h"
+
+namespace vorlane::testing {
+namespace {
+
+class PagesProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    ::setenv("VORLANE_HOME", (home_.path().toStdString() + "/").c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("VORLANE_HOME"); }
+
+  QTemporaryDir home_;
+};
+
+TEST_F(PagesProgramTest, TheConnectionAndVideoButtonsOpenTheirPages) {
+  FakeMessageService boxes;
+  ScopedMessageService scopedBoxes(boxes);
+  Program program({"/q"});
+  ASSERT_FALSE(program.Start().has_value());
+  Settings& settings = program.AppSettings();
+
+  program.MainWindow().SettingBtn_Click(2);
+  SettingsPageHost* connection = OpenSettingsPage("ConnectSet");
+  ASSERT_NE(connection, nullptr);
+  auto* host = static_cast<QDialog*>(connection->Window());
+  auto* name = host->findChild<QLineEdit*>("CameraNameBox");
+  ASSERT_NE(name, nullptr);
+  name->setText("Porch");
+  host->findChild<QPushButton*>("OKButton")->click();
+  EXPECT_EQ(settings.ConnectCameraName, "Porch");
+  EXPECT_EQ(OpenSettingsPage("ConnectSet"), nullptr);
+  Settings stored({.folders = &settings.ActiveFolders()});
+  stored.CurrentProfile = settings.CurrentProfile;
+  stored.ReadProfile();
+  EXPECT_EQ(stored.ConnectCameraName, "Porch");
+
+  program.MainWindow().SettingBtn_Click(3);
+  SettingsPageHost* video = OpenSettingsPage("VideoSet");
+  ASSERT_NE(video, nullptr);
+  auto* list = video->Window()->findChild<QComboBox*>("DriverList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_GE(list->findText("Network device"), 0);
+  static_cast<QDialog*>(video->Window())->reject();
+  program.MainWindow().close();
+}
+
+}  // namespace
+}  // namespace vorlane::testing
