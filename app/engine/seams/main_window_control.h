@@ -42,6 +42,8 @@ class MainWindowControl {
   virtual void HideTrayIcon() = 0;
   // Ends the program at once, without the shutdown steps.
   virtual void EndProgram() = 0;
+  // Closes the window as its close box does: the program ends through its normal shutdown.
+  virtual void CloseWindow() = 0;
 };
 
 }  // namespace vorlane

@@ -232,6 +232,7 @@ class FakeMainWindow final : public MainWindowControl, RecordingFake {
   void NudgeMouse() override { Record("NudgeMouse"); }
   void HideTrayIcon() override {}
   void EndProgram() override {}
+  void CloseWindow() override { Record("CloseWindow"); }
 };
 
 // The engine's parts as recording fakes on one call log, for tests that run a real engine.

@@ -81,6 +81,7 @@ class Main final : public QWidget, public MainWindowControl, public ShortcutKeyT
   void NudgeMouse() override;
   void HideTrayIcon() override;
   void EndProgram() override;
+  void CloseWindow() override;
 
   // The built-in logo and icon "#101", or the branding file's pictures.
   void UpdateGraphics();

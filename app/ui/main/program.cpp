@@ -193,6 +193,7 @@ Program::Program(std::vector<std::string> args)
   tools_.AttachKeyboardHook(keyboardHook_.get());
   engine_.AttachMain(*main_);
   parts_.alerts.AttachEngine(engine_);
+  AttachHousekeeping();
   video_.AttachEngine(engine_);
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
@@ -332,6 +333,21 @@ bool Program::LoadProfile() {
   }
   if (main_->IsMinimised()) main_->HideTrayIcon();
   return false;
+}
+
+void Program::AttachHousekeeping() {
+  Housekeeping::Hooks& hooks = parts_.schedule.Attach();
+  hooks.setMonitoring = [this](bool on) { engine_.SetMonitoring(on); };
+  hooks.monitoring = [this] { return engine_.State().Monitoring; };
+  hooks.busyCount = [this]() -> int32_t& { return engine_.State().BusyCount; };
+  hooks.saveProfile = [this] { settings_.Save(); };
+  hooks.loadProfile = [this](const std::string& profile) {
+    ProfileLoadTargets targets{*main_, video_, capture_, engine_, tools_, web_, ptz_, options_};
+    ApplyProfile(settings_, profile, targets);
+  };
+  hooks.closeMainWindow = [this] { main_->CloseWindow(); };
+  hooks.progressWindow = [] { return std::make_unique<StatusProgressWindow>(); };
+  tools_.AttachSchedule(&parts_.schedule);
 }
 
 void Program::LogStarted() { WriteLog("Vorlane started"); }

@@ -10,6 +10,7 @@
 #include "app/alerts/alert_job_runner.h"
 #include "app/devices/framix_capture.h"
 #include "app/engine/engine.h"
+#include "app/engine/housekeeping/housekeeping.h"
 #include "app/engine/keyboard_shortcuts.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
@@ -32,16 +33,16 @@ class Main;
 class ProgramSettingsHost;
 class Splash;
 
-// The engine's parts of the program: the alert jobs, with stand-ins for the rest.
+// The engine's parts of the program: the alert jobs and the housekeeping, with stand-ins for the rest.
 struct ProgramEngineParts {
   ProgramEngineParts(Settings& settings, AlertJobRunner::Services alertServices)
-      : alerts(settings, triggers, std::move(alertServices)) {}
+      : schedule(settings, SystemClock::Instance()), alerts(settings, triggers, std::move(alertServices)) {}
 
   Triggers triggers;
   StandInTimespanRecorder avi;
   NullRecording recording;
   NullConsoleLink console;
-  NullScheduleArchive schedule;
+  Housekeeping schedule;
   AlertJobRunner alerts;
 };
 
@@ -89,6 +90,8 @@ class Program final : public StartupSteps {
 
  private:
   std::optional<int> EndStoppedStartup();
+  // Hands the housekeeping the engine, the profile and the main window.
+  void AttachHousekeeping();
 
   std::vector<std::string> args_;
   // Installed for PlaySoundFile while the program runs.

@@ -9,6 +9,7 @@
 namespace vorlane {
 
 class KeyboardHook;
+class ScheduleArchive;
 
 class StandInToolWindows final : public ToolWindows {
  public:
@@ -29,15 +30,18 @@ class StandInToolWindows final : public ToolWindows {
   bool PasswordPrompt(const std::string& userName, const std::string& password, const std::string& caption) override;
   bool PasswordPromptOpen() const override;
 
-  void CheckSchedule() override { NotAvailable("The schedule"); }
+  // The housekeeping's schedule check once attached.
+  void CheckSchedule() override;
   void CheckConsoleLink() override { NotAvailable("The console link"); }
   // Install and remove the hook given to AttachKeyboardHook; nothing without one.
   void InstallKeyboardHook() override;
   void RemoveKeyboardHook() override;
   void AttachKeyboardHook(KeyboardHook* hook) { keyboardHook_ = hook; }
+  void AttachSchedule(ScheduleArchive* schedule) { schedule_ = schedule; }
 
  private:
   KeyboardHook* keyboardHook_ = nullptr;
+  ScheduleArchive* schedule_ = nullptr;
   static void NotAvailable(const std::string& what);
 };
 

@@ -85,6 +85,7 @@ class SpyMainWindow final : public MainWindowControl {
   void BringToFront() override {}
   void HideTrayIcon() override {}
   void EndProgram() override {}
+  void CloseWindow() override {}
 
  private:
   CallLog& log_;

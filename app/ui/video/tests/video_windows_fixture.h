@@ -38,6 +38,7 @@ class StreamCheckMain final : public MainWindowControl {
   void BringToFront() override {}
   void HideTrayIcon() override {}
   void EndProgram() override {}
+  void CloseWindow() override {}
 };
 
 // Records the pages asked for and opens none.
