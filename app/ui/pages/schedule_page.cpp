@@ -38,12 +38,12 @@ SchedSet::SchedSet(Settings& settings, QWidget* parent)
       finishLabel_(new QLabel("When scheduled run has finished", this)),
       finishProfile_(new QComboBox(this)) {
   setFixedSize(Twips::ToPixels(6000, 0, 6000, 4500).size());
-  enabledBox_->setGeometry(Twips::ToPixels(120, 60, 1900, 300));
+  enabledBox_->setGeometry(Twips::ToPixels(120, 60, 2250, 300));
   enabledBox_->setToolTip("This allows you to schedule Vorlane to start and stop at specific times.");
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(Twips::ToPixels(2040, 210, 3840, 30));
+  line->setGeometry(Twips::ToPixels(2400, 210, 3480, 30));
   scheduler_->move(Twips::ToPixels(120, 420, 0, 0).topLeft());
 
   // Legend and resolution to the right of the grid.
