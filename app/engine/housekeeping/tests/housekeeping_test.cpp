@@ -341,16 +341,18 @@ TEST_F(DiskGuardTest, FailingQueryDeletesNothingAndLogsOnce) {
 TEST_F(DiskGuardTest, TickWhileTheWorkerIsHeldDoesNothing) {
   MakeDay("240301", 2);
   std::latch release(1);
-  bool held = true;
-  housekeeping_.Worker().Post([&release] { release.wait(); }, [&held] { held = false; });
   int timerFired = 0;
+  // A queued timer runs inside the nested loop of a job held by the latch.
   QTimer::singleShot(0, [&] {
     ++timerFired;
     housekeeping_.CheckDiskSpace();  // finds the worker busy
     release.count_down();
   });
-  while (held) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  bool done = false;
+  housekeeping_.Worker().RunAndWait([&release] { release.wait(); }, [&done] { done = true; });
+  EXPECT_TRUE(done);
   EXPECT_EQ(timerFired, 1);
+  EXPECT_FALSE(housekeeping_.Worker().Busy());
   EXPECT_EQ(Count("240301"), 2);
   Tick();
   EXPECT_FALSE(Exists(Stills() + "240301"));
