@@ -1,4 +1,5 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
+// the schedule check is the housekeeping's once attached;
 // the password prompt is PasswordPrompt; the keyboard hook is the real one.
 #pragma once
 
