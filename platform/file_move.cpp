@@ -31,8 +31,16 @@ bool CopyContents(int from, int to) {
   }
 }
 
+// True when the copy is as long as the source is now.
+bool SameLength(int source, int copy) {
+  struct stat a {};
+  struct stat b {};
+  return ::fstat(source, &a) == 0 && ::fstat(copy, &b) == 0 && a.st_size == b.st_size;
+}
+
 // Another file system: a regular file is copied under a temporary name in the destination,
-// synced, linked to its name only while that is free, and only then removed from the source.
+// synced, checked to be as long as the source, linked to its name only while that is free, and only
+// then removed from the source.
 // Folders and other kinds of entries are not moved across file systems.
 void CopyAcross(int sourceFd, int destinationFd, const std::string& destinationFolder, const std::string& name) {
   const UniqueFd in(::openat(sourceFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -49,7 +57,7 @@ void CopyAcross(int sourceFd, int destinationFd, const std::string& destinationF
     ::fchmod(out.Get(), st.st_mode & 07777);  // best effort: some file systems keep no modes
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.Get(), times);
-    copied = ::fsync(out.Get()) == 0 && out.Close() &&
+    copied = ::fsync(out.Get()) == 0 && SameLength(in.Get(), out.Get()) && out.Close() &&
              ::linkat(destinationFd, tempName.c_str(), destinationFd, name.c_str(), 0) == 0;
   }
   ::unlinkat(destinationFd, tempName.c_str(), 0);

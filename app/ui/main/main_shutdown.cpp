@@ -96,6 +96,11 @@ void Main::RunFirstShutdownSteps() {
   services_.engine.DetectTimer().SetEnabled(false);
 }
 
+void Main::CloseWindow() {
+  // Queued, as a click on the close box arrives: the caller's tick ends first.
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void Main::RequestShutdownFromSignal() {
   if (shutdownFromSignal_ || shutDownTimer_->Enabled() || closed_) return;
   shutdownFromSignal_ = true;
@@ -181,8 +186,6 @@ void Main::BringToFront() {
 void Main::NudgeMouse() { MouseCls().Nudge(); }
 
 void Main::HideTrayIcon() { services_.tray.Hide(); }
-
-void Main::CloseWindow() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
 
 void Main::EndProgram() {
   if (ended_) return;

@@ -204,6 +204,7 @@ Program::Program(std::vector<std::string> args)
   parts_.console.AttachEngine(engine_);
   parts_.console.AttachMain(*main_);
   tools_.AttachConsole(parts_.console);
+  AttachHousekeeping();
   video_.AttachEngine(engine_);
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
@@ -348,6 +349,21 @@ bool Program::LoadProfile() {
   }
   if (main_->IsMinimised()) main_->HideTrayIcon();
   return false;
+}
+
+void Program::AttachHousekeeping() {
+  Housekeeping::Hooks& hooks = parts_.schedule.Attach();
+  hooks.setMonitoring = [this](bool on) { engine_.SetMonitoring(on); };
+  hooks.monitoring = [this] { return engine_.State().Monitoring; };
+  hooks.busyCount = [this]() -> int32_t& { return engine_.State().BusyCount; };
+  hooks.saveProfile = [this] { settings_.Save(); };
+  hooks.loadProfile = [this](const std::string& profile) {
+    ProfileLoadTargets targets{*main_, video_, capture_, engine_, tools_, web_, ptz_, options_};
+    ApplyProfile(settings_, profile, targets);
+  };
+  hooks.closeMainWindow = [this] { main_->CloseWindow(); };
+  hooks.progressWindow = [] { return std::make_unique<StatusProgressWindow>(); };
+  tools_.AttachSchedule(&parts_.schedule);
 }
 
 void Program::LogStarted() { WriteLog("Vorlane started"); }

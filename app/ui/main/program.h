@@ -13,6 +13,7 @@
 #include "app/engine/console/console_file_link.h"
 #include "app/engine/engine.h"
 #include "app/engine/recording/event_recording.h"
+#include "app/engine/housekeeping/housekeeping.h"
 #include "app/engine/keyboard_shortcuts.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
@@ -38,14 +39,15 @@ class Main;
 class ProgramSettingsHost;
 class Splash;
 
-// The engine's parts of the program: the recording with the AVI writer, the alert jobs and the
-// console link, with stand-ins for the rest.
+// The engine's parts of the program: the recording with the AVI writer, the alert jobs, the
+// console link and the housekeeping, with stand-ins for the rest.
 struct ProgramEngineParts {
   ProgramEngineParts(Settings& settings, CaptureSource& capture, VideoWindows& video,
                      AlertJobRunner::Services alertServices)
       : avi(settings, SystemClock::Instance()),
         recording(settings, SystemClock::Instance(), triggers.TimespanStartTrigger, avi, capture),
         console(settings, triggers, video, VersionText()),
+        schedule(settings, SystemClock::Instance()),
         alerts(settings, triggers, std::move(alertServices)) {}
   static std::string VersionText() {
     return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionBuild);
@@ -61,7 +63,7 @@ struct ProgramEngineParts {
   AVIFileRecorder avi;
   EventRecording recording;
   ConsoleFileLink console;
-  NullScheduleArchive schedule;
+  Housekeeping schedule;
   AlertJobRunner alerts;
 };
 
@@ -111,6 +113,8 @@ class Program final : public StartupSteps {
 
  private:
   std::optional<int> EndStoppedStartup();
+  // Hands the housekeeping the engine, the profile and the main window.
+  void AttachHousekeeping();
 
   std::vector<std::string> args_;
   // Installed for PlaySoundFile while the program runs.

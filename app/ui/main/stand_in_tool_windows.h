@@ -1,4 +1,5 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
+// the schedule check is the housekeeping's once attached;
 // the password prompt is PasswordPrompt; the keyboard hook is the real one.
 #pragma once
 
@@ -11,6 +12,7 @@
 namespace vorlane {
 
 class KeyboardHook;
+class ScheduleArchive;
 
 class StandInToolWindows final : public ToolWindows {
  public:
@@ -36,7 +38,8 @@ class StandInToolWindows final : public ToolWindows {
   bool PasswordPrompt(const std::string& userName, const std::string& password, const std::string& caption) override;
   bool PasswordPromptOpen() const override;
 
-  void CheckSchedule() override { NotAvailable("The schedule"); }
+  // The housekeeping's schedule check once attached.
+  void CheckSchedule() override;
   // The console link's check, once the program has made the link.
   void AttachConsole(ConsoleLink& console) { console_ = &console; }
   void CheckConsoleLink() override;
@@ -44,9 +47,11 @@ class StandInToolWindows final : public ToolWindows {
   void InstallKeyboardHook() override;
   void RemoveKeyboardHook() override;
   void AttachKeyboardHook(KeyboardHook* hook) { keyboardHook_ = hook; }
+  void AttachSchedule(ScheduleArchive* schedule) { schedule_ = schedule; }
 
  private:
   KeyboardHook* keyboardHook_ = nullptr;
+  ScheduleArchive* schedule_ = nullptr;
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
   ConsoleLink* console_ = nullptr;

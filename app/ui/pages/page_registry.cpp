@@ -4,6 +4,7 @@
 
 #include "app/ui/pages/audio_advanced_pages.h"
 #include "app/ui/pages/connect_page.h"
+#include "app/ui/pages/schedule_page.h"
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/video_page.h"
 #include "app/ui/pages/web_pages.h"
@@ -42,6 +43,7 @@ void RegisterBuiltInPages() {
   RegisterVideoPage();
   RegisterAudioAndAdvancedPages();
   RegisterWebPages();
+  RegisterSchedulePages();
 }
 
 }  // namespace vorlane

@@ -438,6 +438,44 @@ TEST_F(ProgramTest, RecordsATimespanVideo) {
   EXPECT_GT(saved, 0u);
 }
 
+TEST_F(ProgramTest, ScheduleStartsMonitoringAndTheDiskGuardDeletesOldStills) {
+  const int port = FreePort();
+  QProcess camera;
+  camera.setStandardOutputFile(QProcess::nullDevice());
+  camera.setStandardErrorFile(QProcess::nullDevice());
+  camera.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=5",
+                          "-c:v", "mjpeg", "-f", "mpjpeg", "-listen", "1",
+                          QString("http://127.0.0.1:%1/cam").arg(port)});
+  ASSERT_TRUE(camera.waitForStarted());
+  QDeadlineTimer cameraUp(60000);
+  while (!Listening(port) && !cameraUp.hasExpired()) ASSERT_FALSE(camera.waitForFinished(20)) << "ffmpeg ended";
+  ASSERT_TRUE(Listening(port));
+
+  // Time-lapse, the whole week scheduled, the disk guard on with a limit above any disk.
+  const std::string week(384, 'F');
+  QStringList fields = {"set", "Sched", "DetectionMode=1", "MainAutoStart=False", "ScheduleEnabled=True",
+                        "ArchiveDiskMonitor=True", "ArchiveDiskSpace=1000000000"};
+  for (int day = 1; day <= 7; ++day) fields << QString("ScheduleDay%1=%2").arg(day).arg(QString::fromStdString(week));
+  ASSERT_EQ(RunProfileTool({"new", "Sched"}), 0);
+  ASSERT_EQ(RunProfileTool({"camera", "Sched", QString("mjpg://127.0.0.1:%1/cam").arg(port)}), 0);
+  ASSERT_EQ(RunProfileTool(fields), 0);
+  const std::string stills = home_.path().toStdString() + "/Stills/";
+  ASSERT_TRUE(MakePath(stills + "200101") && MakePath(stills + "backup"));
+  CreateEmptyFile(stills + "200101/200101080000001.jpg");
+  CreateEmptyFile(stills + "backup/kept.jpg");
+
+  QProcess process;
+  Start(process, {"/p", "Sched"});
+  ASSERT_TRUE(WaitForLine(process, "Vorlane monitoring")) << errors_.toStdString();
+  // The line is written once the batch has been deleted.
+  ASSERT_TRUE(WaitForLine(process, "Disk Space low. Deleting old stills")) << errors_.toStdString();
+  EXPECT_FALSE(FolderExists(stills + "200101"));
+  EXPECT_TRUE(FileExists(stills + "backup/kept.jpg"));
+  EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
+  ::kill(static_cast<pid_t>(camera.processId()), SIGTERM);
+  camera.waitForFinished(60000);
+}
+
 TEST_F(ProgramTest, RefusedProfileNameEndsTheStartUp) {
   QProcess process;
   Start(process, {"/p", "../x"});
