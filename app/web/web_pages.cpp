@@ -23,15 +23,22 @@ Bytes WebFrontEnd::PolledPicture(const HTTPRequest& request, const std::string& 
   }
   const PolledSize size = PolledPictureSize(request, frame->Width(), frame->Height());
   const int32_t quality = PolledPictureQuality(request);
-  Bytes jpeg;
+  Bytes reply;
   if (size.resample) {
     const std::unique_ptr<DIBSection> resized = frame->Resample(size.width, size.height);
     if (!resized) RaiseError(err::kOutOfMemory);
+    Bytes jpeg;
     SaveJPGToBytes(*resized, jpeg, quality);
+    reply = BuildResponse(200, jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
+  } else if (services_.currentFrameJpeg) {
+    const StreamPiece jpeg = services_.currentFrameJpeg(quality);
+    if (!jpeg) RaiseError(err::kOutOfMemory);
+    reply = BuildResponse(200, *jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
   } else {
+    Bytes jpeg;
     SaveJPGToBytes(*frame, jpeg, quality);
+    reply = BuildResponse(200, jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
   }
-  Bytes reply = BuildResponse(200, jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
   ++ImageCount;
   return reply;
 }
