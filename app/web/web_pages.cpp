@@ -23,22 +23,21 @@ Bytes WebFrontEnd::PolledPicture(const HTTPRequest& request, const std::string& 
   }
   const PolledSize size = PolledPictureSize(request, frame->Width(), frame->Height());
   const int32_t quality = PolledPictureQuality(request);
-  Bytes reply;
-  if (size.resample) {
-    const std::unique_ptr<DIBSection> resized = frame->Resample(size.width, size.height);
-    if (!resized) RaiseError(err::kOutOfMemory);
-    Bytes jpeg;
-    SaveJPGToBytes(*resized, jpeg, quality);
-    reply = BuildResponse(200, jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
-  } else if (services_.currentFrameJpeg) {
-    const StreamPiece jpeg = services_.currentFrameJpeg(quality);
+  StreamPiece jpeg;
+  if (!size.resample && services_.currentFrameJpeg) {
+    jpeg = services_.currentFrameJpeg(quality);  // the frame's one encoding at this quality
     if (!jpeg) RaiseError(err::kOutOfMemory);
-    reply = BuildResponse(200, *jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
   } else {
-    Bytes jpeg;
-    SaveJPGToBytes(*frame, jpeg, quality);
-    reply = BuildResponse(200, jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
+    std::unique_ptr<DIBSection> resized;
+    if (size.resample) {
+      resized = frame->Resample(size.width, size.height);
+      if (!resized) RaiseError(err::kOutOfMemory);
+    }
+    auto bytes = std::make_shared<Bytes>();
+    SaveJPGToBytes(resized ? *resized : *frame, *bytes, quality);
+    jpeg = std::move(bytes);
   }
+  Bytes reply = BuildResponse(200, *jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
   ++ImageCount;
   return reply;
 }
