@@ -185,13 +185,12 @@ TEST_F(OverlayTest, AnErrorIsReportedWithThePosition) {
 }
 
 // A picture for the reviewer: a hatched and a solid mask under one border, and a boxed overlay.
-// The kept overlay lays the same text on each frame as drawing it there, and draws anew when the
-// clock words change.
+// The kept overlay lays the same text on each frame as drawing it there, draws anew when the
+// clock words change, and leaves nothing of an earlier place behind.
 TEST_F(OverlayTest, TheKeptOverlayMatchesDrawingItOnTheFrame) {
   settings_.OverlayText = "[time] front\r\n[title]";
   settings_.TemplateTitle = "Porch";
   settings_.OverlayPosH = 0;
-  settings_.OverlayPosV = 1;
   InstallMacroSources({&settings_, nullptr, &clock_});
   const auto grey = [] {
     DIBSection frame;
@@ -201,7 +200,8 @@ TEST_F(OverlayTest, TheKeptOverlayMatchesDrawingItOnTheFrame) {
   };
   OverlayStamp stamp;
   std::vector<uint8_t> previous;
-  for (int second = 0; second < 2; ++second) {
+  for (const int16_t vertical : {1, 1, -1, 1, 0}) {
+    settings_.OverlayPosV = vertical;
     DIBSection drawn = grey();
     TextPosition drawnEnd;
     {
@@ -220,7 +220,7 @@ TEST_F(OverlayTest, TheKeptOverlayMatchesDrawingItOnTheFrame) {
     }
     EXPECT_GT(inked, 1000);
     // Glyph edges may shade a little differently; a text a row or column off differs in far more.
-    EXPECT_LT(differing, inked / 10) << "second " << second;
+    EXPECT_LT(differing, inked / 10) << "vertical " << vertical;
     const std::vector<uint8_t> bits(stamped.Bits().begin(), stamped.Bits().end());
     EXPECT_NE(bits, previous);  // the next second shows the next time
     previous = bits;

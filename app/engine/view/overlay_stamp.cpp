@@ -1,6 +1,10 @@
 #include "app/engine/view/overlay_stamp.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
+#include <cstring>
 
 #include "app/engine/macros.h"
 #include "app/settings/settings.h"
@@ -16,20 +20,20 @@ inline uint32_t Scaled(uint32_t x, uint32_t a) {
   return (t + (t >> 8)) >> 8;
 }
 
-// The smallest box holding every pixel the painter touched.
-QRect DrawnBox(const QImage& image) {
-  int32_t left = image.width(), right = -1, top = image.height(), bottom = -1;
-  for (int32_t y = 0; y < image.height(); ++y) {
+// The smallest box holding every pixel the painter touched within the rows [top, bottom).
+QRect DrawnBox(const QImage& image, int32_t top, int32_t bottom) {
+  int32_t left = image.width(), right = -1, first = bottom, last = -1;
+  for (int32_t y = top; y < bottom; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int32_t x = 0; x < image.width(); ++x) {
       if (row[x] == 0) continue;
       left = std::min(left, x);
       right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = y;
+      first = std::min(first, y);
+      last = y;
     }
   }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  return right < 0 ? QRect() : QRect(QPoint(left, first), QPoint(right, last));
 }
 
 }  // namespace
@@ -84,15 +88,26 @@ void OverlayStamp::Draw(DIBSection& frame, TextPosition& position) {
 void OverlayStamp::Render(const Key& key, const Settings& settings) {
   made_ = true;
   key_ = key;
-  QImage whole(key.width, key.height, QImage::Format_ARGB32_Premultiplied);
-  whole.fill(Qt::transparent);
+  // The canvas stays transparent outside the rows last drawn on, so only those are cleared.
+  if (canvas_.width() != key.width || canvas_.height() != key.height) {
+    canvas_ = QImage(key.width, key.height, QImage::Format_ARGB32_Premultiplied);
+    canvas_.fill(Qt::transparent);
+  } else {
+    for (int32_t y = bandTop_; y < bandBottom_; ++y) std::memset(canvas_.scanLine(y), 0, canvas_.bytesPerLine());
+  }
   end_ = key.start;
   {
-    QPainter painter(&whole);
+    QPainter painter(&canvas_);
     DrawOverlayText(painter, key.width, key.height, end_, settings, key.text);
   }
-  box_ = DrawnBox(whole);
-  stamp_ = box_.isEmpty() ? QImage() : whole.copy(box_);
+  // The text's lines end at the position it leaves; a line's height around them holds every
+  // pixel drawn (boxes reach one row below their line).
+  const int32_t lineHeight = QFontMetrics(OverlayFont(), &canvas_).height();
+  const auto lines = key.text.empty() ? 0 : static_cast<int32_t>(QString::fromStdString(key.text).count("\r\n")) + 1;
+  bandTop_ = std::clamp(end_.y - (lines + 1) * lineHeight, 0, key.height);
+  bandBottom_ = std::clamp(end_.y + lineHeight, bandTop_, key.height);
+  box_ = DrawnBox(canvas_, bandTop_, bandBottom_);
+  stamp_ = box_.isEmpty() ? QImage() : canvas_.copy(box_);
 }
 
 }  // namespace vorlane

@@ -36,7 +36,9 @@ class OverlayStamp {
 
   bool made_ = false;
   Key key_;
-  QImage stamp_;  // premultiplied, the drawn box only
+  QImage canvas_;  // premultiplied, the frame's size: the overlay is drawn here
+  int32_t bandTop_ = 0, bandBottom_ = 0;  // the rows of the canvas last drawn on
+  QImage stamp_;  // the drawn box of the canvas
   QRect box_;     // where the stamp goes, picture coordinates
   TextPosition end_;
 };
