@@ -1,8 +1,11 @@
-// One live stream through the whole web stack (web server, bridge, socket server) to 1, 10 and
-// 100 loopback viewers that a child process reads; the 10 and 100 runs add one viewer that never
-// reads, with a small receive buffer. A 640 x 480 moving picture is ticked at 15 frames a second.
-// Per run: frames made, parts per reading viewer (minimum, median), and the server's CPU seconds
-// per viewer-frame beside the CPU seconds of one libjpeg-turbo encode of the same frame.
+// One live stream through the whole web stack (web server, bridge, socket server) to 1, 10, 100
+// and 127 loopback viewers that a child process reads; all but the first run add one viewer that
+// never reads, with a small receive buffer (the last run so fills the 128 streams the web server
+// takes). A 640 x 480 moving picture is ticked at 15 frames a second and encoded once per tick, as
+// the engine does, for every stream at its size. Per run: frames made, parts per reading viewer
+// (minimum, median), the server's CPU seconds per viewer-frame (the encode included) beside the
+// CPU seconds of one libjpeg-turbo encode of the same frame, and the server's threads and
+// resident memory while the streams run.
 // Exits non-zero when a run cannot be made, never on speed.
 //
 //   live_stream_bench [--duration SECONDS]       (ticking time per run, default 10)
@@ -111,8 +114,19 @@ struct RunFigures {
   std::vector<int> parts;
   double cpuPerViewerFrame = 0;
   double encode = 0;
+  int threads = 0;
+  long residentKiB = 0;
   bool ok = false;
 };
+
+// The process's "Threads:" and "VmRSS:" (KiB) from /proc.
+void ReadThreadsAndResident(int& threads, long& residentKiB) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Threads:")) threads = std::stoi(line.substr(8));
+    if (line.starts_with("VmRSS:")) residentKiB = std::stol(line.substr(6));
+  }
+}
 
 // Runs the event loop until `done` holds (checked every 20 ms) or the limit passes.
 bool RunUntil(const std::function<bool()>& done, int limitMs) {
@@ -134,7 +148,8 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
   test::DrawTestPicture(still);
   DIBSection frame;
   test::DrawMovingPicture(frame, still, 0);
-  LoopbackWebFrontEnd server(app, frame);
+  FrameJpeg frameJpeg;
+  LoopbackWebFrontEnd server(app, frame, &frameJpeg);
   if (!server.Start()) return figures;
 
   const fs::path counts = folder / ("parts-" + std::to_string(readers));
@@ -154,6 +169,7 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     const double drawStart = ThreadCpuSeconds();
     test::DrawMovingPicture(frame, still, ++figures.frames);
+    frameJpeg.Invalidate();
     drawing += ThreadCpuSeconds() - drawStart;
     server.Web().SendMJPEGData();
     if (figures.frames == frames) ticks.stop();
@@ -163,6 +179,7 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
   RunUntil([] { return false; }, 1000);  // the last parts go out
   const double cpu = ProcessCpuSeconds() - cpuStart - drawing;
   figures.cpuPerViewerFrame = cpu / (static_cast<double>(figures.frames) * readers);
+  ReadThreadsAndResident(figures.threads, figures.residentKiB);
 
   server.Stop();  // closes every connection: the reader sees the ends
   Wait(child);
@@ -196,7 +213,8 @@ int main(int argc, char** argv) {
   std::printf("%-24s %7s %9s %9s %14s %14s %7s\n", "viewers", "frames", "parts min", "median", "CPU/viewer-frame",
               "one encode", "ratio");
   bool failed = false;
-  for (const auto& [readers, silent] : {std::pair{1, 0}, std::pair{10, 1}, std::pair{100, 1}}) {
+  std::vector<std::string> resources;
+  for (const auto& [readers, silent] : {std::pair{1, 0}, std::pair{10, 1}, std::pair{100, 1}, std::pair{127, 1}}) {
     const RunFigures run = Run(app, self, folder, readers, silent, seconds);
     failed = failed || !run.ok;
     const std::string label = std::to_string(readers) + (silent > 0 ? " + 1 not reading" : "");
@@ -205,7 +223,11 @@ int main(int argc, char** argv) {
     std::printf("%-24s %7d %9d %9d %13.1fus %13.1fus %7.3f\n", label.c_str(), run.frames, minimum, median,
                 run.cpuPerViewerFrame * 1e6, run.encode * 1e6,
                 run.encode > 0 ? run.cpuPerViewerFrame / run.encode : 0);
+    resources.push_back(label + ": " + std::to_string(run.threads) + " threads, " +
+                        std::to_string(run.residentKiB / 1024) + " MiB resident");
   }
+  std::printf("== the server while its streams run\n");
+  for (const std::string& line : resources) std::printf("%s\n", line.c_str());
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   std::printf(failed ? "live_stream_bench: FAILED (a run gave no figures)\n" : "live_stream_bench: ok\n");

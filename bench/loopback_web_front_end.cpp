@@ -9,7 +9,7 @@
 
 namespace vorlane::bench {
 
-LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame) {
+LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg) {
   settings_.ServerHTTPEnabled = true;
   settings_.ServerHTTPAddress = "127.0.0.1";
   services_.settings = &settings_;
@@ -19,6 +19,9 @@ LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection
     return made;
   };
   services_.currentFrame = [&frame] { return &frame; };
+  if (frameJpeg != nullptr) {
+    services_.currentFrameJpeg = [&frame, frameJpeg](int32_t quality) { return frameJpeg->Shared(frame, quality); };
+  }
   web_ = std::make_unique<WebFrontEnd>(services_);
 }
 

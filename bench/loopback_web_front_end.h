@@ -1,5 +1,6 @@
 // The web front end on a free loopback port through its whole stack (bridge, user-interface
-// thread, request handling), serving a frame the caller owns and may redraw.
+// thread, request handling), serving a frame the caller owns and may redraw. Given the frame's
+// shared encoding (as the engine keeps one), the caller invalidates it with each redraw.
 #pragma once
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine/stills/frame_jpeg.h"
 #include "app/settings/settings.h"
 #include "app/web/web_front_end.h"
 #include "app/web/web_server_services.h"
@@ -17,8 +19,8 @@ namespace vorlane::bench {
 
 class LoopbackWebFrontEnd {
  public:
-  // `frame` must outlive this.
-  LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame);
+  // `frame` and `frameJpeg` must outlive this.
+  LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg = nullptr);
   LoopbackWebFrontEnd(const LoopbackWebFrontEnd&) = delete;
   LoopbackWebFrontEnd& operator=(const LoopbackWebFrontEnd&) = delete;
 

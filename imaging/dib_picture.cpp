@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "imaging/dib_section.h"
+#include "imaging/row_copy.h"
 #include "platform/errors.h"
 
 namespace vorlane {
@@ -31,13 +32,19 @@ bool DIBSection::CreateFromPicture(const QImage& picture) {
     MakeEmpty();
     return false;
   }
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 pixels are read as bytes B, G, R");
+  if (picture.format() == QImage::Format_RGB32) {
+    if (!CreateForOverwrite(picture.width(), picture.height())) return false;
+    CopyRgb32RowsReversed(picture.constBits(), static_cast<size_t>(picture.bytesPerLine()), bits_.get(),
+                          static_cast<size_t>(BytesPerScanLine()), static_cast<size_t>(Width()),
+                          static_cast<size_t>(Height()));
+    return true;
+  }
   const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
   if (bgr.isNull() || !CreateForOverwrite(bgr.width(), bgr.height())) return false;
-  const int32_t height = Height();
-  const size_t stride = static_cast<size_t>(BytesPerScanLine());
-  const size_t rowBytes = static_cast<size_t>(Width()) * 3;
-  for (int32_t y = 0; y < height; ++y)
-    std::memcpy(bits_.get() + static_cast<size_t>(height - 1 - y) * stride, bgr.constScanLine(y), rowBytes);
+  CopyRowsReversed(bgr.constBits(), static_cast<size_t>(bgr.bytesPerLine()), bits_.get(),
+                   static_cast<size_t>(BytesPerScanLine()), static_cast<size_t>(Width()) * 3,
+                   static_cast<size_t>(Height()));
   return true;
 }
 
@@ -45,11 +52,9 @@ QImage DIBSection::SaveToPicture() const {
   if (IsEmpty()) return {};
   QImage picture(Width(), Height(), QImage::Format_BGR888);
   if (picture.isNull()) return {};
-  const int32_t height = Height();
-  const size_t stride = static_cast<size_t>(BytesPerScanLine());
-  const size_t rowBytes = static_cast<size_t>(Width()) * 3;
-  for (int32_t y = 0; y < height; ++y)
-    std::memcpy(picture.scanLine(y), bits_.get() + static_cast<size_t>(height - 1 - y) * stride, rowBytes);
+  CopyRowsReversed(bits_.get(), static_cast<size_t>(BytesPerScanLine()), picture.bits(),
+                   static_cast<size_t>(picture.bytesPerLine()), static_cast<size_t>(Width()) * 3,
+                   static_cast<size_t>(Height()));
   return picture;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 #include <cerrno>
@@ -200,6 +201,46 @@ int32_t SendAll(const Socket& socket, std::span<const ByteView> pieces, Deadline
     // Advance past what went out.
     size_t left = static_cast<size_t>(sent);
     while (left > 0) {
+      const size_t here = std::min(pieces[piece].size() - offset, left);
+      offset += here;
+      left -= here;
+      if (offset == pieces[piece].size() && left > 0) {
+        ++piece;
+        offset = 0;
+      }
+    }
+  }
+}
+
+int32_t SendAllWhileProgressing(const Socket& socket, std::span<const ByteView> pieces,
+                                std::chrono::milliseconds stall) {
+  constexpr size_t kBatch = 16;
+  size_t piece = 0;
+  size_t offset = 0;  // into pieces[piece]
+  Deadline deadline = DeadlineAfter(stall);
+  for (;;) {
+    while (piece < pieces.size() && offset == pieces[piece].size()) {
+      ++piece;
+      offset = 0;
+    }
+    if (piece == pieces.size()) return 0;
+    std::array<iovec, kBatch> iov;
+    size_t count = 0;
+    for (size_t p = piece, o = offset; p < pieces.size() && count < kBatch; ++p, o = 0) {
+      if (pieces[p].size() > o) iov[count++] = {const_cast<uint8_t*>(pieces[p].data() + o), pieces[p].size() - o};
+    }
+    msghdr msg{};
+    msg.msg_iov = iov.data();
+    msg.msg_iovlen = count;
+    const ssize_t sent = ::sendmsg(socket.Fd(), &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return LastSocketError();
+      if (int32_t e = WaitFor(socket.Fd(), POLLOUT, deadline)) return e;
+      continue;
+    }
+    if (sent > 0) deadline = DeadlineAfter(stall);
+    for (size_t left = static_cast<size_t>(sent); left > 0;) {
       const size_t here = std::min(pieces[piece].size() - offset, left);
       offset += here;
       left -= here;

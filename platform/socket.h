@@ -74,6 +74,10 @@ int32_t SetNoDelay(const Socket& socket);
 int32_t SendAll(const Socket& socket, std::span<const ByteView> pieces, Deadline deadline,
                 size_t maxPerCall = std::numeric_limits<size_t>::max());
 int32_t SendAll(const Socket& socket, ByteView bytes, Deadline deadline);
+// Sends every byte of the pieces, in order, each system call carrying what the socket takes;
+// fails only when no byte goes out for `stall`.
+int32_t SendAllWhileProgressing(const Socket& socket, std::span<const ByteView> pieces,
+                                std::chrono::milliseconds stall);
 
 struct SendResult {
   size_t bytes = 0;

@@ -45,10 +45,10 @@ void PlaybackCore::InsertNode(ImageNode* node) {
   if (!slot || slot->msInMinute > node->msInMinute) slot = node;
 }
 
-void PlaybackCore::AddImage(const std::string& fileName, int32_t year, int32_t month, int32_t day, int32_t minute,
+void PlaybackCore::AddImage(std::string fileName, int32_t year, int32_t month, int32_t day, int32_t minute,
                             int32_t msInMinute) {
   ImageNode still;
-  still.fileName = fileName;
+  still.fileName = std::move(fileName);
   still.year = year;
   still.month = static_cast<uint8_t>(month);
   still.day = static_cast<uint8_t>(day);
@@ -60,7 +60,13 @@ void PlaybackCore::AddImage(const std::string& fileName, int32_t year, int32_t m
   if (!m_looping && !m_current) m_current = m_last;
   if (intoDayList) {
     ImageNode* node = NewNode();
-    *node = still;
+    // While a day loads nothing runs before the loop list looks at the still, which takes only
+    // today's: another day's still moves into the list.
+    if (m_loading && DayNumberOf(still) != m_today) {
+      *node = std::move(still);
+    } else {
+      *node = still;
+    }
     InsertNode(node);
   }
   if (!m_loading && ++m_addCount > 15) {

@@ -98,8 +98,8 @@ bool PlaybackCore::ReadIndexStill(LoadedStill& still) {
 }
 
 void PlaybackCore::ReadScannedStill(LoadedStill& still) {
-  const ScannedStill& scanned = m_scan[m_scanPos];
-  still.name = scanned.name;
+  ScannedStill& scanned = m_scan[m_scanPos];
+  still.name = std::move(scanned.name);  // each scanned still is read once
   if (m_useFilename) {
     const bool twoDigitYear = m_scanInBrowse ? still.name.size() <= 17 : m_bastielStyle;
     const StillTime time = ParseStillTime(still.name, twoDigitYear);
@@ -142,7 +142,7 @@ bool PlaybackCore::ImageLoadPass() {
   }
   const int32_t minute = std::clamp(still.hour * 60 + still.minute, 0, MinutesPerDay - 1);
   if (!m_quietLoad) CountMinute(minute);
-  AddImage(still.name, m_year, m_month, m_day, minute, still.second * 1000 + still.suffix);
+  AddImage(std::move(still.name), m_year, m_month, m_day, minute, still.second * 1000 + still.suffix);
   if (!m_quietLoad && m_filesRead % 250 == 0 && m_events) m_events->LoadingSequence(1);
   return more;
 }

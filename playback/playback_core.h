@@ -44,7 +44,7 @@ class PlaybackCore {
   // ---- Day list and loads
   void ClearDayList();
   // Inserts a still by time; minute is clamped to 0..1439 and msInMinute to 0..59999.
-  void AddImage(const std::string& fileName, int32_t year, int32_t month, int32_t day, int32_t minute,
+  void AddImage(std::string fileName, int32_t year, int32_t month, int32_t day, int32_t minute,
                 int32_t msInMinute);
   void Reload();
   void StartImageLoad();

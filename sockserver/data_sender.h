@@ -1,6 +1,6 @@
-// Sends one block on a connection: its pieces in order, at most kMaxBytesPerSend bytes a system
-// call. The send time-out bounds each call, not the block, so a slow reader that keeps taking
-// bytes is served to the end while one that takes nothing is given up.
+// Sends one block on a connection: its pieces in order, gathered into as few system calls as the
+// socket allows. The send time-out bounds each wait for room, not the block, so a slow reader
+// that keeps taking bytes is served to the end while one that takes nothing is given up.
 #pragma once
 
 #include <chrono>
@@ -14,8 +14,6 @@ namespace vorlane {
 
 class DataSender {
  public:
-  static constexpr size_t kMaxBytesPerSend = 32768;
-
   DataSender(const Socket& socket, std::chrono::milliseconds timeout) : socket_(socket), timeout_(timeout) {}
 
   // 0 once every byte went out, else the socket error.
@@ -23,8 +21,6 @@ class DataSender {
   int32_t Send(const Bytes& bytes);
 
  private:
-  int32_t SendViews(std::span<const ByteView> views);
-
   const Socket& socket_;
   std::chrono::milliseconds timeout_;
 };

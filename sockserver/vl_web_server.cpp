@@ -243,6 +243,7 @@ void VLWebServer::OnLinger(Socket socket) {
 // The control thread frees the connection at its next turn; it is woken only when the table was
 // full, since it then waits without the listener.
 void VLWebServer::OnConnectionEnded(int32_t number) {
+  ++endedConnections_;
   std::lock_guard lock(mutex_);
   ended_.push_back(number);
   if (connections_.size() >= MaxConnections()) Wake();

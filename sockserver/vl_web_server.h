@@ -56,6 +56,9 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
 
   // The port the listener is bound to, 0 when not listening (a Listen on port 0 takes a free one).
   uint16_t ListeningPort();
+  // Connections whose work has finished since the server was made; counted after HasEnded holds,
+  // so SocketStatus gives 0 for each of them once the count shows it.
+  int64_t EndedConnections() const { return endedConnections_; }
   // How many times accepting paused because descriptors or threads ran out.
   uint32_t AcceptPauses() const { return acceptPauses_; }
 
@@ -83,6 +86,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   std::mutex controlMutex_;  // Listen, Disconnect and Shutdown one at a time
   std::atomic<int32_t> lastError_{0};
   std::atomic<uint32_t> acceptPauses_{0};
+  std::atomic<int64_t> endedConnections_{0};
 
   std::mutex mutex_;  // everything below up to the request turn
   std::condition_variable listenerReleased_;

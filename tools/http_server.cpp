@@ -126,6 +126,7 @@ int32_t HTTPServer::BufferEmpty(int32_t socket) { return server_->BufferEmpty(so
 void HTTPServer::SendStreamData(int32_t socket, StreamBlock data) { server_->SendStreamData(socket, std::move(data)); }
 int16_t HTTPServer::SocketStatus(int32_t socket) { return server_->SocketStatus(socket); }
 void HTTPServer::DeferReply(int32_t socket) { server_->DeferReply(socket); }
+int64_t HTTPServer::EndedConnections() { return server_->EndedConnections(); }
 int32_t HTTPServer::Advise(std::shared_ptr<HTTPServerEvents> sink) { return relay_->Advise(std::move(sink)); }
 void HTTPServer::Unadvise(int32_t cookie) { relay_->Unadvise(cookie); }
 uint16_t HTTPServer::ListeningPort() { return server_->ListeningPort(); }

@@ -48,6 +48,9 @@ class IHTTPServer {
   virtual void SendStreamData(int32_t socket, StreamBlock data) = 0;
   virtual int16_t SocketStatus(int32_t socket) = 0;
   virtual void DeferReply(int32_t socket) = 0;
+  // Connections ended since the server was made, or -1 when not known. While it stays the same,
+  // SocketStatus of a running connection stays -1, so a caller need not ask again.
+  virtual int64_t EndedConnections() { return -1; }
 
   // A null sink raises kPointer, an unknown cookie kNoConnection.
   virtual int32_t Advise(std::shared_ptr<HTTPServerEvents> sink) = 0;
@@ -76,6 +79,7 @@ class HTTPServer final : public IHTTPServer {
   void SendStreamData(int32_t socket, StreamBlock data) override;
   int16_t SocketStatus(int32_t socket) override;
   void DeferReply(int32_t socket) override;
+  int64_t EndedConnections() override;
   int32_t Advise(std::shared_ptr<HTTPServerEvents> sink) override;
   void Unadvise(int32_t cookie) override;
 

@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "app/settings/masks/colour.h"
@@ -23,9 +25,9 @@ MacroSources& Installed() {
   return sources;
 }
 
-QDateTime LocalNow(const Clock& clock) {
-  const auto sinceEpoch = clock.Now().time_since_epoch();
-  return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+QDateTime LocalTime(std::chrono::system_clock::time_point when) {
+  return QDateTime::fromMSecsSinceEpoch(
+      std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count());
 }
 
 std::string DateText(const QDateTime& when, const QLocale& locale) {
@@ -36,10 +38,36 @@ std::string TimeText(const QDateTime& when, const QLocale& locale) {
   return locale.toString(when.time(), TimeWithSecondsFormat(locale)).toStdString();
 }
 
+// The local date and time texts of one clock second. Converting to local time reads the zone
+// each time, and overlays ask for the same second on every frame, so the last second's are kept.
+struct SecondTexts {
+  int64_t second = std::numeric_limits<int64_t>::min();
+  QString locale;
+  std::string date;
+  std::string time;
+};
+
+const SecondTexts& TextsOf(std::chrono::system_clock::time_point when, const QLocale& locale) {
+  thread_local SecondTexts kept;
+  const int64_t second = std::chrono::floor<std::chrono::seconds>(when.time_since_epoch()).count();
+  const QString name = locale.name();
+  if (second != kept.second || name != kept.locale) {
+    const QDateTime local = LocalTime(std::chrono::system_clock::time_point(std::chrono::seconds(second)));
+    kept = {second, name, DateText(local, locale), TimeText(local, locale)};
+  }
+  return kept;
+}
+
 std::string Logo(const std::string& imageUrl) {
   if (imageUrl.empty()) return "";
   return "<img src=\"" + imageUrl + "\" src=\"\">";
 }
+
+// One macro word and how its value is made; made only when the text holds the word.
+struct MacroStep {
+  const char* word;
+  std::function<std::string()> value;
+};
 
 std::string Expand(const std::string& text, const MacroSources& sources) {
   if (sources.settings == nullptr) RaiseError(err::kInternal, "No settings are loaded");
@@ -48,38 +76,51 @@ std::string Expand(const std::string& text, const MacroSources& sources) {
   const QLocale locale = QLocale::system();
 
   // Each clock word reads the clock again, as it comes.
-  const QDateTime dateTime = LocalNow(clock);
-  const QDateTime time = LocalNow(clock);
-  const QDateTime now = LocalNow(clock);
-  const QDateTime milliseconds = LocalNow(clock);
-  char millisecondDigits[4];
-  std::snprintf(millisecondDigits, sizeof millisecondDigits, "%03d", milliseconds.time().msec());
+  const auto dateTime = clock.Now();
+  const auto time = clock.Now();
+  const auto now = clock.Now();
+  const auto milliseconds = clock.Now();
   const float fps = sources.frameCounter != nullptr ? sources.frameCounter->FPS() : 0.0f;
-  const QDateTime stamp = LocalNow(clock);
+  const auto stamp = clock.Now();
 
-  const std::vector<TextPair> steps = {
-      {"[title]", s.TemplateTitle},
-      {"[location]", s.TemplateLocation},
-      {"[homepage]", s.TemplateHomepageURL},
-      {"[homepagelabel]", s.TemplateHomepageLabel},
-      {"[logo]", Logo(s.TemplateImageURL)},
-      {"[border]", std::to_string(s.TemplateBorderSize)},
-      {"[bgcolour]", WebColour(s.TemplateBackColour)},
-      {"[fgcolour]", WebColour(s.TemplateForeColour)},
-      {"[date]", DateText(dateTime, locale)},
-      {"[time]", TimeText(time, locale)},
-      {"[now]", DateText(now, locale) + " " + TimeText(now, locale)},
-      {"[milliseconds]", millisecondDigits},
-      {"[framerate]", "[fps]"},
-      {"[fps]", locale.toString(fps, 'f', 2).toStdString()},
-      {"[timestamp]", stamp.toString("yyyyMMddHHmmss").toStdString()},
-      {"[name]", CameraName(&s)},
-      {"[profile]", s.CurrentProfile},
-      {"[major]", std::to_string(kVersionMajor)},
-      {"[minor]", std::to_string(kVersionMinor)},
-      {"[build]", std::to_string(MacroBuildNumber(kVersionBuild))},
+  const MacroStep steps[] = {
+      {"[title]", [&] { return s.TemplateTitle; }},
+      {"[location]", [&] { return s.TemplateLocation; }},
+      {"[homepage]", [&] { return s.TemplateHomepageURL; }},
+      {"[homepagelabel]", [&] { return s.TemplateHomepageLabel; }},
+      {"[logo]", [&] { return Logo(s.TemplateImageURL); }},
+      {"[border]", [&] { return std::to_string(s.TemplateBorderSize); }},
+      {"[bgcolour]", [&] { return WebColour(s.TemplateBackColour); }},
+      {"[fgcolour]", [&] { return WebColour(s.TemplateForeColour); }},
+      {"[date]", [&] { return TextsOf(dateTime, locale).date; }},
+      {"[time]", [&] { return TextsOf(time, locale).time; }},
+      {"[now]",
+       [&] {
+         const SecondTexts& texts = TextsOf(now, locale);
+         return texts.date + " " + texts.time;
+       }},
+      {"[milliseconds]",
+       [&] {
+         char digits[4];
+         std::snprintf(digits, sizeof digits, "%03d", LocalTime(milliseconds).time().msec());
+         return std::string(digits);
+       }},
+      {"[framerate]", [] { return std::string("[fps]"); }},
+      {"[fps]", [&] { return locale.toString(fps, 'f', 2).toStdString(); }},
+      {"[timestamp]", [&] { return LocalTime(stamp).toString("yyyyMMddHHmmss").toStdString(); }},
+      {"[name]", [&] { return CameraName(&s); }},
+      {"[profile]", [&] { return s.CurrentProfile; }},
+      {"[major]", [] { return std::to_string(kVersionMajor); }},
+      {"[minor]", [] { return std::to_string(kVersionMinor); }},
+      {"[build]", [] { return std::to_string(MacroBuildNumber(kVersionBuild)); }},
   };
-  return ReplacePairs(text, steps);
+  QString result = QString::fromStdString(text);
+  for (const MacroStep& step : steps) {
+    const QString word = QString::fromLatin1(step.word);
+    if (!result.contains(word, Qt::CaseInsensitive)) continue;
+    result.replace(word, QString::fromStdString(step.value()), Qt::CaseInsensitive);
+  }
+  return result.toStdString();
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ Bytes WebFrontEnd::SetStreamParameters(const HTTPRequest& request) {
 
 void WebFrontEnd::EndGoneStreams() {
   if (!bridge_) return;
+  // Connections only end through the socket server, which counts them: while the count stands
+  // still, every stream is still running.
+  const int64_t ended = bridge_->EndedConnections();
+  if (ended >= 0 && ended == checkedEndedConnections_) return;
   for (Viewer* viewer : viewers_.Sessions()) {
     if (!viewer->Stream()) continue;
     const int32_t socket = viewer->StreamID;
@@ -63,6 +67,7 @@ void WebFrontEnd::EndGoneStreams() {
     }
     if (gone) viewers_.EndStream(socket);
   }
+  checkedEndedConnections_ = ended;
 }
 
 void WebFrontEnd::SendMJPEGData() {
@@ -70,14 +75,14 @@ void WebFrontEnd::SendMJPEGData() {
   EndGoneStreams();
   const DIBSection* frame = services_.currentFrame ? services_.currentFrame() : nullptr;
   if (frame == nullptr || frame->IsEmpty()) return;
-  TickPictures pictures(*frame);
+  TickPictures pictures(*frame, services_.currentFrameJpeg);
   for (Viewer* viewer : viewers_.Sessions()) {
     if (viewer->Stream()) SendStreamPart(*viewer, pictures, *frame);
   }
 }
 
 void WebFrontEnd::SendStreamPart(Viewer& viewer, TickPictures& pictures, const DIBSection& frame) {
-  const StreamPiece& jpeg = pictures.Jpeg(ReadStreamSettings(viewer.StreamParameters()));
+  const StreamPiece& jpeg = pictures.Jpeg(viewer.ParsedStreamSettings());
   const int32_t socket = viewer.StreamID;
   StreamBlock block{std::make_shared<const Bytes>(StreamPartHeader(jpeg->size(), socket, frame.Width(), frame.Height())),
                     jpeg, StreamPartTrailer()};

@@ -1,35 +1,27 @@
-// What one stream asks for, read from its stored parameters, and the pictures of one tick shared
-// by every stream: each size is resampled once and each size and quality encoded once.
+// The pictures of one tick shared by every stream: each size is resampled once and each size and
+// quality encoded once; the frame's own size comes from the frame's shared encoding when given.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
 
+#include "app/web/stream_settings.h"
 #include "imaging/dib_section.h"
-#include "platform/propertyset.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane {
 
-inline constexpr int32_t kMaxStreamSide = 4096;
-inline constexpr int32_t kDefaultStreamQuality = 75;
-
-struct StreamSettings {
-  int32_t width = 0;  // both 0: the frame's own size
-  int32_t height = 0;
-  int32_t quality = kDefaultStreamQuality;
-};
-
-// "width" and "height" scale only when both are non-zero, each held in 1..kMaxStreamSide;
-// "quality" 0 means kDefaultStreamQuality, others are held in 1..100. A stored value that is no
-// number counts as 0.
-StreamSettings ReadStreamSettings(const PropertySet& parameters);
+// The frame's shared JPEG at a quality (encoded once per frame for all its users); it raises as
+// the encoder does.
+using FrameJpegSource = std::function<StreamPiece(int32_t quality)>;
 
 class TickPictures {
  public:
-  explicit TickPictures(const DIBSection& frame) : frame_(frame) {}
+  // `frameJpeg` may be empty: the frame's own size is then encoded here as well.
+  TickPictures(const DIBSection& frame, const FrameJpegSource& frameJpeg) : frame_(frame), frameJpeg_(frameJpeg) {}
 
   // The JPEG of the frame at the stream's size and quality, made on first use in this tick.
   // Encoding failures raise.
@@ -39,6 +31,7 @@ class TickPictures {
   const DIBSection& Picture(int32_t width, int32_t height);
 
   const DIBSection& frame_;
+  const FrameJpegSource& frameJpeg_;
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<DIBSection>> resampled_;
   std::map<std::tuple<int32_t, int32_t, int32_t>, StreamPiece> encoded_;
 };

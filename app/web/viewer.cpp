@@ -13,8 +13,14 @@ double Days(std::chrono::steady_clock::duration span) {
 }  // namespace
 
 PropertySet& Viewer::StreamParameters() {
+  settings_.reset();  // the caller may change the set
   if (!parameters_) parameters_.emplace();
   return *parameters_;
+}
+
+const StreamSettings& Viewer::ParsedStreamSettings() {
+  if (!settings_) settings_ = ReadStreamSettings(parameters_ ? *parameters_ : PropertySet{});
+  return *settings_;
 }
 
 std::string Viewer::FillSessionInfo(const std::string& row, TimePoint now) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/web/stream_settings.h"
 #include "platform/propertyset.h"
 
 namespace vorlane {
@@ -22,7 +23,12 @@ class Viewer {
   // The stream's "quality", "width" and "height", stored as texts; made empty on first use.
   PropertySet& StreamParameters();
   // Drops the set; the next StreamParameters makes a new empty one.
-  void ClearStreamParameters() { parameters_.reset(); }
+  void ClearStreamParameters() {
+    parameters_.reset();
+    settings_.reset();
+  }
+  // The stored parameters read as numbers, kept until the set is next handed out for a change.
+  const StreamSettings& ParsedStreamSettings();
 
   // The row with "[address]", "[idle]" (since the last access) and "[duration]" (from the start to
   // the last access) replaced, letter case ignored; a stream's row is marked as such.
@@ -38,6 +44,7 @@ class Viewer {
 
  private:
   std::optional<PropertySet> parameters_;
+  std::optional<StreamSettings> settings_;
 };
 
 }  // namespace vorlane

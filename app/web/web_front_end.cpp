@@ -73,6 +73,7 @@ bool WebFrontEnd::StartServer() {
   try {
     if (!bridge_) {
       bridge_ = services_.makeBridge();
+      checkedEndedConnections_ = -1;
       bridge_->Advise(std::make_shared<BridgeSink>(*this));
     } else {
       bridge_->Disconnect();

@@ -91,6 +91,8 @@ class WebFrontEnd final : public WebServer {
   std::chrono::steady_clock::time_point started_;
   PageFiller pages_;
   std::unique_ptr<IHTTPServer> bridge_;
+  // The bridge's count of ended connections when the streams were last checked.
+  int64_t checkedEndedConnections_ = -1;
 };
 
 }  // namespace vorlane

@@ -23,15 +23,21 @@ Bytes WebFrontEnd::PolledPicture(const HTTPRequest& request, const std::string& 
   }
   const PolledSize size = PolledPictureSize(request, frame->Width(), frame->Height());
   const int32_t quality = PolledPictureQuality(request);
-  Bytes jpeg;
-  if (size.resample) {
-    const std::unique_ptr<DIBSection> resized = frame->Resample(size.width, size.height);
-    if (!resized) RaiseError(err::kOutOfMemory);
-    SaveJPGToBytes(*resized, jpeg, quality);
+  StreamPiece jpeg;
+  if (!size.resample && services_.currentFrameJpeg) {
+    jpeg = services_.currentFrameJpeg(quality);  // the frame's one encoding at this quality
+    if (!jpeg) RaiseError(err::kOutOfMemory);
   } else {
-    SaveJPGToBytes(*frame, jpeg, quality);
+    std::unique_ptr<DIBSection> resized;
+    if (size.resample) {
+      resized = frame->Resample(size.width, size.height);
+      if (!resized) RaiseError(err::kOutOfMemory);
+    }
+    auto bytes = std::make_shared<Bytes>();
+    SaveJPGToBytes(resized ? *resized : *frame, *bytes, quality);
+    jpeg = std::move(bytes);
   }
-  Bytes reply = BuildResponse(200, jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
+  Bytes reply = BuildResponse(200, *jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
   ++ImageCount;
   return reply;
 }

@@ -28,6 +28,9 @@ struct WebServerServices {
   std::function<std::unique_ptr<IHTTPServer>()> makeBridge;
   // The shared processed frame; null while no image is available.
   std::function<const DIBSection*()> currentFrame;
+  // The shared frame's JPEG at a quality, encoded once per frame for every user of it; raises as
+  // the encoder does. When not given, the web server encodes the frame itself.
+  std::function<StreamPiece(int32_t quality)> currentFrameJpeg;
   // The monitoring frame rate.
   std::function<float()> frameRate;
   // The engine's macro words over a page; the text unchanged when not given.

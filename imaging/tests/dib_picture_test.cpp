@@ -46,6 +46,23 @@ TEST(DIBPicture, RoundTripKeepsTheOrientation) {
   }
 }
 
+// Pictures large enough to be copied past the cache, with rows that do not end on a 16-byte edge.
+TEST(DIBPicture, LargePicturesCopyEveryPixelInPlace) {
+  for (auto format : {QImage::Format_RGB32, QImage::Format_BGR888}) {
+    QImage picture(1251, 1201, format);
+    for (int y = 0; y < picture.height(); ++y) {
+      uint8_t* row = picture.scanLine(y);
+      for (qsizetype i = 0; i < picture.bytesPerLine(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
+    }
+    DIBSection dib;
+    ASSERT_TRUE(dib.CreateFromPicture(picture));
+    const QImage expected = picture.convertToFormat(QImage::Format_BGR888);
+    const uint8_t* bottomRow = dib.PointerToPixel(0, 0);
+    EXPECT_EQ(std::memcmp(bottomRow, expected.constScanLine(1200), 1251 * 3), 0) << "format " << format;
+    EXPECT_EQ(dib.SaveToPicture(), expected) << "format " << format;
+  }
+}
+
 TEST(DIBPicture, PictureCopiesLeaveThePaddingAndEmptyGivesNull) {
   DIBSection dib;
   EXPECT_FALSE(dib.CreateFromPicture(QImage()));

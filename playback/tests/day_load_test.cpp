@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "playback/day_scan.h"
 #include "playback/history_format.h"
 #include "playback/tests/playback_fixture.h"
 
@@ -260,6 +261,24 @@ TEST(DayLoadWholeDay, OneStillEverySecond) {
   EXPECT_EQ(core.FrameIndex(), 86399);
   EXPECT_EQ(core.Time(), 1439);
   EXPECT_EQ(core.GetOtherFrame(0), "20240315/202403152359590.jpg");
+}
+
+// The scan's order: by name ignoring case, names equal but for case by their bytes; names that
+// share their first 16 characters and names that are prefixes of others included.
+TEST(DayScan, ListsStillsByNameIgnoringCase) {
+  TempFolder box;
+  const std::string folder = box.Path();
+  const std::vector<std::string> expected = {
+      "20240315080000.jpg",   "20240315080000A.jpg",  "20240315080000a.jpg",
+      "20240315080000b.JPG",  "20240315080000b1.jpg", "20240315080000B2.jpg",
+      "20240315080000b2x.jpg", "2024031508000~.jpg",  "a.jpg",
+      "B.jpg",                "c.Jpg",                "\xc3\xa9.jpg",
+  };
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it) testing::Touch(folder + "/" + *it);
+  testing::Touch(folder + "/notes.txt");
+  std::vector<std::string> names;
+  for (const ScannedStill& still : ScanStills(folder, false)) names.push_back(still.name);
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
-#include "imaging/dib_painter.h"
 #include "platform/errors.h"
 
 namespace vorlane {
@@ -35,11 +34,8 @@ void ModeActions::MakeProcessedFrame() {
     if (context_.MotionPicture.IsEmpty()) return;
     CopyPicture(context_.MotionPicture, frame);
     if (services_.settings.OverlayEnabled) {
-      DIBPainter painter(frame);
-      if (painter.IsActive()) {
-        overlayPosition_ = {};
-        DrawOverlay(painter.Painter(), frame.Width(), frame.Height(), overlayPosition_);
-      }
+      overlayPosition_ = {};
+      overlayStamp_.Draw(frame, overlayPosition_);
     }
   }
   context_.CurrentFrameJpeg.Invalidate();

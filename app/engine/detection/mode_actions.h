@@ -7,6 +7,7 @@
 #include "app/engine/engine_services.h"
 #include "app/engine/pseudo_thread.h"
 #include "app/engine/view/overlay.h"
+#include "app/engine/view/overlay_stamp.h"
 
 namespace vorlane {
 
@@ -48,6 +49,7 @@ class ModeActions {
   MonitoringEngine& engine_;
   MainWindowControl* main_ = nullptr;
   TextPosition overlayPosition_;
+  OverlayStamp overlayStamp_;
 };
 
 // Copies the picture into the target, reallocating only when the size changed.

@@ -72,6 +72,18 @@ TEST_F(MacroTest, ValuesOfSettings) {
   EXPECT_EQ(Parse("[framerate] [fps]"), "12.50 12.50");
 }
 
+TEST_F(MacroTest, ClockWordsFollowTheClockAcrossSecondsAndDays) {
+  EXPECT_EQ(Parse("[date] [TIME]"), "2/3/25 2:05:09 PM");
+  now_.Advance(992ms);
+  EXPECT_EQ(Parse("[date] [time] [milliseconds]"), "2/3/25 2:05:09 PM 999");
+  now_.Advance(1ms);
+  EXPECT_EQ(Parse("[date] [time] [milliseconds]"), "2/3/25 2:05:10 PM 000");
+  now_.Advance(24h);
+  EXPECT_EQ(Parse("[now]"), "2/4/25 2:05:10 PM");
+  now_.Advance(-48h);
+  EXPECT_EQ(Parse("[now]"), "2/2/25 2:05:10 PM");
+}
+
 TEST_F(MacroTest, LaterWordsExpandInsertedValuesEarlierWordsDoNot) {
   settings_.TemplateTitle = "Yard [date]";
   settings_.TemplateLocation = "near [title]";

@@ -1,4 +1,5 @@
 #include "app/engine/view/overlay.h"
+#include "app/engine/view/overlay_stamp.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "app/common/round_to_long.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
+#include "imaging/dib_painter.h"
 
 namespace vorlane {
 namespace {
@@ -183,6 +185,50 @@ TEST_F(OverlayTest, AnErrorIsReportedWithThePosition) {
 }
 
 // A picture for the reviewer: a hatched and a solid mask under one border, and a boxed overlay.
+// The kept overlay lays the same text on each frame as drawing it there, draws anew when the
+// clock words change, and leaves nothing of an earlier place behind.
+TEST_F(OverlayTest, TheKeptOverlayMatchesDrawingItOnTheFrame) {
+  settings_.OverlayText = "[time] front\r\n[title]";
+  settings_.TemplateTitle = "Porch";
+  settings_.OverlayPosH = 0;
+  InstallMacroSources({&settings_, nullptr, &clock_});
+  const auto grey = [] {
+    DIBSection frame;
+    frame.Create(kWidth, kHeight);
+    std::fill(frame.Bits().begin(), frame.Bits().end(), uint8_t{90});
+    return frame;
+  };
+  OverlayStamp stamp;
+  std::vector<uint8_t> previous;
+  for (const int16_t vertical : {1, 1, -1, 1, 0}) {
+    settings_.OverlayPosV = vertical;
+    DIBSection drawn = grey();
+    TextPosition drawnEnd;
+    {
+      DIBPainter painter(drawn);
+      DrawOverlay(painter.Painter(), kWidth, kHeight, drawnEnd);
+    }
+    DIBSection stamped = grey();
+    TextPosition stampedEnd;
+    stamp.Draw(stamped, stampedEnd);
+    EXPECT_EQ(stampedEnd.x, drawnEnd.x);
+    EXPECT_EQ(stampedEnd.y, drawnEnd.y);
+    int differing = 0, inked = 0;
+    for (size_t i = 0; i < drawn.Bits().size(); ++i) {
+      inked += drawn.Bits()[i] != 90;
+      differing += std::abs(drawn.Bits()[i] - stamped.Bits()[i]) > 8;
+    }
+    EXPECT_GT(inked, 1000);
+    // Glyph edges may shade a little differently; a text a row or column off differs in far more.
+    EXPECT_LT(differing, inked / 10) << "vertical " << vertical;
+    const std::vector<uint8_t> bits(stamped.Bits().begin(), stamped.Bits().end());
+    EXPECT_NE(bits, previous);  // the next second shows the next time
+    previous = bits;
+    clock_.Advance(std::chrono::seconds(1));
+  }
+  InstallMacroSources({});
+}
+
 TEST_F(OverlayTest, WritesTheReviewPicture) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) picture_.setPixel(x, y, qRgb(x * 255 / kWidth, 90, y * 255 / kHeight));

@@ -339,5 +339,25 @@ TEST_F(StillFilesTest, OneEncodeServesEveryConsumerOfAFrame) {
   EXPECT_EQ(jpeg_.EncodeCount(), 3);
 }
 
+TEST_F(StillFilesTest, AKeptEncodingStaysUnchangedWhileLaterFramesEncode) {
+  std::shared_ptr<const Bytes> kept = jpeg_.Shared(frame_, 75);
+  EXPECT_EQ(kept.get(), &stills_.CurrentFrameJpeg());  // every user of the frame gets the same bytes
+  const Bytes before = *kept;
+
+  jpeg_.Invalidate();
+  frame_.RandomiseBits(true);
+  const std::shared_ptr<const Bytes> next = jpeg_.Shared(frame_, 75);
+  EXPECT_NE(next.get(), kept.get());
+  EXPECT_NE(*next, before);
+  EXPECT_EQ(*kept, before);
+
+  // A buffer whose holders let go serves a later frame.
+  const Bytes* released = kept.get();
+  kept.reset();
+  jpeg_.Invalidate();
+  EXPECT_EQ(jpeg_.Shared(frame_, 75).get(), released);
+  EXPECT_EQ(jpeg_.EncodeCount(), 3);
+}
+
 }  // namespace
 }  // namespace vorlane

@@ -49,15 +49,27 @@ void DrawOverlay(QPainter& painter, int32_t width, int32_t height, TextPosition&
 
 void DrawOverlay(QPainter& painter, int32_t width, int32_t height, TextPosition& position,
                  const MacroSources& sources) {
+  ProcedureTrap trap{"DrawOverlay", "Common"};
+  try {
+    trap.Step(1);
+    if (sources.settings == nullptr) RaiseError(err::kInternal, "No settings are loaded");
+    if (!sources.settings->OverlayEnabled) return;
+  } catch (...) {
+    trap.Report("Current X/Y: " + std::to_string(position.x) + "," + std::to_string(position.y) +
+                " - Text width/height: 0,0");
+    return;
+  }
+  DrawOverlayText(painter, width, height, position, *sources.settings, ParseMacros(sources.settings->OverlayText, sources));
+}
+
+void DrawOverlayText(QPainter& painter, int32_t width, int32_t height, TextPosition& position,
+                     const Settings& settings, const std::string& parsedText) {
   int32_t lineWidth = 0;
   int32_t lineHeight = 0;
   ProcedureTrap trap{"DrawOverlay", "Common"};
   try {
     trap.Step(1);
-    if (sources.settings == nullptr) RaiseError(err::kInternal, "No settings are loaded");
-    const Settings& settings = *sources.settings;
-    if (!settings.OverlayEnabled) return;
-    const QString text = QString::fromStdString(ParseMacros(settings.OverlayText, sources));
+    const QString text = QString::fromStdString(parsedText);
     SavedPainter saved(painter);
     painter.setFont(OverlayFont());
     painter.setPen(ColourOf(settings.OverlayColour));

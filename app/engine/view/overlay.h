@@ -5,12 +5,14 @@
 #include <QFont>
 
 #include <cstdint>
+#include <string>
 
 class QPainter;
 
 namespace vorlane {
 
 struct MacroSources;
+class Settings;
 
 // The text position of a picture: the top-left corner of the next line. Keep one per picture, so
 // that a vertical position outside -1..1 goes on where the last text ended.
@@ -29,6 +31,10 @@ QFont OverlayFont();
 void DrawOverlay(QPainter& painter, int32_t width, int32_t height, TextPosition& position);
 void DrawOverlay(QPainter& painter, int32_t width, int32_t height, TextPosition& position,
                  const MacroSources& sources);
+
+// As DrawOverlay, for enabled settings and the overlay text with its macros already filled in.
+void DrawOverlayText(QPainter& painter, int32_t width, int32_t height, TextPosition& position,
+                     const Settings& settings, const std::string& parsedText);
 
 // Fills the box from (x, y) to (x + width, y + height), both corners included, in the colour
 // (0x00BBGGRR).

@@ -87,7 +87,7 @@ void ShowUsage() {
 }
 
 // The web server reads the live settings and the engine's shared frame.
-WebServerServices ProgramWebServices(const Settings& settings, const Engine& engine) {
+WebServerServices ProgramWebServices(const Settings& settings, Engine& engine) {
   WebServerServices services;
   services.settings = &settings;
   services.log = [](const std::string& line) { WriteLog(line); };
@@ -100,6 +100,11 @@ WebServerServices ProgramWebServices(const Settings& settings, const Engine& eng
   services.currentFrame = [&engine]() -> const DIBSection* {
     const DIBSection& frame = engine.CurrentFrameDIB();
     return frame.Width() > 0 ? &frame : nullptr;
+  };
+  // Streams and polled pictures at the frame's size share the engine's one encoding of it.
+  services.currentFrameJpeg = [&engine](int32_t quality) -> StreamPiece {
+    EngineContext& context = engine.Context();
+    return context.CurrentFrameJpeg.Shared(context.CurrentFrameDIB, quality);
   };
   services.frameRate = [&engine] { return engine.Context().FrameCounter.FPS(); };
   services.parseMacros = [](const std::string& text) { return ParseMacros(text); };

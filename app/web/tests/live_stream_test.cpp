@@ -105,6 +105,51 @@ TEST_F(LiveStreamTest, OneEncodePerSettingIsSharedByItsStreams) {
   EXPECT_EQ(server_->ImageCount, 3);
 }
 
+TEST_F(LiveStreamTest, TheFramesOwnEncodingServesStreamsAndPolledPicturesAtItsSize) {
+  std::vector<int32_t> asked;
+  const StreamPiece at75 = std::make_shared<const Bytes>(Encoded(640, 480, 75));
+  frameJpeg_ = [&](int32_t quality) {
+    asked.push_back(quality);
+    return quality == 75 ? at75 : std::make_shared<const Bytes>(Encoded(640, 480, quality));
+  };
+  Started();
+  Open(1);
+  Open(2, "?quality=75");
+  Open(3, "?quality=20");
+  Open(4, "?quality=20");
+  Open(5, "?quality=75&width=176&height=144");
+  server_->SendMJPEGData();
+  EXPECT_EQ(Blocks(1).back()[1], at75);
+  EXPECT_EQ(Blocks(2).back()[1], at75);
+  EXPECT_EQ(Blocks(3).back()[1], Blocks(4).back()[1]);
+  EXPECT_EQ(NewestJpeg(3), Encoded(640, 480, 20));
+  EXPECT_EQ(NewestJpeg(5), Encoded(176, 144, 75));
+  EXPECT_EQ(asked, (std::vector<int32_t>{75, 20}));  // once per quality and tick
+
+  asked.clear();
+  EXPECT_EQ(Body(Get("/image.jpg")), AsText(*at75));
+  EXPECT_EQ(Body(Get("/image.jpg?width=176&height=144")), AsText(Encoded(176, 144, 75)));
+  EXPECT_EQ(asked, std::vector<int32_t>{75});
+}
+
+TEST_F(LiveStreamTest, StreamsAreAskedAfterOnlyOnceAConnectionHasEnded) {
+  Started();
+  bridge_->endedConnections = 4;
+  Open(1);
+  Open(2);
+  server_->SendMJPEGData();
+  EXPECT_EQ(bridge_->statusQueries, 2);
+  server_->SendMJPEGData();
+  EXPECT_EQ(bridge_->statusQueries, 2);  // no connection ended since
+
+  bridge_->goneSockets.insert(1);
+  bridge_->endedConnections = 5;
+  server_->SendMJPEGData();
+  EXPECT_EQ(Blocks(1).size(), 3U);
+  EXPECT_EQ(Blocks(2).size(), 4U);
+  EXPECT_EQ(server_->ViewerCount(), 1);
+}
+
 TEST_F(LiveStreamTest, StreamParametersChangeOnlyWhatIsAsked) {
   Started();
   Open(12, "?quality=20&width=176&height=144");

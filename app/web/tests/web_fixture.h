@@ -36,7 +36,11 @@ class RecordingBridge final : public IHTTPServer {
     if (failingStreams.contains(socket)) RaiseError(hresult::kNoConnection, "Not connected");
     streams[socket].push_back(std::move(data));
   }
-  int16_t SocketStatus(int32_t socket) override { return goneSockets.contains(socket) ? 0 : -1; }
+  int16_t SocketStatus(int32_t socket) override {
+    ++statusQueries;
+    return goneSockets.contains(socket) ? 0 : -1;
+  }
+  int64_t EndedConnections() override { return endedConnections; }
   void DeferReply(int32_t socket) override { deferred.push_back(socket); }
   int32_t Advise(std::shared_ptr<HTTPServerEvents> s) override {
     sink = std::move(s);
@@ -57,6 +61,9 @@ class RecordingBridge final : public IHTTPServer {
   // Every block queued on each connection, in order.
   std::map<int32_t, std::vector<StreamBlock>> streams;
   std::set<int32_t> goneSockets;
+  int statusQueries = 0;
+  // What EndedConnections answers; -1: not known, so every stream is checked.
+  int64_t endedConnections = -1;
   std::set<int32_t> failingStreams;
   std::shared_ptr<HTTPServerEvents> sink;
 };
@@ -83,6 +90,7 @@ class WebServerFixture : public ::testing::Test {
       return made;
     };
     services.currentFrame = [this]() -> const DIBSection* { return frame_.IsEmpty() ? nullptr : &frame_; };
+    services.currentFrameJpeg = frameJpeg_;
     services.frameRate = [this] { return frameRate_; };
     services.clock = &clock_;
     services.versionMajor = 3;
@@ -129,6 +137,8 @@ class WebServerFixture : public ::testing::Test {
   std::vector<std::string> log_;
   FakeClock clock_{std::chrono::system_clock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 12 / 14}}};
   DIBSection frame_;
+  // The frame's shared encoding, when a test gives one.
+  std::function<StreamPiece(int32_t)> frameJpeg_;
   float frameRate_ = 0;
   int32_t nextListenError_ = 0;
   RecordingBridge* bridge_ = nullptr;
