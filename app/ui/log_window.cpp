@@ -19,6 +19,7 @@
 
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
+#include "app/ui/kit/help_link.h"
 #include "app/ui/localise.h"
 #include "app/common/message_box.h"
 #include "app/ui/twips.h"
@@ -135,12 +136,9 @@ Log::Log(QWidget* owner, int lcid)
   debugCheck_->setObjectName("DebugCheck");
   debugCheck_->setGeometry(Twips::ToPixels(120, 5340, 2055, 255));
 
-  // Holds the help link's place until that control exists.
-  QLabel* help = MakeLabel("More Info...", "HelpLink", Twips::ToPixels(4380, 5340, 795, 195), this);
-  QFont helpFont = help->font();
-  helpFont.setUnderline(true);
-  help->setFont(helpFont);
-  help->setToolTip("Displays help on the currently selected item");
+  auto* help = new HelpLink(this);
+  help->setObjectName("HelpLink");
+  help->setGeometry(Twips::ToPixels(4380, 5340, 795, 195));
 
   QPushButton* deleteButton = MakeButton("&Delete log ", "DeleteButton", Twips::ToPixels(5280, 5280, 975, 375), this);
   QPushButton* quitButton = MakeButton("&Close", "QuitButton", Twips::ToPixels(6360, 5280, 855, 375), this);
@@ -171,10 +169,8 @@ Log::Log(QWidget* owner, int lcid)
 void Log::FitToFonts() {
   auto* title = findChild<QLabel*>("TitleLabel");
   auto* description = findChild<QLabel*>("DescriptionLabel");
-  auto* help = findChild<QLabel*>("HelpLink");
   WidenToText(*title, false);
   WidenToText(*debugCheck_, false);
-  WidenToText(*help, true);
   // A description that wraps to more lines pushes the controls below it down.
   const int extra = std::max(0, description->heightForWidth(description->width()) - description->height());
   if (extra == 0) return;

@@ -6,34 +6,48 @@
 
 namespace vorlane {
 
+namespace {
+
+TrayActivation ActivationOf(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger: return TrayActivation::Trigger;
+    case QSystemTrayIcon::Context: return TrayActivation::Context;
+    case QSystemTrayIcon::DoubleClick: return TrayActivation::DoubleClick;
+    default: return TrayActivation::Other;
+  }
+}
+
+int ShiftMask(Qt::KeyboardModifiers modifiers) {
+  int shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= 1;
+  if (modifiers & Qt::ControlModifier) shift |= 2;
+  if (modifiers & Qt::AltModifier) shift |= 4;
+  return shift;
+}
+
+}  // namespace
+
 QtSystemTray::QtSystemTray() : icon_(std::make_unique<QSystemTrayIcon>()) {
   QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-    QPoint at = QCursor::pos();
-    int shift = 0;
-    Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
-    if (modifiers & Qt::ShiftModifier) shift |= 1;
-    if (modifiers & Qt::ControlModifier) shift |= 2;
-    if (modifiers & Qt::AltModifier) shift |= 4;
-    if (reason == QSystemTrayIcon::DoubleClick) {
-      if (DblClick) DblClick();
-    } else if (reason == QSystemTrayIcon::Context) {
-      if (MouseDown) MouseDown(2, shift, at.x(), at.y());
-    } else if (reason == QSystemTrayIcon::Trigger) {
-      if (MouseDown) MouseDown(1, shift, at.x(), at.y());
-    }
+    const QPoint at = QCursor::pos();
+    Activated(ActivationOf(reason), ShiftMask(QApplication::keyboardModifiers()), at.x(), at.y());
   });
 }
 
 QtSystemTray::~QtSystemTray() = default;
 
-// Qt delivers the icon's events itself; there is nothing to attach.
-void QtSystemTray::Attach(QObject*) {}
+void QtSystemTray::SetContextMenu(QMenu* menu) { icon_->setContextMenu(menu); }
 
-void QtSystemTray::Show() { icon_->show(); }
-void QtSystemTray::Hide() { icon_->hide(); }
-void QtSystemTray::SetIcon(const QIcon& icon) { icon_->setIcon(icon); }
-std::string QtSystemTray::ToolTipText() const { return icon_->toolTip().toStdString(); }
-void QtSystemTray::SetToolTipText(const std::string& text) { icon_->setToolTip(QString::fromStdString(text)); }
-bool QtSystemTray::Visible() const { return icon_->isVisible(); }
+void QtSystemTray::AddIcon() {
+  ModifyIcon();
+  icon_->show();
+}
+
+void QtSystemTray::ModifyIcon() {
+  icon_->setIcon(ShownIcon());
+  icon_->setToolTip(QString::fromStdString(ToolTipText()));
+}
+
+void QtSystemTray::DeleteIcon() { icon_->hide(); }
 
 }  // namespace vorlane

@@ -15,13 +15,13 @@ class QtSystemTray final : public SystemTray {
   QtSystemTray();
   ~QtSystemTray() override;
 
-  void Attach(QObject* eventSink) override;
-  void Show() override;
-  void Hide() override;
-  void SetIcon(const QIcon& icon) override;
-  std::string ToolTipText() const override;
-  void SetToolTipText(const std::string& text) override;
-  bool Visible() const;
+  // The menu that desktops which show the icon's menu themselves (StatusNotifier hosts) offer.
+  void SetContextMenu(QMenu* menu);
+
+ protected:
+  void AddIcon() override;
+  void ModifyIcon() override;
+  void DeleteIcon() override;
 
  private:
   std::unique_ptr<QSystemTrayIcon> icon_;

@@ -67,7 +67,7 @@ void SetWindowIcons(QWidget* window, std::string_view resource, bool alsoTopOwne
 
 void SetTrayIcon(SystemTray& tray, std::string_view resource) {
   const QIcon icon = IconFromResource(resource);
-  if (!icon.isNull()) tray.SetIcon(icon);
+  if (!icon.isNull()) tray.SetIconResource(icon);
 }
 
 bool IsValidEmail(std::string_view address) {

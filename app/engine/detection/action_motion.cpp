@@ -114,6 +114,7 @@ void ModeActions::MotionTriggered() {
   }
   video.SetMotionLight(MotionLight::Red);
   if (s.MainAutoPopup && main_ && (main_->IsMinimised() || state.AutoMinimiseTime)) {
+    main_->NudgeMouse();
     main_->BringToFront();
     state.AutoMinimiseTime = services_.clock.Monotonic() + kAutoMinimiseDelay;
   }

@@ -36,6 +36,8 @@ class MainWindowControl {
   virtual void Minimise() = 0;
   // Restores the window when minimised and brings it to the front.
   virtual void BringToFront() = 0;
+  // Moves the mouse pointer a little, so an idle or blanked screen wakes up.
+  virtual void NudgeMouse() {}
   // Removes the tray icon.
   virtual void HideTrayIcon() = 0;
   // Ends the program at once, without the shutdown steps.

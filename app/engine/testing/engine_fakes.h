@@ -229,6 +229,7 @@ class FakeMainWindow final : public MainWindowControl, RecordingFake {
     minimised = false;
     Record("BringToFront");
   }
+  void NudgeMouse() override { Record("NudgeMouse"); }
   void HideTrayIcon() override {}
   void EndProgram() override {}
 };

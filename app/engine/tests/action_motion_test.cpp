@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/engine/macros.h"
@@ -252,6 +253,10 @@ TEST_F(ActionMotionTest, AutoPopUpRestoresTheWindowOnlyWhenMinimisedOrPending) {
   detector_.Push(kMoving);
   engine_->ActionMotion();
   EXPECT_EQ(CountOf("BringToFront"), 1);
+  EXPECT_EQ(CountOf("NudgeMouse"), 1);
+  const auto front = std::find(calls_.begin(), calls_.end(), "BringToFront");
+  ASSERT_NE(front, calls_.begin());
+  EXPECT_EQ(*(front - 1), "NudgeMouse");  // the screen wakes before the window comes up
   EXPECT_EQ(State().AutoMinimiseTime, clock_.Monotonic() + 5s);
 
   clock_.Advance(2s);

@@ -17,6 +17,7 @@
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "app/ui/main/main_window.h"
+#include "app/ui/kit/mouse_cls.h"
 #include "app/ui/system_tray.h"
 #include "app/ui/window_helpers.h"
 
@@ -176,6 +177,8 @@ void Main::BringToFront() {
   if (!isVisible()) show();
   ForceForeground(this);
 }
+
+void Main::NudgeMouse() { MouseCls().Nudge(); }
 
 void Main::HideTrayIcon() { services_.tray.Hide(); }
 

@@ -110,6 +110,7 @@ Main::Main(MainServices services)
 Main::~Main() {
   services_.tray.MouseDown = nullptr;
   services_.tray.DblClick = nullptr;
+  services_.tray.Detach();
 }
 
 void Main::BuildControls() {
@@ -252,7 +253,7 @@ void Main::UpdateGraphics() {
   if (branding.OEMInfoPresent && FileExists(branding.OEMIcon)) {
     QIcon icon(QPixmap::fromImage(LoadPictureSafe(branding.OEMIcon)));
     setWindowIcon(icon);
-    services_.tray.SetIcon(icon);
+    if (!icon.isNull()) services_.tray.SetIcon(icon);
   } else {
     SetWindowIcons(this, "#101", false);
     SetTrayIcon(services_.tray, "#101");

@@ -78,6 +78,7 @@ class Main final : public QWidget, public MainWindowControl, public ShortcutKeyT
   bool IsMinimised() const override;
   void Minimise() override;
   void BringToFront() override;
+  void NudgeMouse() override;
   void HideTrayIcon() override;
   void EndProgram() override;
 

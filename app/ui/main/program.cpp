@@ -184,6 +184,13 @@ Program::Program(std::vector<std::string> args)
       .shutDownTimer = nullptr,
   };
   main_ = std::make_unique<Main>(std::move(services));
+  tray_.SetContextMenu(main_->Popup());
+  shortcuts_ = std::make_unique<KeyboardShortcuts>(&ptz_, main_.get(),
+                                                   [this] { engine_.PTZTimer().SetEnabled(false); });
+  keyboardHook_ = std::make_unique<KeyboardHook>(
+      [this](int16_t key, int16_t shift) { shortcuts_->HandlePTZKey(key, shift); },
+      [this](int16_t key, int16_t shift) { shortcuts_->HandleShortcutKey(key, shift); });
+  tools_.AttachKeyboardHook(keyboardHook_.get());
   engine_.AttachMain(*main_);
   parts_.alerts.AttachEngine(engine_);
   video_.AttachEngine(engine_);
@@ -215,6 +222,8 @@ Program::~Program() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->objectName() == SettingsForm::kObjectName) delete window;
   }
+  tray_.SetContextMenu(nullptr);
+  tools_.AttachKeyboardHook(nullptr);
   InstallSoundPlayer(nullptr);
   InstallMacroSources({});
   SetLogWindowPlaceStore({}, {});

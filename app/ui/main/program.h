@@ -10,11 +10,13 @@
 #include "app/alerts/alert_job_runner.h"
 #include "app/devices/framix_capture.h"
 #include "app/engine/engine.h"
+#include "app/engine/keyboard_shortcuts.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
 #include "app/engine/startup_sequence.h"
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
+#include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/main/stand_in_tool_windows.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/qt_sound_player.h"
@@ -113,6 +115,9 @@ class Program final : public StartupSteps {
   // After the engine, so it ends (and answers its last requests) while the engine still stands.
   WebFrontEnd web_;
   std::unique_ptr<Main> main_;
+  // After the main window, which they work on.
+  std::unique_ptr<KeyboardShortcuts> shortcuts_;
+  std::unique_ptr<KeyboardHook> keyboardHook_;
   std::unique_ptr<ProgramSettingsHost> host_;
   // Hosts for the settings pages, installed while the program stands.
   std::unique_ptr<PageHostFactory> pages_;

@@ -1,11 +1,20 @@
 #include "app/ui/main/stand_in_tool_windows.h"
 
 #include "app/common/daily_log.h"
+#include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/pages/password_prompt.h"
 
 namespace vorlane {
 
 void StandInToolWindows::NotAvailable(const std::string& what) { WriteLog(what + " is not available in this build"); }
+
+void StandInToolWindows::InstallKeyboardHook() {
+  if (keyboardHook_ != nullptr) keyboardHook_->Install();
+}
+
+void StandInToolWindows::RemoveKeyboardHook() {
+  if (keyboardHook_ != nullptr) keyboardHook_->Remove();
+}
 
 bool StandInToolWindows::PasswordPrompt(const std::string& userName, const std::string& password,
                                         const std::string& caption) {

@@ -1,5 +1,5 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
-// the password prompt is PasswordPrompt.
+// the password prompt is PasswordPrompt; the keyboard hook is the real one.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 #include "app/engine/seams/tool_windows.h"
 
 namespace vorlane {
+
+class KeyboardHook;
 
 class StandInToolWindows final : public ToolWindows {
  public:
@@ -29,10 +31,13 @@ class StandInToolWindows final : public ToolWindows {
 
   void CheckSchedule() override { NotAvailable("The schedule"); }
   void CheckConsoleLink() override { NotAvailable("The console link"); }
-  void InstallKeyboardHook() override {}
-  void RemoveKeyboardHook() override {}
+  // Install and remove the hook given to AttachKeyboardHook; nothing without one.
+  void InstallKeyboardHook() override;
+  void RemoveKeyboardHook() override;
+  void AttachKeyboardHook(KeyboardHook* hook) { keyboardHook_ = hook; }
 
  private:
+  KeyboardHook* keyboardHook_ = nullptr;
   static void NotAvailable(const std::string& what);
 };
 

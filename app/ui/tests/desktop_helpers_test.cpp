@@ -208,14 +208,12 @@ TEST(WindowHelpers, ForceForegroundRestoresShowsAndActivates) {
 
 class RecordingTray : public SystemTray {
  public:
-  void Attach(QObject*) override {}
-  void Show() override {}
-  void Hide() override {}
-  void SetIcon(const QIcon& icon) override { this->icon = icon; }
-  std::string ToolTipText() const override { return tip; }
-  void SetToolTipText(const std::string& text) override { tip = text; }
   QIcon icon;
-  std::string tip;
+
+ protected:
+  void AddIcon() override { icon = ShownIcon(); }
+  void ModifyIcon() override { icon = ShownIcon(); }
+  void DeleteIcon() override {}
 };
 
 TEST(WindowHelpers, IconsComeFromOurResources) {
@@ -231,6 +229,7 @@ TEST(WindowHelpers, IconsComeFromOurResources) {
   EXPECT_EQ(main.windowIcon().cacheKey(), dialog.windowIcon().cacheKey());
 
   RecordingTray tray;
+  tray.Show();
   SetTrayIcon(tray, "#999");
   EXPECT_TRUE(tray.icon.isNull());
   SetTrayIcon(tray, "#101");

@@ -8,9 +8,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
+#include "app/ui/help_service.h"
+#include "app/ui/kit/help_link.h"
 #include "app/ui/log_window.h"
+#include "app/ui/twips.h"
 #include "app/settings/tests/program_folder_fixture.h"
 
 namespace vorlane {
@@ -183,6 +187,24 @@ TEST_F(LogWindowTest, CheckBoxFollowsAndSetsDebugLogging) {
   EXPECT_TRUE(DebugLogging);
 }
 
+TEST_F(LogWindowTest, MoreInfoWithoutAHelpFileSaysHelpUnavailable) {
+  InstallHelpService();
+  Log log;
+  log.show();
+  log.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
+  auto* help = log.findChild<HelpLink*>("HelpLink");
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->text(), "More info...");
+  // Its right edge stays where the form placed it: 4380 + 795 twips.
+  EXPECT_EQ(help->geometry().right() + 1, Twips::ToPixels(4380 + 795));
+  QTest::mouseClick(help, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents();
+  RemoveHelpService();
+  ASSERT_EQ(boxes_.Requests().size(), 1u);
+  EXPECT_EQ(boxes_.Requests()[0].prompt, "Help unavailable");
+}
+
 TEST_F(LogWindowTest, ControlsCaptionsAndGrab) {
   WriteLog("Monitoring started");
   WriteLog("Saved still 261214/103005-01.jpg");
@@ -195,7 +217,7 @@ TEST_F(LogWindowTest, ControlsCaptionsAndGrab) {
       {"DescriptionLabel",
        "The log records significant operations and events, such as starting and stopping the monitoring, FTP "
        "uploads, remote administration events and motion detection"},
-      {"HelpLink", "More Info..."},
+      {"HelpLink", "More info..."},
   };
   for (const auto& [name, text] : texts) EXPECT_EQ(log.findChild<QLabel*>(name)->text(), text) << name;
   EXPECT_TRUE(log.findChild<QLabel*>("TitleLabel")->font().bold());

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QUrl>
 
+#include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/main/tests/main_window_fixture.h"
 #include "platform/userstore.h"
 
@@ -58,7 +60,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesCaptionsAndTips) {
 TEST_F(MainWindowTest, TitleGoesToCaptionTrayTipAndApplicationTitle) {
   main_->UpdateTitle();
   EXPECT_EQ(main_->windowTitle(), "Vorlane - Profile: Home - Stopped");
-  EXPECT_EQ(tray_.tip, "Vorlane - Profile: Home - Stopped");
+  EXPECT_EQ(tray_.ToolTipText(), "Vorlane - Profile: Home - Stopped");
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Vorlane - Home");
 
   engine_->State().DeviceConnected = true;
@@ -108,6 +110,23 @@ TEST_F(MainWindowTest, ShortcutKeysWorkTheMonitorButtonAndShowStreams) {
   keys.HandleShortcutKey(77, 2);
   EXPECT_EQ(main_->ShowStreamChecked(), !shown);
   EXPECT_EQ(video_.Visible(), !shown && !main_->IsMinimised());
+}
+
+TEST_F(MainWindowTest, CtrlMOnTheWindowTogglesShowStreamsThroughTheKeyboardHook) {
+  KeyboardShortcuts keys(nullptr, main_.get(), {});
+  KeyboardHook hook([&](int16_t key, int16_t shift) { keys.HandlePTZKey(key, shift); },
+                    [&](int16_t key, int16_t shift) { keys.HandleShortcutKey(key, shift); });
+  hook.Install();
+  main_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+  const bool shown = main_->ShowStreamChecked();
+  QTest::keyClick(main_->windowHandle(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(main_->ShowStreamChecked(), !shown);
+  QTest::keyClick(main_->windowHandle(), Qt::Key_M, Qt::NoModifier);  // without Ctrl: nothing
+  EXPECT_EQ(main_->ShowStreamChecked(), !shown);
+  hook.Remove();
+  QTest::keyClick(main_->windowHandle(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(main_->ShowStreamChecked(), !shown);
 }
 
 TEST_F(MainWindowTest, WebViewOpensTheServerAddress) {

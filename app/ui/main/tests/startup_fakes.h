@@ -73,13 +73,11 @@ class ScriptedWebServer final : public WebServer {
 class FakeTray final : public SystemTray {
  public:
   bool shown = false;
-  std::string tip;
-  void Attach(QObject*) override {}
-  void Show() override { shown = true; }
-  void Hide() override { shown = false; }
-  void SetIcon(const QIcon&) override {}
-  std::string ToolTipText() const override { return tip; }
-  void SetToolTipText(const std::string& text) override { tip = text; }
+
+ protected:
+  void AddIcon() override { shown = true; }
+  void ModifyIcon() override {}
+  void DeleteIcon() override { shown = false; }
 };
 
 }  // namespace vorlane::testing
