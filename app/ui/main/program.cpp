@@ -156,11 +156,13 @@ void CopyBuiltInTemplates(const std::string& templatesFolder) {
 Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       sound_([](const std::string& line) { WriteLog(line); }),
+      ptz_(settings_),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
       parts_(settings_, AlertServices()),
       engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
-      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}) {
+      webPtz_(ptz_),
+      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_, .ptz = &webPtz_}) {
   InstallSoundPlayer(&sound_);
   playback_.Attach(&web_);
   InstallMacroSources({.settings = &settings_, .frameCounter = &engine_.Context().FrameCounter});
@@ -194,6 +196,14 @@ Program::Program(std::vector<std::string> args)
   engine_.AttachMain(*main_);
   parts_.alerts.AttachEngine(engine_);
   video_.AttachEngine(engine_);
+  ptz_.AttachEngine(engine_, capture_);
+  ptz_.SetRefreshWindow([this] {
+    if (pad_) pad_->UpdateButtons();
+  });
+  tools_.AttachPTZWindow([this] { ShowPTZWindow(); },
+                         [this] {
+                           if (pad_) pad_->close();
+                         });
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
   RegisterBuiltInPages();
@@ -222,12 +232,20 @@ Program::~Program() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->objectName() == SettingsForm::kObjectName) delete window;
   }
+  if (pad_) delete pad_.data();
+  tools_.AttachPTZWindow({}, {});
   tray_.SetContextMenu(nullptr);
   tools_.AttachKeyboardHook(nullptr);
   InstallSoundPlayer(nullptr);
   InstallMacroSources({});
   SetLogWindowPlaceStore({}, {});
   if (splash_) delete splash_.data();
+}
+
+void Program::ShowPTZWindow() {
+  if (!pad_) pad_ = new PTZWindow(PTZPadServices{settings_, ptz_, engine_, video_});
+  pad_->show();
+  pad_->raise();
 }
 
 std::optional<int> Program::Start() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/alerts/alert_job_runner.h"
+#include "app/alerts/app_ptz_controller.h"
 #include "app/devices/framix_capture.h"
 #include "app/engine/engine.h"
 #include "app/engine/keyboard_shortcuts.h"
@@ -17,8 +18,10 @@
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/keyboard_hook.h"
+#include "app/ui/main/program_web_ptz.h"
 #include "app/ui/main/stand_in_tool_windows.h"
 #include "app/ui/pages/settings_form.h"
+#include "app/ui/ptz/ptz_window.h"
 #include "app/ui/qt_sound_player.h"
 #include "app/ui/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
@@ -89,6 +92,7 @@ class Program final : public StartupSteps {
 
  private:
   std::optional<int> EndStoppedStartup();
+  void ShowPTZWindow();
 
   std::vector<std::string> args_;
   // Installed for PlaySoundFile while the program runs.
@@ -103,7 +107,7 @@ class Program final : public StartupSteps {
   Folders folders_;
   Settings settings_;
   FramixCapture capture_;
-  StandInPTZController ptz_;
+  AppPTZController ptz_;
   StandInToolWindows tools_;
   VideoStreamWindows video_;
   QtSystemTray tray_;
@@ -112,6 +116,7 @@ class Program final : public StartupSteps {
   Engine engine_;
   // Web playback outlives the web server, which unloads it as it ends.
   WebPlaybackSessions playback_;
+  ProgramWebPTZ webPtz_;
   // After the engine, so it ends (and answers its last requests) while the engine still stands.
   WebFrontEnd web_;
   std::unique_ptr<Main> main_;
@@ -123,6 +128,8 @@ class Program final : public StartupSteps {
   std::unique_ptr<PageHostFactory> pages_;
   SettingsHostFactory* previousPages_ = nullptr;
   QPointer<Splash> splash_;
+  // The PTZ pad while it is open.
+  QPointer<PTZWindow> pad_;
   OleDate startTime_ = 0;
 };
 

@@ -1,7 +1,9 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
+// the PTZ pad is the one attached;
 // the password prompt is PasswordPrompt; the keyboard hook is the real one.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/engine/seams/tool_windows.h"
@@ -19,8 +21,15 @@ class StandInToolWindows final : public ToolWindows {
   void ProfilesSet() override { NotAvailable("The profile manager"); }
   void Playback() override { NotAvailable("The playback window"); }
   void Help() override { NotAvailable("The support window"); }
-  void PTZWindow() override { NotAvailable("The PTZ window"); }
-  void UnloadPTZWindow() override {}
+  // The PTZ pad given to AttachPTZWindow.
+  void PTZWindow() override;
+  void UnloadPTZWindow() override {
+    if (unloadPTZ_) unloadPTZ_();
+  }
+  void AttachPTZWindow(std::function<void()> show, std::function<void()> unload) {
+    showPTZ_ = std::move(show);
+    unloadPTZ_ = std::move(unload);
+  }
   void MasksSet() override { NotAvailable("The mask editor"); }
   void MotionMap() override { NotAvailable("The motion map window"); }
   void StartupTips() override {}
@@ -38,6 +47,8 @@ class StandInToolWindows final : public ToolWindows {
 
  private:
   KeyboardHook* keyboardHook_ = nullptr;
+  std::function<void()> showPTZ_;
+  std::function<void()> unloadPTZ_;
   static void NotAvailable(const std::string& what);
 };
 

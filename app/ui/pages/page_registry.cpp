@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/ui/pages/ptz_settings_page.h"
 #include "app/ui/pages/security_pages.h"
 #include "platform/text_compare.h"
 
@@ -32,6 +33,9 @@ std::unique_ptr<SettingsPanel> CreateSettingsPage(const std::string& key, const 
   return it->second(services);
 }
 
-void RegisterBuiltInPages() { RegisterSecurityPages(); }
+void RegisterBuiltInPages() {
+  RegisterSecurityPages();
+  RegisterPTZPages();
+}
 
 }  // namespace vorlane
