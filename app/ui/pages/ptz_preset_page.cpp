@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/common/daily_log.h"
@@ -80,6 +81,14 @@ PTZPresetSet::PTZPresetSet(Settings& settings, PTZController* ptz, QWidget* pare
   secondsLabel_ = AddLabel(this, "SecondsLabel", "seconds", Twips::ToPixels(5670, 2220, 705, 255));
 
   LocaliseControls(this);
+  // The tour line takes the width its texts need in the font the page got.
+  cycling_->resize(std::max(cycling_->width(), cycling_->sizeHint().width()), cycling_->height());
+  waitLabel_->adjustSize();
+  delay_->move(waitLabel_->geometry().right() + Twips::ToPixels(60), delay_->y());
+  secondsLabel_->adjustSize();
+  secondsLabel_->move(delay_->geometry().right() + Twips::ToPixels(60), secondsLabel_->y());
+  const int right = std::max(cycling_->geometry().right(), secondsLabel_->geometry().right()) + Twips::ToPixels(120);
+  resize(std::max(width(), right), height());
   connect(list_, &QListWidget::currentRowChanged, this, [this] { RowSelected(); });
   connect(caption_, &QLineEdit::textEdited, this, [this](const QString& text) {
     entries_[static_cast<size_t>(selected_)].name = text.toStdString();

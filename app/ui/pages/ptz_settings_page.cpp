@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/common/daily_log.h"
@@ -152,8 +153,12 @@ PTZSet::PTZSet(Settings& settings, PTZController* ptz, QWidget* parent)
   settle_->setGeometry(Twips::ToPixels(2400, 3500, 855, 315));
   settle_->SetMax(1000);
   framesLabel_ = AddLabel(this, "FramesLabel", "frames", Twips::ToPixels(3360, 3540, 900, 255));
+  settleLabel_->setBuddy(settle_->TextC());
 
   LocaliseControls(this);
+  settleLabel_->adjustSize();
+  settle_->move(std::max(settle_->x(), settleLabel_->geometry().right() + Twips::ToPixels(60)), settle_->y());
+  framesLabel_->move(settle_->geometry().right() + Twips::ToPixels(60), framesLabel_->y());
   connect(enable_, &QCheckBox::clicked, this, [this] { EnableClicked(); });
   connect(trackMotion_, &QCheckBox::clicked, this, [this] { TrackMotionClicked(); });
   connect(cycling_, &QCheckBox::clicked, this, [this] { CyclingClicked(); });

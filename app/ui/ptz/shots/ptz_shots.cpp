@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
   options.WriteProperty("Address", PropertyValue::String("root:secret@192.168.1.90"));
   settings.PTZSettings = options.Contents();
   settings.PTZRoaming = true;
+  settings.PTZTrackClick = true;
+  settings.PTZSettleDelay = 3;
   settings.PTZPresets = {{"Front door", 12.5f, -4, true, 30}, {"Garage", -40, -10, true, 15}, {"Garden", 75, 0, false, 30}};
   testing::CallLog calls;
   testing::FakePTZController ptz(calls);
