@@ -1,14 +1,13 @@
 // vorlane-ptz against a camera on 127.0.0.1: its driver list, one command, and a refused port.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "httpclient/tests/client_test_support.h"
 #include "ptz/tests/fake_camera.h"
 
 namespace vorlane::ptz::testing {
@@ -45,19 +44,6 @@ ToolRun RunTool(std::vector<std::string> args) {
   return run;
 }
 
-// A loopback port that nothing listens on: bound for a moment and let go.
-uint16_t ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST(VorlanePtzTool, ListsTheSixDrivers) {
   const ToolRun run = RunTool({"list"});
   EXPECT_EQ(run.status, 0);
@@ -77,7 +63,7 @@ TEST(VorlanePtzTool, MovesTheCameraAndPrintsItsPosition) {
 }
 
 TEST(VorlanePtzTool, ARefusedPortIsNotConnected) {
-  const std::string address = "127.0.0.1:" + std::to_string(ClosedPort());
+  const std::string address = "127.0.0.1:" + std::to_string(vorlane::testing::ClosedPort());
   const ToolRun run = RunTool({"vlptz.axis", address, "moveto", "10", "5"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "vorlane-ptz: not connected to " + address + "\n");

@@ -174,11 +174,12 @@ void PTZSet::Load() {
   enable_->setChecked(settings_.PTZEnabled);
   drivers_->clear();
   const ptz::PTZDrivers list;
+  int selected = -1;  // no row unless one has the stored driver
   for (const ptz::PTZDriver& driver : list) {
+    if (Lower(driver.Class()) == Lower(settings_.PTZDriver)) selected = drivers_->count();
     drivers_->addItem(QString::fromStdString(driver.Name()));
-    if (Lower(driver.Class()) == Lower(settings_.PTZDriver)) drivers_->setCurrentIndex(drivers_->count() - 1);
   }
-  if (settings_.PTZDriver.empty()) drivers_->setCurrentIndex(-1);
+  drivers_->setCurrentIndex(selected);
   CameraAddress address = CameraAddress::Parse(StoredAddress(settings_.PTZSettings));
   trackMotion_->setChecked(settings_.PTZTrackMotion);
   trackClick_->setChecked(settings_.PTZTrackClick);

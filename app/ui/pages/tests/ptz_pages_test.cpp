@@ -98,10 +98,13 @@ TEST_F(PTZPagesTest, AnElmoStreamSuggestsItsCamera) {
   EXPECT_EQ(page.DriverList()->currentText().toStdString(), "Elmo 200 series cameras");
   EXPECT_EQ(page.HostBox()->text().toStdString(), "10.1.2.3:81");
 
-  settings_.DriverParameters = "URL=mjpg://10.1.2.3/video.cgi";
-  page.Load();
-  EXPECT_EQ(page.DriverList()->currentIndex(), -1);
-  EXPECT_EQ(page.HostBox()->text().toStdString(), "");
+  for (const char* driver : {"", "VLPTZ.Gone"}) {
+    settings_.PTZDriver = driver;
+    settings_.DriverParameters = "URL=mjpg://10.1.2.3/video.cgi";
+    page.Load();
+    EXPECT_EQ(page.DriverList()->currentIndex(), -1) << driver;
+    EXPECT_EQ(page.HostBox()->text().toStdString(), "");
+  }
 }
 
 TEST_F(PTZPagesTest, TrackingAndCyclingExcludeEachOther) {
