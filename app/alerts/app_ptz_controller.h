@@ -93,10 +93,6 @@ class AppPTZController final : public PTZController {
   int32_t tourPosition_ = 0;
 };
 
-// The degree scale of the web PTZ page as a GIF: vertical (17 wide, `size` tall) unless
-// `orientation` is 0 (horizontal, `size` wide and 12 tall). A label outside the picture raises 9.
-Bytes MakeScaleGif(int32_t size, int32_t orientation);
-
 // A number as the PTZ log writes it, without locale: "5", "2.5", "-0.1".
 std::string PTZLogNumber(double value);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/alerts/app_ptz_controller.h"
+#include "app/alerts/ptz_scale_gif.h"
 #include "app/alerts/tests/ptz_fakes.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
