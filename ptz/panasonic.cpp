@@ -80,8 +80,9 @@ std::optional<std::string> Panasonic::ZoomCommand(Zooms level) const {
 
 std::optional<std::string> Panasonic::IrisCommand(::vorlane::ptz::Iris level) const {
   if (level == IrisOpen) return "nphControlCamera?Direction=Brighter";
-  if (level == IrisClose) return "nphControlCamera?Direction=Darker";
-  if (level == IrisAuto) return "nphControlCamera?Direction=DefaultBrightness";
+  // Close restores the camera's default brightness; automatic darkens.
+  if (level == IrisClose) return "nphControlCamera?Direction=DefaultBrightness";
+  if (level == IrisAuto) return "nphControlCamera?Direction=Darker";
   return std::nullopt;
 }
 

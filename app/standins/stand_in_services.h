@@ -30,11 +30,19 @@ class StandInWebServer final : public WebServer {
 class StandInPTZController final : public PTZController {
  public:
   void CheckController() override {}
+  bool StartController() override { return false; }
+  void StopController() override {}
   bool Connected() const override { return false; }
+  int32_t Capabilities() const override { return 0; }
   void Move(int32_t, float) override {}
   void Home() override {}
+  void GotoPreset(int32_t) override {}
   void NextPreset() override {}
+  void SaveRealPreset(int32_t) override {}
   void MoveFromCentre(int32_t, int32_t) override {}
+  void Zoom(int32_t) override {}
+  float Pan() const override { return 0; }
+  float Tilt() const override { return 0; }
 };
 
 // Opens nothing: every write reports that no file is open.

@@ -1,5 +1,4 @@
-// A camera on 127.0.0.1 for the driver tests: the scripted loopback HTTP server, which records
-// every request and answers from a script per path (or exact target), plus the driver options.
+// The driver tests' camera on 127.0.0.1 (testpeers' FakeCamera) and their table of calls.
 #pragma once
 
 #include <chrono>
@@ -12,36 +11,17 @@
 #include "platform/propertyset.h"
 #include "ptz/ptz_driver_base.h"
 #include "ptz/ptz_drivers.h"
-#include "testpeers/scripted_http_server.h"
+#include "testpeers/fake_ptz_camera.h"
 
 namespace vorlane::ptz::testing {
 
 using testpeers::HttpScript;
 
-class FakeCamera : public testpeers::ScriptedHttpServer {
- public:
-  std::string Address() const { return "127.0.0.1:" + std::to_string(Port()); }
+using testpeers::Extras;
+using testpeers::FakeCamera;
+using testpeers::Ok;
+using testpeers::OptionsFor;
 
-  // Each request as "METHOD target", and " body" when it has one.
-  std::vector<std::string> Seen() const {
-    std::vector<std::string> seen;
-    for (const auto& request : Requests()) {
-      seen.push_back(request.method + " " + request.target + (request.body.empty() ? "" : " " + request.body));
-    }
-    return seen;
-  }
-};
-
-using Extras = std::vector<std::pair<std::string, PropertyValue>>;
-
-inline Bytes OptionsFor(const std::string& address, const Extras& extras = {}) {
-  PropertySet options;
-  options.WriteProperty("Address", PropertyValue::String(address));
-  for (const auto& [name, value] : extras) options.WriteProperty(name, value);
-  return options.Contents();
-}
-
-inline HttpScript Ok(const std::string& body = "") { return HttpScript::Reply("HTTP/1.1 200 OK", {}, body); }
 inline HttpScript Status(const std::string& statusLine, const std::string& body = "") {
   return HttpScript::Reply(statusLine, {}, body);
 }

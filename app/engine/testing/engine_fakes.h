@@ -95,16 +95,35 @@ class FakePTZController final : public PTZController, RecordingFake {
  public:
   using RecordingFake::RecordingFake;
   bool connected = false;
+  int32_t capabilities = 0;
+  float pan = 0;
+  float tilt = 0;
   void CheckController() override { Record("CheckController"); }
+  bool StartController() override {
+    Record("StartController");
+    return connected;
+  }
+  void StopController() override { Record("StopController"); }
   bool Connected() const override { return connected; }
+  int32_t Capabilities() const override { return capabilities; }
   void Move(int32_t direction, float angle) override {
     Record("Move(" + std::to_string(direction) + "," + std::to_string(angle) + ")");
   }
   void Home() override { Record("Home"); }
+  // Raises 5 with this text when set.
+  std::string gotoPresetError;
+  void GotoPreset(int32_t index) override {
+    Record("GotoPreset(" + std::to_string(index) + ")");
+    if (!gotoPresetError.empty()) RaiseError(5, gotoPresetError);
+  }
   void NextPreset() override { Record("NextPreset"); }
+  void SaveRealPreset(int32_t index) override { Record("SaveRealPreset(" + std::to_string(index) + ")"); }
   void MoveFromCentre(int32_t pan, int32_t tilt) override {
     Record("MoveFromCentre(" + std::to_string(pan) + "," + std::to_string(tilt) + ")");
   }
+  void Zoom(int32_t zoomLevel) override { Record("Zoom(" + std::to_string(zoomLevel) + ")"); }
+  float Pan() const override { return pan; }
+  float Tilt() const override { return tilt; }
 };
 
 // Writes frames of the size it was opened with; refuses others with 9.

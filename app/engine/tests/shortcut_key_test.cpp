@@ -19,6 +19,14 @@ class RecordingPTZ final : public PTZController {
   }
   void Home() override { calls.push_back("Home"); }
   void NextPreset() override {}
+  bool StartController() override { return connected; }
+  void StopController() override {}
+  int32_t Capabilities() const override { return 0; }
+  void GotoPreset(int32_t) override {}
+  void SaveRealPreset(int32_t) override {}
+  void Zoom(int32_t) override {}
+  float Pan() const override { return 0; }
+  float Tilt() const override { return 0; }
   void MoveFromCentre(int32_t, int32_t) override {}
 
   bool connected = true;

@@ -101,6 +101,14 @@ class RecordingPTZ final : public PTZController {
   void Move(int32_t, float) override {}
   void Home() override {}
   void NextPreset() override {}
+  bool StartController() override { return connected; }
+  void StopController() override {}
+  int32_t Capabilities() const override { return 0; }
+  void GotoPreset(int32_t) override {}
+  void SaveRealPreset(int32_t) override {}
+  void Zoom(int32_t) override {}
+  float Pan() const override { return 0; }
+  float Tilt() const override { return 0; }
   void MoveFromCentre(int32_t pan, int32_t tilt) override { moves.emplace_back(pan, tilt); }
 };
 

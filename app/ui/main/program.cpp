@@ -162,11 +162,13 @@ void CopyBuiltInTemplates(const std::string& templatesFolder) {
 Program::Program(std::vector<std::string> args)
     : args_(std::move(args)),
       sound_([](const std::string& line) { WriteLog(line); }),
+      ptz_(settings_),
       video_(VideoWindowServices{settings_, capture_, ptz_, tools_}),
       parts_(settings_, capture_, video_, AlertServices(dialer_)),
       engine_(ServicesWithParts(parts_, settings_, SystemClock::Instance(), capture_, video_, web_, ptz_, detector_)),
       playback_(ProgramPlaybackServices(settings_)),
-      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_}),
+      webPtz_(ptz_),
+      web_(ProgramWebServices(settings_, engine_), WebServerParts{.playback = &playback_, .ptz = &webPtz_}),
       playbackWindow_([this] {
         PlaybackWindowServices services;
         services.settings = &settings_;
@@ -211,6 +213,14 @@ Program::Program(std::vector<std::string> args)
   tools_.AttachConsole(parts_.console);
   AttachHousekeeping();
   video_.AttachEngine(engine_);
+  ptz_.AttachEngine(engine_, capture_);
+  ptz_.SetRefreshWindow([this] {
+    if (pad_) pad_->UpdateButtons();
+  });
+  tools_.AttachPTZWindow([this] { ShowPTZWindow(); },
+                         [this] {
+                           if (pad_) pad_->close();
+                         });
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
   RegisterBuiltInPages();
@@ -244,12 +254,20 @@ Program::~Program() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->objectName() == SettingsForm::kObjectName) delete window;
   }
+  if (pad_) delete pad_.data();
+  tools_.AttachPTZWindow({}, {});
   tray_.SetContextMenu(nullptr);
   tools_.AttachKeyboardHook(nullptr);
   InstallSoundPlayer(nullptr);
   InstallMacroSources({});
   SetLogWindowPlaceStore({}, {});
   if (splash_) delete splash_.data();
+}
+
+void Program::ShowPTZWindow() {
+  if (!pad_) pad_ = new PTZWindow(PTZPadServices{settings_, ptz_, engine_, video_});
+  pad_->show();
+  pad_->raise();
 }
 
 std::optional<int> Program::Start() {

@@ -9,6 +9,7 @@
 
 #include "app/alerts/alert_job_runner.h"
 #include "app/devices/avi_file_recorder.h"
+#include "app/alerts/app_ptz_controller.h"
 #include "app/devices/framix_capture.h"
 #include "app/engine/console/console_file_link.h"
 #include "app/engine/engine.h"
@@ -21,9 +22,11 @@
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/keyboard_hook.h"
+#include "app/ui/main/program_web_ptz.h"
 #include "app/ui/main/stand_in_tool_windows.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/playback/playback_opener.h"
+#include "app/ui/ptz/ptz_window.h"
 #include "app/ui/qt_sound_player.h"
 #include "app/ui/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
@@ -115,6 +118,7 @@ class Program final : public StartupSteps {
   std::optional<int> EndStoppedStartup();
   // Hands the housekeeping the engine, the profile and the main window.
   void AttachHousekeeping();
+  void ShowPTZWindow();
 
   std::vector<std::string> args_;
   // Installed for PlaySoundFile while the program runs.
@@ -129,7 +133,7 @@ class Program final : public StartupSteps {
   Folders folders_;
   Settings settings_;
   FramixCapture capture_;
-  StandInPTZController ptz_;
+  AppPTZController ptz_;
   StandInToolWindows tools_;
   VideoStreamWindows video_;
   QtSystemTray tray_;
@@ -140,6 +144,7 @@ class Program final : public StartupSteps {
   Engine engine_;
   // Web playback outlives the web server, which unloads it as it ends.
   WebPlaybackSessions playback_;
+  ProgramWebPTZ webPtz_;
   // After the engine, so it ends (and answers its last requests) while the engine still stands.
   WebFrontEnd web_;
   std::unique_ptr<Main> main_;
@@ -152,6 +157,8 @@ class Program final : public StartupSteps {
   SettingsHostFactory* previousPages_ = nullptr;
   PlaybackOpener playbackWindow_;
   QPointer<Splash> splash_;
+  // The PTZ pad while it is open.
+  QPointer<PTZWindow> pad_;
   OleDate startTime_ = 0;
 };
 

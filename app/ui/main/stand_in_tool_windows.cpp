@@ -35,3 +35,12 @@ bool StandInToolWindows::PasswordPrompt(const std::string& userName, const std::
 bool StandInToolWindows::PasswordPromptOpen() const { return vorlane::PasswordPrompt::IsOpen(); }
 
 }  // namespace vorlane
+
+namespace vorlane {
+
+void StandInToolWindows::PTZWindow() {
+  if (showPTZ_) showPTZ_();
+  else NotAvailable("The PTZ window");
+}
+
+}  // namespace vorlane

@@ -1,5 +1,5 @@
 // The tool windows until their issues land: each logs that it is not available and opens nothing;
-// the schedule check is the housekeeping's once attached;
+// the schedule check is the housekeeping's once attached; the PTZ pad is the one attached;
 // the password prompt is PasswordPrompt; the keyboard hook is the real one.
 #pragma once
 
@@ -28,8 +28,15 @@ class StandInToolWindows final : public ToolWindows {
   // What "&Playback" opens.
   void SetPlaybackOpener(std::function<void()> open) { openPlayback_ = std::move(open); }
   void Help() override { NotAvailable("The support window"); }
-  void PTZWindow() override { NotAvailable("The PTZ window"); }
-  void UnloadPTZWindow() override {}
+  // The PTZ pad given to AttachPTZWindow.
+  void PTZWindow() override;
+  void UnloadPTZWindow() override {
+    if (unloadPTZ_) unloadPTZ_();
+  }
+  void AttachPTZWindow(std::function<void()> show, std::function<void()> unload) {
+    showPTZ_ = std::move(show);
+    unloadPTZ_ = std::move(unload);
+  }
   void MasksSet() override { NotAvailable("The mask editor"); }
   void MotionMap() override { NotAvailable("The motion map window"); }
   void StartupTips() override {}
@@ -52,6 +59,8 @@ class StandInToolWindows final : public ToolWindows {
  private:
   KeyboardHook* keyboardHook_ = nullptr;
   ScheduleArchive* schedule_ = nullptr;
+  std::function<void()> showPTZ_;
+  std::function<void()> unloadPTZ_;
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
   ConsoleLink* console_ = nullptr;

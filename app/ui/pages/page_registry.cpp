@@ -5,6 +5,7 @@
 #include "app/ui/pages/audio_advanced_pages.h"
 #include "app/ui/pages/connect_page.h"
 #include "app/ui/pages/schedule_page.h"
+#include "app/ui/pages/ptz_settings_page.h"
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/video_page.h"
 #include "app/ui/pages/web_pages.h"
@@ -44,6 +45,7 @@ void RegisterBuiltInPages() {
   RegisterAudioAndAdvancedPages();
   RegisterWebPages();
   RegisterSchedulePages();
+  RegisterPTZPages();
 }
 
 }  // namespace vorlane

@@ -3,7 +3,9 @@
 // user:password (view authentication on), --no-frame (no picture yet; otherwise a 640 x 480
 // test picture), --moving (a picture that changes 15 times a second, each one sent to the live
 // streams), --ptz (the live page shows its camera controls), --stills DIR (web playback of the day
-// folders in DIR), --load-gate FILE (playback loads no day while FILE is missing).
+// folders in DIR), --load-gate FILE (playback loads no day while FILE is missing). Built with the
+// camera control (ptz_web_harness), --ptz-camera steers a camera on loopback that prints each
+// request it gets.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "app/engine/engine_timer.h"
+#include "app/settings/settings.h"
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/queued_poster.h"
 #include "app/web/tests/moving_picture.h"
@@ -22,6 +25,11 @@
 
 using namespace vorlane;
 using vorlane::test::DrawMovingPicture;
+
+#ifdef VORLANE_HARNESS_PTZ_CAMERA
+// Starts the camera and the controller connected to it; the web server's "/ptz/" part.
+WebPTZ* StartHarnessPTZCamera(Settings& settings);
+#endif
 using vorlane::test::DrawTestPicture;
 
 namespace {
@@ -35,11 +43,12 @@ std::string Replace(std::string text, const std::string& word, const std::string
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  SettingsFields settings;
+  Settings settings;
   settings.ServerHTTPEnabled = true;
   settings.ServerHTTPAddress = "127.0.0.1";
   bool withFrame = true;
   bool moving = false;
+  [[maybe_unused]] bool ptzCamera = false;
   std::string stills;
   std::string loadGate;
   for (int i = 1; i < argc; ++i) {
@@ -57,6 +66,10 @@ int main(int argc, char** argv) {
       moving = true;
     } else if (option == "--ptz") {
       settings.PTZEnabled = true;
+#ifdef VORLANE_HARNESS_PTZ_CAMERA
+    } else if (option == "--ptz-camera") {
+      ptzCamera = true;
+#endif
     } else if (option == "--stills" && i + 1 < argc) {
       stills = argv[++i];
     } else if (option == "--load-gate" && i + 1 < argc) {
@@ -102,6 +115,9 @@ int main(int argc, char** argv) {
   WebPlaybackSessions playback(playbackServices);
   WebServerParts parts;
   if (!stills.empty()) parts.playback = &playback;
+#ifdef VORLANE_HARNESS_PTZ_CAMERA
+  if (ptzCamera) parts.ptz = StartHarnessPTZCamera(settings);
+#endif
   WebFrontEnd web(services, parts);
   playback.Attach(&web);
   if (!web.StartServer()) return 1;

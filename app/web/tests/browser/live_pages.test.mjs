@@ -277,6 +277,39 @@ harnessSuite("live page with PTZ on", ["--ptz"], (env) => {
   });
 });
 
+describe("live page steering a camera", () => {
+  // Resolves once the harness has printed a line that matches, fails after the wait.
+  async function printed(harness, pattern) {
+    for (const started = Date.now(); Date.now() - started < kWait;) {
+      if (harness.lines.some((line) => pattern.test(line))) return;
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assert.fail(`no line ${pattern} in:\n${harness.lines.join("\n")}`);
+  }
+
+  test("the Up button and the pan bar reach the camera as move requests", async () => {
+    const auth = `${kCredentials.username}:${kCredentials.password}`;
+    const harness = await startHarness(["--port", "0", "--auth", auth, "--ptz-camera"], process.env.WEB_PTZ_HARNESS);
+    const browser = await launch();
+    try {
+      await printed(harness, /^CAMERA GET \/axis-cgi\/com\/ptz\.cgi\?&query=position$/);
+      const context = await browser.newContext({ httpCredentials: kCredentials, viewport: { width: 1100, height: 900 } });
+      const page = await context.newPage();
+      await page.goto(`${harness.base}/index.htm?mode=1`);
+      await waitForPicture(page, "#campicture", 640);
+      await page.click("img[alt='Up']");
+      await printed(harness, /^CAMERA GET \/axis-cgi\/com\/ptz\.cgi\?&tilt=5$/);
+      const bar = page.locator("#panbar");
+      const box = await bar.boundingBox();
+      await bar.click({ position: { x: Math.round(box.width * 0.75), y: Math.round(box.height / 2) } });
+      await printed(harness, /^CAMERA GET \/axis-cgi\/com\/ptz\.cgi\?&pan=\d+$/);
+    } finally {
+      await browser.close();
+      await stopHarness(harness);
+    }
+  });
+});
+
 harnessSuite("live page before the first frame", ["--no-frame"], (env) => {
   test("polled view is laid out 352 by 288 with the no-feed picture", async () => {
     const page = await env.context.newPage();

@@ -1,4 +1,4 @@
-#include "app/web/number_parameter.h"
+#include "app/common/number_parameter.h"
 
 #include <charconv>
 #include <cmath>
