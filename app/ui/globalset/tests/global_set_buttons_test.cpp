@@ -1,0 +1,75 @@
+// The buttons that act at once: bypass wizard and "Archive now" with the real archive.
+#include <filesystem>
+
+#include "app/engine/housekeeping/housekeeping.h"
+#include "app/ui/globalset/tests/global_set_fixture.h"
+#include "platform/clock.h"
+#include "platform/userstore.h"
+
+namespace vorlane::testing {
+namespace {
+
+std::string SkipWizard() { return RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipWizard"); }
+
+TEST_F(GlobalSetTest, BypassWizardActsAtOnceAndLoadRewritesTheValue) {
+  RegistryWriteValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipWizard", "1");
+  auto w = Open();
+  EXPECT_TRUE(Tick(*w, "BypassWizard")->isChecked());
+  EXPECT_EQ(SkipWizard(), "Yes");
+  Tick(*w, "BypassWizard")->click();
+  EXPECT_EQ(SkipWizard(), "");
+  Tick(*w, "BypassWizard")->click();
+  EXPECT_EQ(SkipWizard(), "Yes");
+  w->reject();  // Cancel keeps it
+  EXPECT_EQ(SkipWizard(), "Yes");
+}
+
+class ArchiveNowTest : public GlobalSetTest {
+ protected:
+  ArchiveNowTest() : housekeeping_(settings_, SystemClock::Instance()) {
+    archive_ = [this] { return housekeeping_.ArchiveStills(); };
+    for (const char* day : {"200101", "200102", "991231"}) {
+      MakePath(folders_.StillsFolder + day);
+      CreateEmptyFile(folders_.StillsFolder + day + "/" + day + "100000a.jpg");
+    }
+  }
+  std::vector<std::string> Days() {
+    std::vector<std::string> names;
+    ListFolders(folders_.StillsFolder, names, true);
+    return names;
+  }
+  Housekeeping housekeeping_;
+};
+
+TEST_F(ArchiveNowTest, MovesToACreatedFolderOnYes) {
+  auto w = Open();
+  Number(*w, "FileAge")->SetValue(3);
+  Option(*w, "How1")->click();
+  const std::string target = root_ + "old/stills";
+  Box(*w, "HowLocation")->setText(QString::fromStdString(target));
+  messages_.QueueAnswer(msgbox::kYes);
+  Get<QPushButton>(*w, "TestButton")->click();
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"The archive path does not exist, do you want to create it?",
+                                                 "Archive Successful"}));
+  EXPECT_EQ(Days(), std::vector<std::string>{"991231"});
+  EXPECT_TRUE(FileExists(target + "/200101/200101100000a.jpg"));
+  EXPECT_EQ(settings_.ArchiveAge, 3);
+  EXPECT_EQ(settings_.ArchiveHow, 1);
+  EXPECT_EQ(settings_.ArchiveTo, target + "/");
+}
+
+TEST_F(ArchiveNowTest, EmptyOrRelativePathMovesNothing) {
+  for (const char* path : {"", "relative/folder"}) {
+    SCOPED_TRACE(path);
+    auto w = Open();
+    Option(*w, "How1")->click();
+    Box(*w, "HowLocation")->setText(path);
+    Get<QPushButton>(*w, "TestButton")->click();
+    EXPECT_EQ(Prompts().back(), "You need specify a valid path to archive to.");
+    EXPECT_EQ(Days(), (std::vector<std::string>{"200101", "200102", "991231"}));
+    EXPECT_EQ(settings_.ArchiveHow, 0);
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::testing
