@@ -59,6 +59,12 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text) {
   return Named(new QLabel(text, parent), name);
 }
 
+// The label's "&" letter moves the focus to the control.
+QLabel* Buddy(QLabel* label, QWidget* control) {
+  label->setBuddy(control);
+  return label;
+}
+
 QLineEdit* ReadOnlyBox(QWidget* parent, const char* name) {
   auto* box = Named(new QLineEdit(parent), name);
   box->setReadOnly(true);
@@ -174,10 +180,13 @@ GlobalSet::GlobalSet(GlobalSetServices services, QWidget* owner)
 
   Settings& settings = *services_.pages.settings;
   security_ = std::make_unique<SecuritySet>(settings, pages[4]);
+  // The pages place their controls themselves: they keep their own size on the tab.
+  security_->setMinimumSize(security_->size());
   auto* securityLayout = new QVBoxLayout(pages[4]);
   securityLayout->addWidget(security_.get());
   securityLayout->addStretch(1);
   http_ = std::make_unique<HTTPServerSet>(services_.pages, pages[5]);
+  http_->setMinimumSize(http_->size());
   auto* httpLayout = new QVBoxLayout(pages[5]);
   httpLayout->addWidget(http_.get());
   httpLayout->addStretch(1);
@@ -223,15 +232,15 @@ GlobalSet::~GlobalSet() {
 void GlobalSet::BuildGeneralTab(QWidget* page) {
   auto* grid = new QGridLayout(page);
   int row = 0;
-  grid->addWidget(Label(page, "GeneralLabel0", "&Working path"), row, 0);
   workingPath_ = Named(new QLineEdit(page), "WorkingPathBox");
+  grid->addWidget(Buddy(Label(page, "GeneralLabel0", "&Working path"), workingPath_), row, 0);
   workingPathSelect_ = Button(page, "WorkingPathSelect", "...");
   grid->addWidget(workingPath_, row, 1, 1, 3);
   grid->addWidget(workingPathSelect_, row++, 4);
-  grid->addWidget(Label(page, "GeneralLabel1", "Image &quality"), row, 0);
+  quality_ = Bar(page, "ImageQualityBox", 1, 100, 10, false);
+  grid->addWidget(Buddy(Label(page, "GeneralLabel1", "Image &quality"), quality_), row, 0);
   auto* qualityRow = new QHBoxLayout;
   qualityRow->addWidget(new QLabel("Low", page));
-  quality_ = Bar(page, "ImageQualityBox", 1, 100, 10, false);
   qualityRow->addWidget(quality_, 1);
   qualityRow->addWidget(new QLabel("High", page));
   grid->addLayout(qualityRow, row, 1, 1, 3);
@@ -244,8 +253,8 @@ void GlobalSet::BuildGeneralTab(QWidget* page) {
   grid->addWidget(enableMonitor_, row, 0);
   grid->addWidget(monitorPath_, row, 1, 1, 3);
   grid->addWidget(monitorPathSelect_, row++, 4);
-  grid->addWidget(Label(page, "GeneralLabel2", "&Update rate"), row, 0);
   delay_ = Number(page, "DelayBox", "ms", 60000);
+  grid->addWidget(Buddy(Label(page, "GeneralLabel2", "&Update rate"), delay_), row, 0);
   grid->addWidget(delay_, row, 1);
   startDelay_ = Named(new QCheckBox("Wait &before monitoring", page), "StartDelay");
   startDelayTime_ = Number(page, "StartDelayTime", "s");
@@ -324,15 +333,15 @@ void GlobalSet::BuildModeTab(QWidget* page) {
   grid->addWidget(zoomMotion_, row++, 2, 1, 3);
   grid->addWidget(popup_, row, 0, 1, 2);
   grid->addWidget(crosshairs_, row++, 2, 1, 3);
-  zoomDelayLabel_ = Label(page, "TimingLabel3", "Zoom out &delay");
   zoomDelay_ = Number(page, "ZoomDelay", "s", 60000);
+  zoomDelayLabel_ = Buddy(Label(page, "TimingLabel3", "Zoom out &delay"), zoomDelay_);
   advanced_ = Button(page, "AdvancedButton", "&Advanced...");
   grid->addWidget(zoomDelayLabel_, row, 0);
   grid->addWidget(zoomDelay_, row, 1);
   grid->addWidget(advanced_, row++, 4);
 
-  captureLabel_[0] = Label(page, "CaptureLabel0", "Webcam capture &file");
   capturePath_ = Named(new QLineEdit(page), "CapturePath");
+  captureLabel_[0] = Buddy(Label(page, "CaptureLabel0", "Webcam capture &file"), capturePath_);
   capturePathSelect_ = Button(page, "CapturePathSelect", "...");
   grid->addWidget(captureLabel_[0], row, 0);
   grid->addWidget(capturePath_, row, 1, 1, 3);
@@ -343,16 +352,16 @@ void GlobalSet::BuildModeTab(QWidget* page) {
   grid->addWidget(captureTemplate_, row, 0, 1, 2);
   grid->addWidget(templateName_, row, 2, 1, 2);
   grid->addWidget(captureSettings_, row++, 4);
-  captureLabel_[1] = Label(page, "CaptureLabel1", "&Destination filename");
   templateFileName_ = Named(new QLineEdit(page), "CaptureTemplateFileName");
+  captureLabel_[1] = Buddy(Label(page, "CaptureLabel1", "&Destination filename"), templateFileName_);
   grid->addWidget(captureLabel_[1], row, 0);
   grid->addWidget(templateFileName_, row++, 1, 1, 3);
   captureLabel_[2] = Label(page, "CaptureLabel2", "See a preview of your template");
   preview_ = Button(page, "CaptureTemplatePreview", "&Preview");
   grid->addWidget(captureLabel_[2], row, 0, 1, 2);
   grid->addWidget(preview_, row++, 4);
-  timeLapseLabel_ = Label(page, "TimeLapseLabel", "Take a snapshot &every");
   delayAmt_ = Number(page, "DelayAmt");
+  timeLapseLabel_ = Buddy(Label(page, "TimeLapseLabel", "Take a snapshot &every"), delayAmt_);
   delayInterval_ = Named(new QComboBox(page), "DelayInterval");
   delayInterval_->addItems({"Seconds", "Minutes", "Hours"});
   grid->addWidget(timeLapseLabel_, row, 0);
@@ -393,10 +402,10 @@ void GlobalSet::BuildTimespanTab(QWidget* page) {
   auto* grid = new QGridLayout(page);
   int row = 0;
   grid->addWidget(Section(page, "Post event recording "), row++, 0, 1, 5);
-  timespanMotionLabels_[0] = Label(page, "TimespanLabel1", "T&rigger on");
   triggerEvents_ = Number(page, "TimespanTriggerBox", "", Trigger::kMaxEvents, 1);
-  timespanMotionLabels_[1] = Label(page, "TimespanLabel2", "&events in");
   triggerDelay_ = Number(page, "TimespanTriggerDelayBox", "", 2147483647, 1);
+  timespanMotionLabels_[0] = Buddy(Label(page, "TimespanLabel1", "T&rigger on"), triggerEvents_);
+  timespanMotionLabels_[1] = Buddy(Label(page, "TimespanLabel2", "&events in"), triggerDelay_);
   timespanMotionLabels_[2] = Label(page, "TimespanLabel3", "seconds");
   grid->addWidget(timespanMotionLabels_[0], row, 0);
   grid->addWidget(triggerEvents_, row, 1);
@@ -405,8 +414,8 @@ void GlobalSet::BuildTimespanTab(QWidget* page) {
   grid->addWidget(timespanMotionLabels_[2], row++, 4);
   timespanEnabled_ = Named(new QCheckBox("C&ontinue recording after motion", page), "TimespanEnabledBox");
   grid->addWidget(timespanEnabled_, row++, 0, 1, 5);
-  timespanAmountLabels_[0] = Label(page, "TimespanLabel4", "&Continue recording images for");
   timespanAmount_ = Number(page, "TimespanAmountBox");
+  timespanAmountLabels_[0] = Buddy(Label(page, "TimespanLabel4", "&Continue recording images for"), timespanAmount_);
   timespanAmountLabels_[1] = Label(page, "TimespanLabel5", "seconds");
   grid->addWidget(timespanAmountLabels_[0], row, 0, 1, 2);
   grid->addWidget(timespanAmount_, row, 2);
@@ -420,8 +429,8 @@ void GlobalSet::BuildTimespanTab(QWidget* page) {
   grid->addWidget(Section(page, "Pre-emptive recording "), row++, 0, 1, 5);
   preRecordEnabled_ = Named(new QCheckBox("&Save images before motion", page), "PreRecordEnabledBox");
   grid->addWidget(preRecordEnabled_, row++, 0, 1, 5);
-  preRecordLabels_[2] = Label(page, "PreRecordLabel2", "Save images &from  ");
   preRecordPeriod_ = Number(page, "PreRecordPeriodBox");
+  preRecordLabels_[2] = Buddy(Label(page, "PreRecordLabel2", "Save images &from  "), preRecordPeriod_);
   preRecordLabels_[0] = Label(page, "PreRecordLabel3", "seconds before motion");
   grid->addWidget(preRecordLabels_[2], row, 0, 1, 2);
   grid->addWidget(preRecordPeriod_, row, 2);
@@ -453,8 +462,8 @@ void GlobalSet::BuildArchiveTab(QWidget* page) {
   grid->addWidget(Section(page, "Archive"), row, 0, 1, 4);
   archiveNow_ = Button(page, "TestButton", "Archive &now");
   grid->addWidget(archiveNow_, row++, 4);
-  grid->addWidget(Label(page, "ArchiveLabel1", "Archive stills &on or before"), row, 0);
   fileAge_ = Number(page, "FileAge");
+  grid->addWidget(Buddy(Label(page, "ArchiveLabel1", "Archive stills &on or before"), fileAge_), row, 0);
   grid->addWidget(fileAge_, row, 1);
   grid->addWidget(Label(page, "ArchiveLabel2", "days ago"), row++, 2);
   how_[0] = Named(new QRadioButton("&Delete old stills", page), "How0");
