@@ -30,6 +30,8 @@ struct GlobalSetServices {
   PageServices pages;
   // The archive of old day folders; empty: "Archive now" reports an error.
   std::function<bool()> archiveStills;
+  // Called with the codec chooser once it shows (tests answer it here).
+  std::function<void(QDialog& chooser)> compressorShown;
 };
 
 class GlobalSet final : public QDialog {

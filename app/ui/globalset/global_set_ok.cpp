@@ -314,6 +314,7 @@ void GlobalSet::VideoOptions() {
   try {
     Settings& s = *services_.pages.settings;
     CompressorDialog chooser(this);
+    if (services_.compressorShown) chooser.SetShownHook(services_.compressorShown);
     AVIWriter writer([](const std::string& line) { WriteLog(line); }, &chooser);
     writer.SetFrameRate(static_cast<int16_t>(s.TimespanAVIFrameRate));
     writer.SetCompressorOptions(s.TimespanAVIOptions);

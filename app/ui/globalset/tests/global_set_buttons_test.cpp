@@ -1,9 +1,13 @@
 // The buttons that act at once: bypass wizard and "Archive now" with the real archive.
 #include <filesystem>
 
+
+#include <QListWidget>
+
 #include "app/engine/housekeeping/housekeeping.h"
 #include "app/ui/globalset/tests/global_set_fixture.h"
 #include "platform/clock.h"
+#include "avi/chooser/compressor_window.h"
 #include "platform/userstore.h"
 
 namespace vorlane::testing {
@@ -22,6 +26,37 @@ TEST_F(GlobalSetTest, BypassWizardActsAtOnceAndLoadRewritesTheValue) {
   EXPECT_EQ(SkipWizard(), "Yes");
   w->reject();  // Cancel keeps it
   EXPECT_EQ(SkipWizard(), "Yes");
+}
+
+TEST_F(GlobalSetTest, VideoOptionsCopyOnOKOnly) {
+  settings_.DetectionMode = 2;
+  settings_.TimespanEnabled = true;
+  settings_.TimespanSaveAs = 1;
+  const std::string stored = settings_.TimespanAVIOptions;
+  std::function<void(CompressorWindow&)> answer;
+  compressorShown_ = [&answer](QDialog& dialog) {
+    auto* window = dynamic_cast<CompressorWindow*>(&dialog);
+    if (window != nullptr && answer) answer(*window);
+    else dialog.reject();
+  };
+  auto w = Open();
+  answer = [](CompressorWindow& window) {
+    window.FrameRateBox()->setText("12");
+    window.CancelButton()->click();
+  };
+  Get<QPushButton>(*w, "TimespanOptionsButton")->click();
+  EXPECT_EQ(settings_.TimespanAVIOptions, stored);
+  EXPECT_FLOAT_EQ(settings_.TimespanAVIFrameRate, 2.0F);
+  answer = [](CompressorWindow& window) {
+    window.CodecList()->setCurrentRow(0);
+    window.FrameRateBox()->setText("12");
+    window.OkButton()->click();
+  };
+  Get<QPushButton>(*w, "TimespanOptionsButton")->click();
+  EXPECT_NE(settings_.TimespanAVIOptions, stored);
+  EXPECT_FLOAT_EQ(settings_.TimespanAVIFrameRate, 12.0F);
+  w->reject();  // Cancel keeps it
+  EXPECT_FLOAT_EQ(settings_.TimespanAVIFrameRate, 12.0F);
 }
 
 class ArchiveNowTest : public GlobalSetTest {

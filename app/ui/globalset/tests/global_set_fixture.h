@@ -62,7 +62,8 @@ class GlobalSetTest : public ::testing::Test {
                                                    .engine = &engine_,
                                                    .triggers = &triggers_,
                                                    .console = &console_},
-                             .archiveStills = archive_};
+                             .archiveStills = archive_,
+                             .compressorShown = compressorShown_};
   }
   std::unique_ptr<GlobalSet> Open() {
     auto window = std::make_unique<GlobalSet>(Services());
@@ -99,6 +100,7 @@ class GlobalSetTest : public ::testing::Test {
   RecordingPageEngine engine_;
   Triggers triggers_;
   std::function<bool()> archive_;
+  std::function<void(QDialog&)> compressorShown_;
 };
 
 }  // namespace vorlane::testing

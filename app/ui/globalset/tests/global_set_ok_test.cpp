@@ -9,6 +9,8 @@
 #include "app/ui/globalset/webcam_viewer_page.h"
 #include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/pages/security_pages.h"
+#include "app/ui/pages/settings_form.h"
+#include "app/ui/pages/tests/scripted_modal_runner.h"
 
 namespace vorlane::testing {
 namespace {
@@ -278,16 +280,33 @@ TEST_F(GlobalSetTest, ViewerPageReadsLatinOneAndAddsTheLineBreak) {
 }
 
 TEST_F(GlobalSetTest, SecurityTabEndToEnd) {
-  // With the guard ticked and no password, OK is refused; after Change password it passes.
+  // With a guard ticked and no password OK is refused; Change password stores one and OK passes.
+  RegisterSecurityPages();
+  PageHostFactory hosts(PageServices{.settings = &settings_});
+  SettingsHostFactory* previous = InstallSettingsHostFactory(&hosts);
+  ScriptedModalRunner runner;
+  ScopedModalRunner scoped(runner);
   auto w = Open();
   Tick(*w, "AskShutdown")->click();
   w->OKClicked();
   EXPECT_EQ(Prompts().back(), kNeedPasswordMessage);
   EXPECT_EQ(w->Tabs()->currentIndex(), 4);
-  settings_.SecurityPassword = "n3w";  // what Change password stores at once
+  runner.Queue([](QDialog& host) {
+    host.findChild<QLineEdit*>("NewPass")->setText("n3w");
+    host.findChild<QLineEdit*>("RetypePass")->setText("n3w");
+    host.findChild<QPushButton*>("OKButton")->click();
+  });
+  Get<QPushButton>(*w, "ChangePassButton")->click();
+  InstallSettingsHostFactory(previous);
+  EXPECT_EQ(settings_.SecurityPassword, "n3w");
   w->OKClicked();
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(settings_.SecurityAskShutDown);
+  Settings stored({.folders = &folders_});
+  stored.CurrentProfile = "Front door";
+  stored.ReadProfile();
+  EXPECT_EQ(stored.SecurityPassword, "n3w");
+  EXPECT_TRUE(stored.SecurityAskShutDown);
 }
 
 }  // namespace
