@@ -131,7 +131,8 @@ std::string AutostartEntryPath(const std::string& profile) {
 GlobalSet* GlobalSet::Open() { return OpenWindow().data(); }
 
 GlobalSet* GlobalSet::Show(const GlobalSetServices& services) {
-  if (GlobalSet* open = OpenWindow().data()) {
+  GlobalSet* open = OpenWindow().data();
+  if (open != nullptr && open->isVisible()) {
     if (open->isMinimized()) open->showNormal();
     open->raise();
     open->activateWindow();
@@ -139,6 +140,7 @@ GlobalSet* GlobalSet::Show(const GlobalSetServices& services) {
   }
   auto* window = new GlobalSet(services);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  connect(window, &QDialog::finished, window, &QObject::deleteLater);
   OpenWindow() = window;
   window->show();
   return window;

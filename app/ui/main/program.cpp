@@ -226,7 +226,8 @@ Program::Program(std::vector<std::string> args)
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
   tools_.SetSettingsOpener([this, pageServices] {
     GlobalSet::Show(GlobalSetServices{.pages = pageServices,
-                                      .archiveStills = [this] { return parts_.schedule.ArchiveStills(); }});
+                                      .archiveStills = [this] { return parts_.schedule.ArchiveStills(); },
+                                      .compressorShown = {}});
   });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);

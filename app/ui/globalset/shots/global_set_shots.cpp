@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   {
-    GlobalSet window(GlobalSetServices{.pages = PageServices{.settings = &settings}, .archiveStills = {}});
+    GlobalSet window(GlobalSetServices{.pages = PageServices{.settings = &settings}, .archiveStills = {}, .compressorShown = {}});
     window.show();
     const char* names[6] = {"general", "mode", "timespan", "archive", "security", "http"};
     for (int tab = 0; tab < 6; ++tab) {

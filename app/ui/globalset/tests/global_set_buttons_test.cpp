@@ -2,6 +2,7 @@
 #include <filesystem>
 
 
+#include <QCoreApplication>
 #include <QListWidget>
 
 #include "app/engine/housekeeping/housekeeping.h"
@@ -57,6 +58,22 @@ TEST_F(GlobalSetTest, VideoOptionsCopyOnOKOnly) {
   EXPECT_FLOAT_EQ(settings_.TimespanAVIFrameRate, 12.0F);
   w->reject();  // Cancel keeps it
   EXPECT_FLOAT_EQ(settings_.TimespanAVIFrameRate, 12.0F);
+}
+
+TEST_F(GlobalSetTest, OneWindowAndItsPreviewGoesWithIt) {
+  WriteFileBytes(folders_.TemplatesFolder + "Webcam.htm", Bytes{'[', 'P', 'i', 'c', ']'});
+  GlobalSet* first = GlobalSet::Show(Services());
+  EXPECT_EQ(GlobalSet::Show(Services()), first);
+  EXPECT_EQ(first->objectName(), "GlobalSet");
+  EXPECT_EQ(first->windowTitle(), "Vorlane - Settings");
+  CreateEmptyFile(folders_.ProgramFolder + "templatepreview.htm");
+  first->reject();
+  EXPECT_FALSE(FileExists(folders_.ProgramFolder + "templatepreview.htm"));
+  GlobalSet* second = GlobalSet::Show(Services());
+  EXPECT_TRUE(second->isVisible());
+  second->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(GlobalSet::Open(), nullptr);
 }
 
 class ArchiveNowTest : public GlobalSetTest {
