@@ -227,6 +227,8 @@ GlobalSet::GlobalSet(GlobalSetServices services, QWidget* owner)
 }
 
 GlobalSet::~GlobalSet() {
+  // The focus moves while the widgets go: the notice must not run on a half-destroyed window.
+  disconnect(qApp, nullptr, this, nullptr);
   Closing();
   if (OpenWindow().data() == this) OpenWindow() = nullptr;
 }
