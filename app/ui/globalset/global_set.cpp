@@ -30,6 +30,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/globalset/disk_statistics.h"
 #include "app/ui/kit/help_link.h"
+#include "app/ui/localise.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/kit/time_box.h"
 #include "app/ui/pages/security_pages.h"
@@ -211,6 +212,7 @@ GlobalSet::GlobalSet(GlobalSetServices services, QWidget* owner)
     diskStills_->setText(QString::fromStdString(text));
   });
 
+  LocaliseControls(this);
   LoadControls();
   security_->Load();
   http_->Load();

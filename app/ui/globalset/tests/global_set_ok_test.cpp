@@ -1,6 +1,8 @@
 // OK: the order of the checks, what is written, the start-up entry and the viewer page.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,34 @@ TEST_F(GlobalSetTest, ChecksStopAtTheFirstFault) {
     }
     EXPECT_EQ(main_.buttonUpdates, 0);
   }
+}
+
+TEST_F(GlobalSetTest, WebcamModeKeepsTheWorkingPathAsTyped) {
+  settings_.DetectionMode = 0;
+  MakePath(root_ + "cam");
+  settings_.WebcamCaptureFile = root_ + "cam/snap.jpg";
+  settings_.WebcamUseTemplate = false;
+  auto w = Open();
+  Box(*w, "WorkingPathBox")->setText("not/a/folder");
+  w->OKClicked();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(settings_.MainWorkingPath, "not/a/folder");
+  EXPECT_EQ(settings_.DetectionMode, 0);
+}
+
+TEST_F(GlobalSetTest, EditedWorkingPathNoticeOnLeaving) {
+  auto w = Open();
+  QApplication::setActiveWindow(w.get());
+  auto* path = Box(*w, "WorkingPathBox");
+  path->setFocus();
+  QTest::keyClicks(path, "x");
+  Get<QPushButton>(*w, "WorkingPathSelect")->setFocus();
+  EXPECT_TRUE(Prompts().empty());
+  Tick(*w, "EnableMonitor")->setFocus();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"This change doesn't take effect until Vorlane is restarted"});
+  path->setFocus();
+  Tick(*w, "EnableMonitor")->setFocus();
+  EXPECT_EQ(Prompts().size(), 1U);  // no further edit
 }
 
 TEST_F(GlobalSetTest, MissingArchiveFolderIsMadeOnYes) {
