@@ -14,6 +14,7 @@
 #include "app/engine/macros.h"
 #include "app/engine/view/main_title.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/globalset/global_set.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/common/message_box.h"
@@ -224,19 +225,25 @@ Program::Program(std::vector<std::string> args)
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
   RegisterBuiltInPages();
-  pages_ = std::make_unique<PageHostFactory>(PageServices{.settings = &settings_,
-                                                          .main = main_.get(),
-                                                          .engine = &engine_,
-                                                          .capture = &capture_,
-                                                          .video = &video_,
-                                                          .web = &web_,
-                                                          .ptz = &ptz_,
-                                                          .tools = &tools_,
-                                                          .triggers = &parts_.triggers,
-                                                          .console = &parts_.console,
-                                                          .dialer = &dialer_});
+  const PageServices pageServices{.settings = &settings_,
+                                  .main = main_.get(),
+                                  .engine = &engine_,
+                                  .capture = &capture_,
+                                  .video = &video_,
+                                  .web = &web_,
+                                  .ptz = &ptz_,
+                                  .tools = &tools_,
+                                  .triggers = &parts_.triggers,
+                                  .console = &parts_.console,
+                                  .dialer = &dialer_};
+  pages_ = std::make_unique<PageHostFactory>(pageServices);
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
+  tools_.SetSettingsOpener([this, pageServices] {
+    GlobalSet::Show(GlobalSetServices{.pages = pageServices,
+                                      .archiveStills = [this] { return parts_.schedule.ArchiveStills(); },
+                                      .compressorShown = {}});
+  });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);
   };
@@ -252,7 +259,8 @@ Program::~Program() {
   InstallSettingsHostFactory(previousPages_);
   // Settings windows still open work on this program's objects: they go first.
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->objectName() == SettingsForm::kObjectName) delete window;
+    if (window->objectName() == SettingsForm::kObjectName || window->objectName() == GlobalSet::kObjectName)
+      delete window;
   }
   if (pad_) delete pad_.data();
   tools_.AttachPTZWindow({}, {});

@@ -16,8 +16,14 @@ class ScheduleArchive;
 
 class StandInToolWindows final : public ToolWindows {
  public:
-  void Wizard() override { NotAvailable("The set-up wizard"); }
-  void GlobalSet() override { NotAvailable("The settings window"); }
+  // Until the set-up wizard exists it opens the settings window, so a fresh install can be set up.
+  void Wizard() override { GlobalSet(); }
+  void GlobalSet() override {
+    if (openSettings_) openSettings_();
+    else NotAvailable("The settings window");
+  }
+  // What the Settings button opens.
+  void SetSettingsOpener(std::function<void()> open) { openSettings_ = std::move(open); }
   void AlertSet() override { NotAvailable("The alerts window"); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
   void ProfilesSet() override { NotAvailable("The profile manager"); }
@@ -63,6 +69,7 @@ class StandInToolWindows final : public ToolWindows {
   std::function<void()> unloadPTZ_;
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
+  std::function<void()> openSettings_;
   ConsoleLink* console_ = nullptr;
 };
 
