@@ -16,6 +16,7 @@
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
+#include "app/ui/pages/alert_window.h"
 #include "app/common/message_box.h"
 #include "app/ui/sound.h"
 #include "app/ui/splash.h"
@@ -219,9 +220,11 @@ Program::Program(std::vector<std::string> args)
                                                           .tools = &tools_,
                                                           .triggers = &parts_.triggers,
                                                           .console = &parts_.console,
-                                                          .dialer = &dialer_});
+                                                          .dialer = &dialer_,
+                                                          .alerts = &parts_.alerts});
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
+  tools_.SetAlertsOpener([this] { AlertSet::ShowAlertSet([this] { return settings_.DetectionMode; }, main_.get()); });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);
   };

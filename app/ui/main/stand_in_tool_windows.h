@@ -18,7 +18,12 @@ class StandInToolWindows final : public ToolWindows {
  public:
   void Wizard() override { NotAvailable("The set-up wizard"); }
   void GlobalSet() override { NotAvailable("The settings window"); }
-  void AlertSet() override { NotAvailable("The alerts window"); }
+  void AlertSet() override {
+    if (openAlerts_) openAlerts_();
+    else NotAvailable("The alerts window");
+  }
+  // What "Aler&ts" opens.
+  void SetAlertsOpener(std::function<void()> open) { openAlerts_ = std::move(open); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
   void ProfilesSet() override { NotAvailable("The profile manager"); }
   void Playback() override {
@@ -54,6 +59,7 @@ class StandInToolWindows final : public ToolWindows {
   ScheduleArchive* schedule_ = nullptr;
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
+  std::function<void()> openAlerts_;
   ConsoleLink* console_ = nullptr;
 };
 

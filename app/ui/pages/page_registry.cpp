@@ -3,6 +3,9 @@
 #include <map>
 
 #include "app/ui/pages/audio_advanced_pages.h"
+#include "app/ui/pages/email_page.h"
+#include "app/ui/pages/execute_page.h"
+#include "app/ui/pages/ftp_page.h"
 #include "app/ui/pages/connect_page.h"
 #include "app/ui/pages/schedule_page.h"
 #include "app/ui/pages/security_pages.h"
@@ -44,6 +47,9 @@ void RegisterBuiltInPages() {
   RegisterAudioAndAdvancedPages();
   RegisterWebPages();
   RegisterSchedulePages();
+  RegisterEmailPage();
+  RegisterFTPPage();
+  RegisterExecutePage();
 }
 
 }  // namespace vorlane
