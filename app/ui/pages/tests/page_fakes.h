@@ -23,6 +23,7 @@ class RecordingPageEngine final : public MonitoringEngine {
   void CreateSharedObjects() override {}
   const DIBSection& CurrentFrameDIB() const override { return current_; }
   const FIFO& RecentImages() const override { return recentImages_; }
+  FIFO& Ring() { return recentImages_; }
   void SetMonitoring(bool on) override {
     log_.push_back(on ? "SetMonitoring(true)" : "SetMonitoring(false)");
     state_.Monitoring = on;
