@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/localise.h"
@@ -137,7 +138,7 @@ AlertSet::AlertSet(std::function<int32_t()> mode, QWidget* owner)
       try {
         ShowSettingsPage(page, 0);
       } catch (...) {
-        ReportError(CurrentError(), 0, "PageButton_Click", "AlertSet");
+        WriteLog(ErrorReportText(CurrentError(), 0, "PageButton_Click", "AlertSet", ""));
       }
     });
     top += 1020;

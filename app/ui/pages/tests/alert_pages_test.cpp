@@ -34,6 +34,7 @@
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/pages/tests/page_fakes.h"
+#include "platform/errors.h"
 #include "platform/dialer/dialer.h"
 
 namespace vorlane::testing {
@@ -672,6 +673,35 @@ TEST_F(AlertWindowTest, EachButtonOpensItsPageOnceAndEscapeLeavesThemOpen) {
   EXPECT_EQ(AlertSet::Instance(), nullptr);
   EXPECT_EQ(Windows(SettingsForm::kObjectName), 3);
   EXPECT_NE(OpenSettingsPage("EmailSet"), nullptr);
+}
+
+// A host whose page cannot be made; it goes with its window.
+class BrokenHost final : public SettingsPageHost {
+ public:
+  BrokenHost() { QObject::connect(window_, &QObject::destroyed, [this] { delete this; }); }
+  QObject* Window() override { return window_; }
+  void Load(const std::string& page, int32_t) override { RaiseError(err::kCannotCreateObject, "No page " + page); }
+  void Activate() override {}
+
+ private:
+  QObject* window_ = new QObject;
+};
+
+class BrokenHosts final : public SettingsHostFactory {
+ public:
+  SettingsPageHost* CreateHost(const std::string&) override { return new BrokenHost; }
+};
+
+TEST_F(AlertWindowTest, APageThatCannotOpenIsLoggedOnly) {
+  BrokenHosts broken;
+  InstallSettingsHostFactory(&broken);
+  AlertSet* window = AlertSet::ShowAlertSet([] { return 2; });
+  window->PageButton(3)->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(boxes_.Requests().empty());
+  EXPECT_NE(ReadText(LogFileName(OleNow(clock_))).find("PageButton_Click"), std::string::npos);
+  EXPECT_TRUE(window->isVisible());
+  InstallSettingsHostFactory(&hosts_);
 }
 
 }  // namespace
