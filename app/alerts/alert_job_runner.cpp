@@ -79,19 +79,23 @@ bool AlertJobRunner::RunProgramAlert(bool force) {
   return start.started;
 }
 
-std::vector<std::string> AlertJobRunner::AttachmentNames() const {
+std::vector<std::string> RecentStillNames(const FIFO& recentImages, int32_t amount) {
   std::vector<std::string> names;
-  if (!settings_.EmailAttachImages || !settings_.DetectionSaveImages) return names;
-  const int32_t count = recentImages_->Count();
+  const int32_t count = recentImages.Count();
   int32_t first = 0;
-  while (first < count && recentImages_->Item(first).empty()) ++first;
+  while (first < count && recentImages.Item(first).empty()) ++first;
   if (first == count) return names;
-  const int64_t start = std::max<int64_t>(first, int64_t{count} - settings_.EmailAttachImagesAmount);
+  const int64_t start = std::max<int64_t>(first, int64_t{count} - amount);
   for (int64_t i = start; i < count; ++i) {
-    const std::string& name = recentImages_->Item(static_cast<int32_t>(i));
+    const std::string& name = recentImages.Item(static_cast<int32_t>(i));
     if (!name.empty()) names.push_back(name);
   }
   return names;
+}
+
+std::vector<std::string> AlertJobRunner::AttachmentNames() const {
+  if (!settings_.EmailAttachImages || !settings_.DetectionSaveImages) return {};
+  return RecentStillNames(*recentImages_, settings_.EmailAttachImagesAmount);
 }
 
 MailOrder AlertJobRunner::EmailOrder() const {

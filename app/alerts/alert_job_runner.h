@@ -24,6 +24,10 @@ class Trigger;
 class Triggers;
 struct MonitoringState;
 
+// The last `amount` stills of the ring (names relative to the stills folder, oldest first),
+// skipping slots never written.
+std::vector<std::string> RecentStillNames(const FIFO& recentImages, int32_t amount);
+
 class AlertJobRunner final : public AlertJobs {
  public:
   struct Services {

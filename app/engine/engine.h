@@ -54,6 +54,7 @@ class Engine final : public MonitoringEngine {
   void CreateFrameCounter() override;
   void CreateSharedObjects() override;
   const DIBSection& CurrentFrameDIB() const override { return context_.CurrentFrameDIB; }
+  const FIFO& RecentImages() const override { return context_.Stills.RecentImages(); }
   void SetMonitoring(bool on) override;
   void GrabFrame() override;
   void EnsureMotionBuffers() override;

@@ -13,6 +13,7 @@
 namespace vorlane {
 
 class DIBSection;
+class FIFO;
 
 class MonitoringEngine {
  public:
@@ -27,6 +28,8 @@ class MonitoringEngine {
   virtual void CreateFrameCounter() = 0;
   virtual void CreateSharedObjects() = 0;
   virtual const DIBSection& CurrentFrameDIB() const = 0;
+  // The names of the last stills, oldest first (relative to the stills folder).
+  virtual const FIFO& RecentImages() const = 0;
 
   virtual void SetMonitoring(bool on) = 0;
   virtual void GrabFrame() = 0;

@@ -10,6 +10,7 @@
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/engine_timer.h"
 #include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/stills/fifo.h"
 #include "app/engine/seams/ptz_controller.h"
 #include "imaging/dib_section.h"
 
@@ -61,6 +62,7 @@ class RecordingEngine final : public MonitoringEngine {
   void CreateFrameCounter() override {}
   void CreateSharedObjects() override {}
   const DIBSection& CurrentFrameDIB() const override { return current_; }
+  const FIFO& RecentImages() const override { return recentImages_; }
   void SetMonitoring(bool on) override { state_.Monitoring = on; }
   void GrabFrame() override {}
   void EnsureMotionBuffers() override {}
@@ -84,6 +86,7 @@ class RecordingEngine final : public MonitoringEngine {
  private:
   MonitoringState state_;
   DIBSection current_;
+  FIFO recentImages_{30};
   ManualEngineTimer detect_{std::chrono::milliseconds(20)};
   ManualEngineTimer sched_{std::chrono::milliseconds(5000)};
   ManualEngineTimer reconnect_{std::chrono::milliseconds(30000)};

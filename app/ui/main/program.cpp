@@ -17,6 +17,7 @@
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
+#include "app/ui/pages/alert_window.h"
 #include "app/common/message_box.h"
 #include "app/ui/sound.h"
 #include "app/ui/splash.h"
@@ -235,7 +236,8 @@ Program::Program(std::vector<std::string> args)
                                   .tools = &tools_,
                                   .triggers = &parts_.triggers,
                                   .console = &parts_.console,
-                                  .dialer = &dialer_};
+                                  .dialer = &dialer_,
+                                  .alerts = &parts_.alerts};
   pages_ = std::make_unique<PageHostFactory>(pageServices);
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
@@ -244,6 +246,7 @@ Program::Program(std::vector<std::string> args)
                                       .archiveStills = [this] { return parts_.schedule.ArchiveStills(); },
                                       .compressorShown = {}});
   });
+  tools_.SetAlertsOpener([this] { AlertSet::ShowAlertSet([this] { return settings_.DetectionMode; }, main_.get()); });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);
   };

@@ -24,7 +24,12 @@ class StandInToolWindows final : public ToolWindows {
   }
   // What the Settings button opens.
   void SetSettingsOpener(std::function<void()> open) { openSettings_ = std::move(open); }
-  void AlertSet() override { NotAvailable("The alerts window"); }
+  void AlertSet() override {
+    if (openAlerts_) openAlerts_();
+    else NotAvailable("The alerts window");
+  }
+  // What "Aler&ts" opens.
+  void SetAlertsOpener(std::function<void()> open) { openAlerts_ = std::move(open); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
   void ProfilesSet() override { NotAvailable("The profile manager"); }
   void Playback() override {
@@ -70,6 +75,7 @@ class StandInToolWindows final : public ToolWindows {
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
   std::function<void()> openSettings_;
+  std::function<void()> openAlerts_;
   ConsoleLink* console_ = nullptr;
 };
 

@@ -3,6 +3,9 @@
 #include <map>
 
 #include "app/ui/pages/audio_advanced_pages.h"
+#include "app/ui/pages/email_page.h"
+#include "app/ui/pages/execute_page.h"
+#include "app/ui/pages/ftp_page.h"
 #include "app/ui/pages/connect_page.h"
 #include "app/ui/pages/schedule_page.h"
 #include "app/ui/pages/ptz_settings_page.h"
@@ -46,6 +49,9 @@ void RegisterBuiltInPages() {
   RegisterWebPages();
   RegisterSchedulePages();
   RegisterPTZPages();
+  RegisterEmailPage();
+  RegisterFTPPage();
+  RegisterExecutePage();
 }
 
 }  // namespace vorlane

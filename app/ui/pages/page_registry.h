@@ -10,6 +10,7 @@
 
 namespace vorlane {
 
+class AlertJobs;
 class CaptureSource;
 class ConsoleLink;
 class Dialer;
@@ -35,6 +36,7 @@ struct PageServices {
   Triggers* triggers = nullptr;
   ConsoleLink* console = nullptr;
   Dialer* dialer = nullptr;
+  AlertJobs* alerts = nullptr;
 };
 
 using SettingsPageFactory = std::function<std::unique_ptr<SettingsPanel>(const PageServices&)>;

@@ -1,10 +1,11 @@
-// The main window's Connection and Video buttons in the real program, in a temporary home.
+// The main window's Connection, Video and Alerts buttons in the real program, in a temporary home.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
+#include "app/ui/pages/alert_window.h"
 #include "app/ui/pages/settings_pages.h"
 
 namespace vorlane::testing {
@@ -78,6 +80,32 @@ TEST_F(PagesProgramTest, TheSettingsButtonOpensTheSettingsWindow) {
   EXPECT_EQ(program.AppSettings().DetectionTimelapseInterval % 3600, 0);
   program.MainWindow().close();
   ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(PagesProgramTest, TheAlertsButtonShowsOneAlertsWindowThatOpensTheEmailPage) {
+  FakeMessageService boxes;
+  ScopedMessageService scopedBoxes(boxes);
+  Program program({"/q"});
+  ASSERT_FALSE(program.Start().has_value());
+  program.AppSettings().DetectionMode = 2;
+
+  program.MainWindow().SettingBtn_Click(1);
+  AlertSet* alerts = AlertSet::Instance();
+  ASSERT_NE(alerts, nullptr);
+  EXPECT_TRUE(alerts->isVisible());
+  program.MainWindow().SettingBtn_Click(1);
+  EXPECT_EQ(AlertSet::Instance(), alerts);
+  int windows = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) windows += window->objectName() == "AlertSet" ? 1 : 0;
+  EXPECT_EQ(windows, 1);
+
+  alerts->PageButton(0)->click();
+  SettingsPageHost* email = OpenSettingsPage("EmailSet");
+  ASSERT_NE(email, nullptr);
+  EXPECT_NE(email->Window()->findChild<QWidget*>("EmailTo"), nullptr);
+  static_cast<QDialog*>(email->Window())->reject();
+  alerts->CloseButton()->click();
+  program.MainWindow().close();
 }
 
 }  // namespace

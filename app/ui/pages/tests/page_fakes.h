@@ -7,6 +7,7 @@
 
 #include "app/engine/engine_timer.h"
 #include "app/engine/seams/monitoring_engine.h"
+#include "app/engine/stills/fifo.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane::testing {
@@ -21,6 +22,8 @@ class RecordingPageEngine final : public MonitoringEngine {
   void CreateFrameCounter() override {}
   void CreateSharedObjects() override {}
   const DIBSection& CurrentFrameDIB() const override { return current_; }
+  const FIFO& RecentImages() const override { return recentImages_; }
+  FIFO& Ring() { return recentImages_; }
   void SetMonitoring(bool on) override {
     log_.push_back(on ? "SetMonitoring(true)" : "SetMonitoring(false)");
     state_.Monitoring = on;
@@ -44,6 +47,7 @@ class RecordingPageEngine final : public MonitoringEngine {
   std::vector<std::string>& log_;
   MonitoringState state_;
   DIBSection current_;
+  FIFO recentImages_{30};
   ManualEngineTimer timer_{std::chrono::milliseconds(1000)};
 };
 
