@@ -7,6 +7,7 @@
 
 #include "app/engine/seams/monitoring_engine.h"
 #include "app/engine/engine_timer.h"
+#include "app/engine/stills/fifo.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane::testing {
@@ -20,6 +21,7 @@ class TimersOnlyEngine final : public MonitoringEngine {
   void CreateFrameCounter() override {}
   void CreateSharedObjects() override {}
   const DIBSection& CurrentFrameDIB() const override { return frame_; }
+  const FIFO& RecentImages() const override { return recentImages_; }
   void SetMonitoring(bool) override {}
   void GrabFrame() override {}
   void EnsureMotionBuffers() override {}
@@ -42,6 +44,7 @@ class TimersOnlyEngine final : public MonitoringEngine {
 
  private:
   DIBSection frame_;
+  FIFO recentImages_{30};
   ManualEngineTimer other_{std::chrono::milliseconds(1000)};
 };
 
