@@ -222,6 +222,18 @@ Program::Program(std::vector<std::string> args)
                                                           .dialer = &dialer_});
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
+  toolWindows_ = std::make_unique<ToolWindowSet>(ToolWindowServices{
+      .settings = &settings_,
+      .engine = &engine_,
+      .capture = &capture_,
+      .main = main_.get(),
+      .switchProfile =
+          [this](const std::string& profile) {
+            ProfileLoadTargets targets{*main_, video_, capture_, engine_, tools_, web_, ptz_, options_};
+            ApplyProfile(settings_, profile, targets);
+          },
+  });
+  tools_.AttachToolWindows(toolWindows_.get());
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);
   };
@@ -240,6 +252,8 @@ Program::~Program() {
     if (window->objectName() == SettingsForm::kObjectName) delete window;
   }
   tray_.SetContextMenu(nullptr);
+  tools_.AttachToolWindows(nullptr);
+  toolWindows_.reset();
   tools_.AttachKeyboardHook(nullptr);
   InstallSoundPlayer(nullptr);
   InstallMacroSources({});

@@ -8,6 +8,7 @@
 
 #include "app/engine/seams/console_link.h"
 #include "app/engine/seams/tool_windows.h"
+#include "app/ui/tools/tool_window_set.h"
 
 namespace vorlane {
 
@@ -20,7 +21,12 @@ class StandInToolWindows final : public ToolWindows {
   void GlobalSet() override { NotAvailable("The settings window"); }
   void AlertSet() override { NotAvailable("The alerts window"); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
-  void ProfilesSet() override { NotAvailable("The profile manager"); }
+  void ProfilesSet() override {
+    if (windows_) windows_->ProfilesSet();
+    else NotAvailable("The profile manager");
+  }
+  // The real tool windows, once the program has made them.
+  void AttachToolWindows(ToolWindowSet* windows) { windows_ = windows; }
   void Playback() override {
     if (openPlayback_) openPlayback_();
     else NotAvailable("The playback window");
@@ -55,6 +61,7 @@ class StandInToolWindows final : public ToolWindows {
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
   ConsoleLink* console_ = nullptr;
+  ToolWindowSet* windows_ = nullptr;
 };
 
 }  // namespace vorlane
