@@ -36,7 +36,10 @@ class StandInToolWindows final : public ToolWindows {
   void Help() override { NotAvailable("The support window"); }
   void PTZWindow() override { NotAvailable("The PTZ window"); }
   void UnloadPTZWindow() override {}
-  void MasksSet() override { NotAvailable("The mask editor"); }
+  void MasksSet() override {
+    if (windows_) windows_->MasksSet();
+    else NotAvailable("The mask editor");
+  }
   void MotionMap() override { NotAvailable("The motion map window"); }
   void StartupTips() override {}
   void DeviceWizard() override { NotAvailable("The video source wizard"); }

@@ -1,5 +1,7 @@
 #include "app/ui/tools/tool_window_set.h"
 
+#include "app/engine/engine.h"
+
 namespace vorlane {
 
 void BringForward(QWidget& window) {
@@ -10,6 +12,7 @@ void BringForward(QWidget& window) {
 
 ToolWindowSet::~ToolWindowSet() {
   if (profiles_) delete profiles_.data();
+  if (masks_) delete masks_.data();
 }
 
 void ToolWindowSet::ProfilesSet() {
@@ -18,6 +21,15 @@ void ToolWindowSet::ProfilesSet() {
         ProfilesSetServices{services_.settings, services_.main, services_.switchProfile});
   }
   BringForward(*profiles_);
+}
+
+}  // namespace vorlane
+
+namespace vorlane {
+
+void ToolWindowSet::MasksSet() {
+  if (!masks_) masks_ = new vorlane::MasksSet(MasksSetServices{services_.settings, &services_.engine->State(), services_.capture});
+  BringForward(*masks_);
 }
 
 }  // namespace vorlane

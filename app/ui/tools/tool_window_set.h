@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/profiles_set.h"
 
 namespace vorlane {
@@ -33,13 +34,16 @@ class ToolWindowSet {
   ToolWindowSet& operator=(const ToolWindowSet&) = delete;
 
   void ProfilesSet();
+  void MasksSet();
 
   // The open windows, or nullptr.
   vorlane::ProfilesSet* Profiles() const { return profiles_; }
+  vorlane::MasksSet* Masks() const { return masks_; }
 
  private:
   ToolWindowServices services_;
   QPointer<vorlane::ProfilesSet> profiles_;
+  QPointer<vorlane::MasksSet> masks_;
 };
 
 // Shows the window and brings it to the front.

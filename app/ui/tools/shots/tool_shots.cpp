@@ -1,7 +1,8 @@
 // Saves pictures of the tool windows on a made-up installation.
-// Usage: vorlane-tool-shots FOLDER (writes profile-manager.png).
+// Usage: vorlane-tool-shots FOLDER (writes profile-manager.png and mask-editor.png).
 #include <QApplication>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -10,6 +11,9 @@
 
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
+#include "app/engine/monitoring_state.h"
+#include "app/engine/testing/engine_fakes.h"
+#include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/profiles_set.h"
 #include "platform/files.h"
 #include "platform/userstore.h"
@@ -22,6 +26,23 @@ bool Save(QWidget& window, const std::string& path) {
   std::printf("%s: %dx%d, title \"%s\"\n", path.c_str(), shot.width(), shot.height(),
               window.windowTitle().toUtf8().constData());
   return saved;
+}
+
+// A 320 x 240 yard with a house, a road and a tree.
+QImage Yard() {
+  QImage image(320, 240, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.fillRect(0, 0, 320, 110, QColor(130, 170, 215));
+  p.fillRect(0, 110, 320, 130, QColor(90, 125, 70));
+  p.fillRect(0, 150, 320, 30, QColor(95, 95, 100));
+  p.fillRect(40, 50, 110, 80, QColor(170, 120, 90));
+  p.fillRect(75, 90, 24, 40, QColor(70, 50, 40));
+  p.fillRect(115, 70, 22, 20, QColor(200, 220, 240));
+  p.setBrush(QColor(50, 100, 40));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QRect(230, 40, 60, 70));
+  p.fillRect(256, 105, 8, 40, QColor(90, 60, 40));
+  return image;
 }
 
 }  // namespace
@@ -59,6 +80,22 @@ int main(int argc, char** argv) {
     window.List()->setCurrentRow(2);
     app.processEvents();
     saved = Save(window, folder + "/profile-manager.png") && saved;
+  }
+  {
+    testing::FakeFrameCapture capture;
+    capture.MutablePicture().CreateFromPicture(Yard());
+    MonitoringState state;
+    state.ImageAvailable = true;
+    settings.Masks = Masks{StoredMask{true, true, 0.0, 0.6, 1.0, 0.15, true, 0x0000FF},
+                           StoredMask{true, true, 0.7, 0.15, 0.23, 0.35, false, 0x00FF00}};
+    settings.MaskBorderEnabled = true;
+    settings.MaskBorderColour = 0x00FFFF;
+    settings.MaskBorderSize = 2;
+    MasksSet window(MasksSetServices{&settings, &state, &capture});
+    window.show();
+    window.Select(2);
+    app.processEvents();
+    saved = Save(window, folder + "/mask-editor.png") && saved;
   }
   return saved ? 0 : 1;
 }
