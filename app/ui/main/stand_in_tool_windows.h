@@ -40,7 +40,10 @@ class StandInToolWindows final : public ToolWindows {
     if (windows_) windows_->MasksSet();
     else NotAvailable("The mask editor");
   }
-  void MotionMap() override { NotAvailable("The motion map window"); }
+  void MotionMap() override {
+    if (windows_) windows_->MotionMap();
+    else NotAvailable("The motion map window");
+  }
   void StartupTips() override {}
   void DeviceWizard() override { NotAvailable("The video source wizard"); }
 

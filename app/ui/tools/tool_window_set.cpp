@@ -13,6 +13,7 @@ void BringForward(QWidget& window) {
 ToolWindowSet::~ToolWindowSet() {
   if (profiles_) delete profiles_.data();
   if (masks_) delete masks_.data();
+  if (map_) delete map_.data();
 }
 
 void ToolWindowSet::ProfilesSet() {
@@ -30,6 +31,18 @@ namespace vorlane {
 void ToolWindowSet::MasksSet() {
   if (!masks_) masks_ = new vorlane::MasksSet(MasksSetServices{services_.settings, &services_.engine->State(), services_.capture});
   BringForward(*masks_);
+}
+
+}  // namespace vorlane
+
+namespace vorlane {
+
+void ToolWindowSet::MotionMap() {
+  if (!map_) {
+    map_ = new MotionMapWindow(MotionMapServices{services_.settings, &services_.engine->Step(),
+                                                 &services_.engine->State(), services_.capture});
+  }
+  BringForward(*map_);
 }
 
 }  // namespace vorlane

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "app/ui/tools/masks_set.h"
+#include "app/ui/tools/motion_map.h"
 #include "app/ui/tools/profiles_set.h"
 
 namespace vorlane {
@@ -35,15 +36,19 @@ class ToolWindowSet {
 
   void ProfilesSet();
   void MasksSet();
+  // Shows the motion map, loading it on the first showing; it stays loaded until the end.
+  void MotionMap();
 
   // The open windows, or nullptr.
   vorlane::ProfilesSet* Profiles() const { return profiles_; }
   vorlane::MasksSet* Masks() const { return masks_; }
+  MotionMapWindow* Map() const { return map_; }
 
  private:
   ToolWindowServices services_;
   QPointer<vorlane::ProfilesSet> profiles_;
   QPointer<vorlane::MasksSet> masks_;
+  QPointer<MotionMapWindow> map_;
 };
 
 // Shows the window and brings it to the front.
