@@ -20,7 +20,10 @@ class StandInToolWindows final : public ToolWindows {
   void Wizard() override { NotAvailable("The set-up wizard"); }
   void GlobalSet() override { NotAvailable("The settings window"); }
   void AlertSet() override { NotAvailable("The alerts window"); }
-  void OverlaySet() override { NotAvailable("The overlay settings window"); }
+  void OverlaySet() override {
+    if (windows_) windows_->OverlaySet();
+    else NotAvailable("The overlay settings window");
+  }
   void ProfilesSet() override {
     if (windows_) windows_->ProfilesSet();
     else NotAvailable("The profile manager");

@@ -14,6 +14,7 @@ ToolWindowSet::~ToolWindowSet() {
   if (profiles_) delete profiles_.data();
   if (masks_) delete masks_.data();
   if (map_) delete map_.data();
+  if (overlay_) delete overlay_.data();
 }
 
 void ToolWindowSet::ProfilesSet() {
@@ -43,6 +44,15 @@ void ToolWindowSet::MotionMap() {
                                                  &services_.engine->State(), services_.capture});
   }
   BringForward(*map_);
+}
+
+}  // namespace vorlane
+
+namespace vorlane {
+
+void ToolWindowSet::OverlaySet() {
+  if (!overlay_) overlay_ = new vorlane::OverlaySet(OverlaySetServices{services_.settings, [this] { MasksSet(); }});
+  BringForward(*overlay_);
 }
 
 }  // namespace vorlane

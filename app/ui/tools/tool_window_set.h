@@ -9,6 +9,7 @@
 
 #include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/motion_map.h"
+#include "app/ui/tools/overlay_set.h"
 #include "app/ui/tools/profiles_set.h"
 
 namespace vorlane {
@@ -36,6 +37,7 @@ class ToolWindowSet {
 
   void ProfilesSet();
   void MasksSet();
+  void OverlaySet();
   // Shows the motion map, loading it on the first showing; it stays loaded until the end.
   void MotionMap();
 
@@ -43,12 +45,14 @@ class ToolWindowSet {
   vorlane::ProfilesSet* Profiles() const { return profiles_; }
   vorlane::MasksSet* Masks() const { return masks_; }
   MotionMapWindow* Map() const { return map_; }
+  vorlane::OverlaySet* Overlay() const { return overlay_; }
 
  private:
   ToolWindowServices services_;
   QPointer<vorlane::ProfilesSet> profiles_;
   QPointer<vorlane::MasksSet> masks_;
   QPointer<MotionMapWindow> map_;
+  QPointer<vorlane::OverlaySet> overlay_;
 };
 
 // Shows the window and brings it to the front.

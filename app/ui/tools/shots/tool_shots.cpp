@@ -1,5 +1,6 @@
 // Saves pictures of the tool windows on a made-up installation.
-// Usage: vorlane-tool-shots FOLDER (writes profile-manager.png and mask-editor.png).
+// Usage: vorlane-tool-shots FOLDER (writes profile-manager.png, mask-editor.png and
+// overlay-window.png).
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "app/engine/monitoring_state.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/ui/tools/masks_set.h"
+#include "app/ui/tools/overlay_set.h"
 #include "app/ui/tools/profiles_set.h"
 #include "platform/files.h"
 #include "platform/userstore.h"
@@ -96,6 +98,21 @@ int main(int argc, char** argv) {
     window.Select(2);
     app.processEvents();
     saved = Save(window, folder + "/mask-editor.png") && saved;
+  }
+  {
+    settings.DetectionMode = 2;
+    settings.OverlayEnabled = true;
+    settings.OverlayText = "[profile] - [date] [time]";
+    settings.OverlayBackground = true;
+    settings.OverlayBackgroundColour = 0x800000;
+    settings.OverlayPosV = 1;
+    settings.OverlayPosH = -1;
+    settings.OverlayCrossHairs = true;
+    settings.OverlayCrossHairsStyle = 2;
+    OverlaySet window(OverlaySetServices{&settings, {}});
+    window.show();
+    app.processEvents();
+    saved = Save(window, folder + "/overlay-window.png") && saved;
   }
   return saved ? 0 : 1;
 }
