@@ -11,7 +11,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/engine/detection/motion_step.h"
 #include "app/engine/monitoring_state.h"
+#include "app/engine/testing/scripted_motion_detector.h"
+#include "app/settings/field_table.h"
+#include "imaging/dib_section.h"
 #include "app/settings/tests/profile_fixture.h"
 #include "app/ui/kit/color_select.h"
 #include "app/ui/kit/number_box.h"
@@ -167,6 +171,30 @@ TEST_F(MasksSetTest, DamagedFractionsOpenClampedAndAreKeptUntilMoved) {
   EXPECT_EQ(outline->geometry(), QRect(0, 288, 0, 144));
   EXPECT_TRUE(std::isnan(window_->Records()[1].Left));
   EXPECT_EQ(window_->Records()[1].Top, 5.0);
+}
+
+TEST_F(MasksSetTest, AfterOkTheProfileAndTheNextAnalysedFrameHoldTheNewMask) {
+  ApplyDefaults(settings_, {});
+  settings_.CurrentProfile = "Cam";
+  testing::ScriptedMotionDetector detector;
+  MotionStep step(detector, clock_);
+  DIBSection picture;
+  ASSERT_TRUE(picture.Create(64, 48));
+  step.Analyse(picture, settings_, state_);
+  ASSERT_TRUE(detector.Calls().back().maskBlocks.empty());  // no masks: every block compared
+
+  Open();
+  window_->NewMask();
+  window_->Ok();
+  EXPECT_EQ(Read("Cam").Masks, settings_.Masks);
+  EXPECT_EQ(state_.FramesToSkip, 1);
+  step.Analyse(picture, settings_, state_);
+  const std::vector<uint8_t>& blocks = detector.Calls().back().maskBlocks;
+  ASSERT_FALSE(blocks.empty());
+  // 64 x 48 with block and step 4: 15 x 11 positions; the mask covers 0.4..0.6 of each side.
+  const int columns = 15;
+  EXPECT_NE(blocks[5 * columns + 7], 0);  // the middle block
+  EXPECT_EQ(blocks[0], 0);
 }
 
 }  // namespace
