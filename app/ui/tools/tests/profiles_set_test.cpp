@@ -239,8 +239,12 @@ TEST_F(ProfilesSetTest, AFailedRenameIsReportedAndChangesNothing) {
   EXPECT_EQ(boxes_.Requests().back().prompt, "The profile could not be renamed: No such file or directory");
   EXPECT_EQ(settings_.CurrentProfile, "Gone");
   EXPECT_EQ(main_.titleUpdates, 0);
+}
 
+TEST_F(ProfilesSetTest, ARenameInAReadOnlyFolderIsReportedAndChangesNothing) {
   if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+  MakeProfiles({"Vorlane"});
+  Open();
   ::chmod(folders_.ProfilesFolder.c_str(), 0555);
   Select("Vorlane");
   prompts_.QueueAnswer("Home");
