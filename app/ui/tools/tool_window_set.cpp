@@ -17,7 +17,18 @@ ToolWindowSet::~ToolWindowSet() {
   if (overlay_) delete overlay_.data();
 }
 
+namespace {
+
+// A dialog that was closed but not yet deleted is loaded afresh.
+template <class Window>
+void DropHidden(QPointer<Window>& window) {
+  if (window && !window->isVisible()) delete window.data();
+}
+
+}  // namespace
+
 void ToolWindowSet::ProfilesSet() {
+  DropHidden(profiles_);
   if (!profiles_) {
     profiles_ = new vorlane::ProfilesSet(
         ProfilesSetServices{services_.settings, services_.main, services_.switchProfile});
@@ -30,6 +41,7 @@ void ToolWindowSet::ProfilesSet() {
 namespace vorlane {
 
 void ToolWindowSet::MasksSet() {
+  DropHidden(masks_);
   if (!masks_) masks_ = new vorlane::MasksSet(MasksSetServices{services_.settings, &services_.engine->State(), services_.capture});
   BringForward(*masks_);
 }
@@ -51,6 +63,7 @@ void ToolWindowSet::MotionMap() {
 namespace vorlane {
 
 void ToolWindowSet::OverlaySet() {
+  DropHidden(overlay_);
   if (!overlay_) overlay_ = new vorlane::OverlaySet(OverlaySetServices{services_.settings, [this] { MasksSet(); }});
   BringForward(*overlay_);
 }

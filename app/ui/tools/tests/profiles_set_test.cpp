@@ -13,6 +13,7 @@
 #include "app/ui/text_prompt.h"
 #include "app/ui/tools/profile_names.h"
 #include "app/ui/tools/profiles_set.h"
+#include "app/ui/tools/tool_window_set.h"
 #include "platform/userstore.h"
 
 namespace vorlane {
@@ -283,6 +284,23 @@ TEST_F(ProfilesSetTest, DoubleClickOnTheActiveProfileSavesThenSwitches) {
   window_->show();
   window_->Switch();
   EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(ProfilesSetTest, ASecondOpeningBringsTheOpenWindowForwardAndEscClosesIt) {
+  MakeProfiles({"Vorlane"});
+  ToolWindowSet windows(ToolWindowServices{.settings = &settings_, .engine = nullptr, .capture = nullptr, .main = &main_, .switchProfile = {}});
+  windows.ProfilesSet();
+  ProfilesSet* first = windows.Profiles();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(first->windowFlags() & Qt::Tool);
+  windows.ProfilesSet();
+  EXPECT_EQ(windows.Profiles(), first);
+  first->reject();  // Esc
+  EXPECT_FALSE(first->isVisible());
+  windows.ProfilesSet();
+  ASSERT_NE(windows.Profiles(), nullptr);
+  EXPECT_TRUE(windows.Profiles()->isVisible());
 }
 
 }  // namespace
