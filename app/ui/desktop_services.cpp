@@ -7,6 +7,7 @@
 #include "app/common/message_box.h"
 #include "app/ui/qt_file_dialogs.h"
 #include "app/ui/qt_message_service.h"
+#include "app/ui/text_prompt.h"
 
 namespace vorlane {
 
@@ -20,12 +21,16 @@ void InstallDesktopServices() {
   static QtFileDialogs dialogs;
   static HeadlessMessageService headlessMessages;
   static HeadlessFileDialogs headlessDialogs;
+  static QtTextPrompt prompts;
+  static HeadlessTextPrompt headlessPrompts;
   if (IsHeadlessPlatform()) {
     InstallMessageService(&headlessMessages);
     InstallFileDialogs(&headlessDialogs);
+    InstallTextPromptService(&headlessPrompts);
   } else {
     InstallMessageService(&messages);
     InstallFileDialogs(&dialogs);
+    InstallTextPromptService(&prompts);
   }
   InstallHelpService();
 }

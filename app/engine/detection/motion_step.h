@@ -39,6 +39,15 @@ struct BlockGrid {
 };
 BlockGrid ClampBlockGrid(int32_t blockSize, int32_t stepSize);
 
+// What the motion map's counters were made for: the picture size and the block grid.
+struct MotionMapLayout {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t block = 0;
+  int32_t step = 0;
+  bool operator==(const MotionMapLayout&) const = default;
+};
+
 class MotionStep {
  public:
   MotionStep(MotionDetector& detector, const Clock& clock);
@@ -56,6 +65,11 @@ class MotionStep {
   int32_t GridColumns() const { return columns_; }
   int32_t GridRows() const { return rows_; }
   OleDate MapLastClear() const { return mapLastClear_; }
+  // The size and grid the counters were made for; all 0 before the first buffers.
+  MotionMapLayout MapLayout() const {
+    if (layout_.width < 0) return {};
+    return {layout_.width, layout_.height, layout_.grid.block, layout_.grid.step};
+  }
   // Clears the map's counters and restarts its history.
   void ClearMotionMap(Settings& settings);
 

@@ -247,6 +247,18 @@ Program::Program(std::vector<std::string> args)
                                       .compressorShown = {}});
   });
   tools_.SetAlertsOpener([this] { AlertSet::ShowAlertSet([this] { return settings_.DetectionMode; }, main_.get()); });
+  toolWindows_ = std::make_unique<ToolWindowSet>(ToolWindowServices{
+      .settings = &settings_,
+      .engine = &engine_,
+      .capture = &capture_,
+      .main = main_.get(),
+      .switchProfile =
+          [this](const std::string& profile) {
+            ProfileLoadTargets targets{*main_, video_, capture_, engine_, tools_, web_, ptz_, options_};
+            ApplyProfile(settings_, profile, targets);
+          },
+  });
+  tools_.AttachToolWindows(toolWindows_.get());
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);
   };
@@ -268,6 +280,8 @@ Program::~Program() {
   if (pad_) delete pad_.data();
   tools_.AttachPTZWindow({}, {});
   tray_.SetContextMenu(nullptr);
+  tools_.AttachToolWindows(nullptr);
+  toolWindows_.reset();
   tools_.AttachKeyboardHook(nullptr);
   InstallSoundPlayer(nullptr);
   InstallMacroSources({});

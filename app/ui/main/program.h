@@ -156,6 +156,7 @@ class Program final : public StartupSteps {
   std::unique_ptr<PageHostFactory> pages_;
   SettingsHostFactory* previousPages_ = nullptr;
   PlaybackOpener playbackWindow_;
+  std::unique_ptr<ToolWindowSet> toolWindows_;
   QPointer<Splash> splash_;
   // The PTZ pad while it is open.
   QPointer<PTZWindow> pad_;

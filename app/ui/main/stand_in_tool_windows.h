@@ -8,6 +8,7 @@
 
 #include "app/engine/seams/console_link.h"
 #include "app/engine/seams/tool_windows.h"
+#include "app/ui/tools/tool_window_set.h"
 
 namespace vorlane {
 
@@ -30,8 +31,16 @@ class StandInToolWindows final : public ToolWindows {
   }
   // What "Aler&ts" opens.
   void SetAlertsOpener(std::function<void()> open) { openAlerts_ = std::move(open); }
-  void OverlaySet() override { NotAvailable("The overlay settings window"); }
-  void ProfilesSet() override { NotAvailable("The profile manager"); }
+  void OverlaySet() override {
+    if (windows_) windows_->OverlaySet();
+    else NotAvailable("The overlay settings window");
+  }
+  void ProfilesSet() override {
+    if (windows_) windows_->ProfilesSet();
+    else NotAvailable("The profile manager");
+  }
+  // The real tool windows, once the program has made them.
+  void AttachToolWindows(ToolWindowSet* windows) { windows_ = windows; }
   void Playback() override {
     if (openPlayback_) openPlayback_();
     else NotAvailable("The playback window");
@@ -48,8 +57,14 @@ class StandInToolWindows final : public ToolWindows {
     showPTZ_ = std::move(show);
     unloadPTZ_ = std::move(unload);
   }
-  void MasksSet() override { NotAvailable("The mask editor"); }
-  void MotionMap() override { NotAvailable("The motion map window"); }
+  void MasksSet() override {
+    if (windows_) windows_->MasksSet();
+    else NotAvailable("The mask editor");
+  }
+  void MotionMap() override {
+    if (windows_) windows_->MotionMap();
+    else NotAvailable("The motion map window");
+  }
   void StartupTips() override {}
   void DeviceWizard() override { NotAvailable("The video source wizard"); }
 
@@ -77,6 +92,7 @@ class StandInToolWindows final : public ToolWindows {
   std::function<void()> openSettings_;
   std::function<void()> openAlerts_;
   ConsoleLink* console_ = nullptr;
+  ToolWindowSet* windows_ = nullptr;
 };
 
 }  // namespace vorlane
