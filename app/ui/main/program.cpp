@@ -14,6 +14,7 @@
 #include "app/engine/macros.h"
 #include "app/engine/view/main_title.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/setup/device_wizard.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/common/message_box.h"
@@ -222,6 +223,9 @@ Program::Program(std::vector<std::string> args)
                                                           .dialer = &dialer_});
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
+  tools_.SetDeviceWizardOpener([this] {
+    DeviceWizard::Open({.settings = &settings_, .engine = &engine_, .live = &capture_, .ptz = &ptz_, .main = main_.get()});
+  });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);
   };

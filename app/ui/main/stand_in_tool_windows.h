@@ -33,7 +33,11 @@ class StandInToolWindows final : public ToolWindows {
   void MasksSet() override { NotAvailable("The mask editor"); }
   void MotionMap() override { NotAvailable("The motion map window"); }
   void StartupTips() override {}
-  void DeviceWizard() override { NotAvailable("The video source wizard"); }
+  void DeviceWizard() override {
+    if (openDeviceWizard_) openDeviceWizard_();
+    else NotAvailable("The video source wizard");
+  }
+  void SetDeviceWizardOpener(std::function<void()> open) { openDeviceWizard_ = std::move(open); }
 
   bool PasswordPrompt(const std::string& userName, const std::string& password, const std::string& caption) override;
   bool PasswordPromptOpen() const override;
@@ -54,6 +58,7 @@ class StandInToolWindows final : public ToolWindows {
   ScheduleArchive* schedule_ = nullptr;
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
+  std::function<void()> openDeviceWizard_;
   ConsoleLink* console_ = nullptr;
 };
 

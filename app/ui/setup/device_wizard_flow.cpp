@@ -107,7 +107,6 @@ int DeviceWizardFlow::NextPanel(std::string& message) {
       }
       endpoint.address = address;
       if (urlTemplate_.find('[') == std::string::npos && !model_->HasNotes() && !model_->HasPtz()) {
-        placeholderValues.clear();
         Compose();
         return kTest;
       }
