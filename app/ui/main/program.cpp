@@ -15,6 +15,8 @@
 #include "app/engine/view/main_title.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/setup/device_wizard.h"
+#include "app/ui/setup/support_window.h"
+#include "app/ui/setup/tips.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/common/message_box.h"
@@ -225,6 +227,11 @@ Program::Program(std::vector<std::string> args)
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
   tools_.SetDeviceWizardOpener([this] {
     DeviceWizard::Open({.settings = &settings_, .engine = &engine_, .live = &capture_, .ptz = &ptz_, .main = main_.get()});
+  });
+  tools_.SetHelpOpener([this] { vorlane::Help::Open(&tools_); });
+  // Nobody could read the tips without a display.
+  tools_.SetStartupTipsOpener([] {
+    if (!IsHeadlessPlatform()) StartupTips::Show();
   });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);

@@ -27,12 +27,19 @@ class StandInToolWindows final : public ToolWindows {
   }
   // What "&Playback" opens.
   void SetPlaybackOpener(std::function<void()> open) { openPlayback_ = std::move(open); }
-  void Help() override { NotAvailable("The support window"); }
+  void Help() override {
+    if (openHelp_) openHelp_();
+    else NotAvailable("The support window");
+  }
+  void SetHelpOpener(std::function<void()> open) { openHelp_ = std::move(open); }
   void PTZWindow() override { NotAvailable("The PTZ window"); }
   void UnloadPTZWindow() override {}
   void MasksSet() override { NotAvailable("The mask editor"); }
   void MotionMap() override { NotAvailable("The motion map window"); }
-  void StartupTips() override {}
+  void StartupTips() override {
+    if (openTips_) openTips_();
+  }
+  void SetStartupTipsOpener(std::function<void()> open) { openTips_ = std::move(open); }
   void DeviceWizard() override {
     if (openDeviceWizard_) openDeviceWizard_();
     else NotAvailable("The video source wizard");
@@ -59,6 +66,8 @@ class StandInToolWindows final : public ToolWindows {
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
   std::function<void()> openDeviceWizard_;
+  std::function<void()> openHelp_;
+  std::function<void()> openTips_;
   ConsoleLink* console_ = nullptr;
 };
 

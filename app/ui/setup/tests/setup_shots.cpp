@@ -1,5 +1,5 @@
-// Pictures of the video source wizard: the camera panel, the extra settings of a camera with notes
-// and PTZ, and the test panel showing a loopback camera's picture.
+// Pictures of the video source wizard (the camera panel, the extra settings of a camera with notes
+// and PTZ, the test panel showing a loopback camera's picture), the tips and the support window.
 // Usage: vorlane-setup-shots OUTPUT_FOLDER
 #include <QApplication>
 #include <QBuffer>
@@ -19,7 +19,10 @@
 #include "app/engine/testing/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/pages/tests/page_fakes.h"
+#include "app/settings/branding.h"
 #include "app/ui/setup/device_wizard.h"
+#include "app/ui/setup/support_window.h"
+#include "app/ui/setup/tips.h"
 #include "testpeers/scripted_http_server.h"
 
 namespace {
@@ -96,6 +99,16 @@ int main(int argc, char** argv) {
     wizard.ClickNext();
     saved &= Save(wizard, folder + "/device-wizard-5.png");
     wizard.RunClosingSteps();
+  }
+  {
+    Tips tips(3);
+    tips.show();
+    saved &= Save(tips, folder + "/tips.png");
+  }
+  {
+    Help help(nullptr, Branding{});
+    help.show();
+    saved &= Save(help, folder + "/support.png");
   }
   return saved ? 0 : 1;
 }
