@@ -16,7 +16,11 @@ class ScheduleArchive;
 
 class StandInToolWindows final : public ToolWindows {
  public:
-  void Wizard() override { NotAvailable("The set-up wizard"); }
+  void Wizard() override {
+    if (openWizard_) openWizard_();
+    else NotAvailable("The set-up wizard");
+  }
+  void SetWizardOpener(std::function<void()> open) { openWizard_ = std::move(open); }
   void GlobalSet() override { NotAvailable("The settings window"); }
   void AlertSet() override { NotAvailable("The alerts window"); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
@@ -68,6 +72,7 @@ class StandInToolWindows final : public ToolWindows {
   std::function<void()> openDeviceWizard_;
   std::function<void()> openHelp_;
   std::function<void()> openTips_;
+  std::function<void()> openWizard_;
   ConsoleLink* console_ = nullptr;
 };
 
