@@ -96,7 +96,7 @@ Wizard::Wizard(const SetupWizardServices& services, QWidget* parent)
   title_->setFont(titleFont);
 
   panels_ = new QStackedWidget(this);
-  panels_->setFixedSize(337, 300);
+  panels_->setFixedSize(520, 320);
   panels_->addWidget(new QWidget);
   panels_->addWidget(BuildModePanel());
   panels_->addWidget(BuildWebcamPanel());
@@ -210,6 +210,10 @@ QWidget* Wizard::BuildUploadPanel() {
   password_ = new QLineEdit(panel);
   password_->setEchoMode(QLineEdit::Password);
   directory_ = new QLineEdit(panel);
+  server_->setObjectName("Panel3Server");
+  user_->setObjectName("Panel3User");
+  password_->setObjectName("Panel3Password");
+  directory_->setObjectName("Panel3Directory");
   form->addRow("Server", server_);
   form->addRow("Username", user_);
   form->addRow("Password", password_);
@@ -326,6 +330,9 @@ QWidget* Wizard::BuildMotionPanel() {
   motionUpload_ =
       new QCheckBox("Check this box if you want to upload these images with an HTML page to a webserver.", panel);
   motionVideos_ = new QCheckBox("Check this box if you want to create a video of any significant motion.", panel);
+  motionEmail_->setObjectName("Panel6UseEmail");
+  motionUpload_->setObjectName("Panel6UseFTP");
+  motionVideos_->setObjectName("Panel6SaveVideos");
   for (QCheckBox* box : {motionEmail_, motionUpload_, motionVideos_}) layout->addWidget(box);
   layout->addStretch();
   return panel;
@@ -348,7 +355,7 @@ QWidget* Wizard::BuildEmailPanel() {
   layout->addLayout(form);
   // The local mail path of the e-mail alert, captioned as on its page; there are no mail
   // programs' settings here to import.
-  useLocalMail_ = new QRadioButton("Use the local mail program (sendmail)", panel);
+  useLocalMail_ = new QRadioButton("Use the system's mail program (sendmail)", panel);
   useLocalMail_->setObjectName("Panel7UseOutlook");
   useSmtp_ = new QRadioButton("Use SMTP", panel);
   useSmtp_->setObjectName("Panel7UseSMTP");
@@ -356,7 +363,9 @@ QWidget* Wizard::BuildEmailPanel() {
   layout->addWidget(useSmtp_);
   auto* smtp = new QFormLayout;
   mailServer_ = new QLineEdit(panel);
+  mailServer_->setObjectName("Panel7Server");
   mailFrom_ = new QLineEdit(panel);
+  mailFrom_->setObjectName("Panel7From");
   smtp->addRow("Server", mailServer_);
   smtp->addRow("From", mailFrom_);
   layout->addLayout(smtp);

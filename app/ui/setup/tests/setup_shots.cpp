@@ -11,6 +11,9 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -21,6 +24,7 @@
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/settings/branding.h"
 #include "app/ui/setup/device_wizard.h"
+#include "app/ui/setup/setup_wizard.h"
 #include "app/ui/setup/support_window.h"
 #include "app/ui/setup/tips.h"
 #include "testpeers/scripted_http_server.h"
@@ -99,6 +103,69 @@ int main(int argc, char** argv) {
     wizard.ClickNext();
     saved &= Save(wizard, folder + "/device-wizard-5.png");
     wizard.RunClosingSteps();
+  }
+  {
+    // The set-up wizard over a program folder with one page template.
+    QTemporaryDir home;
+    qputenv("VORLANE_HOME", home.path().toUtf8());
+    QDir().mkpath(home.path() + "/Templates");
+    QFile page(home.path() + "/Templates/viewer.htm");
+    page.open(QIODevice::WriteOnly);
+    page.write("<img src=\"[Pic]\">");
+    page.close();
+    Settings fresh;
+    fresh.CurrentProfile = "Vorlane";
+    fresh.DetectionLogicTrigger = 60;
+    fresh.DetectionCloudFilterLevel = 0.5f;
+    fresh.DetectionTimelapseInterval = 300;
+    fresh.TimespanPeriod = 10;
+    fresh.FTPInterval = 60;
+    Wizard wizard({.settings = &fresh, .main = nullptr, .tools = nullptr, .dialer = nullptr, .writePage = nullptr});
+    wizard.show();
+    const auto shot = [&](int panel) {
+      if (wizard.CurrentPanel() != panel) std::fprintf(stderr, "wizard on panel %d, not %d\n", wizard.CurrentPanel(), panel);
+      saved &= wizard.CurrentPanel() == panel && Save(wizard, folder + "/setup-wizard-" + std::to_string(panel) + ".png");
+    };
+    shot(1);
+    wizard.ModeOption(0)->setChecked(true);
+    wizard.ClickNext();
+    wizard.CaptureFileBox()->setText(QString::fromStdString(std::string(::getenv("HOME") ? ::getenv("HOME") : "") + "/webcam.jpg"));
+    wizard.UseTemplateBox()->setChecked(true);
+    if (wizard.TemplateList()->count() == 0) wizard.TemplateList()->addItem("viewer.htm");
+    wizard.TemplateList()->setCurrentIndex(0);
+    wizard.TemplateFileBox()->setText("webcam.html");
+    wizard.findChild<QCheckBox*>("Panel2UseFTP")->setChecked(true);
+    shot(2);
+    wizard.ClickNext();
+    wizard.findChild<QLineEdit*>("Panel3Server")->setText("ftp.example.com");
+    wizard.findChild<QLineEdit*>("Panel3User")->setText("webcam");
+    wizard.findChild<QLineEdit*>("Panel3FileName")->setText("webcam.jpg");
+    shot(3);
+    wizard.ClickNext();
+    shot(4);
+    wizard.ClickBack();
+    wizard.ClickBack();
+    wizard.ClickBack();
+    wizard.ModeOption(1)->setChecked(true);
+    wizard.ClickNext();
+    shot(5);
+    wizard.ClickBack();
+    wizard.ModeOption(2)->setChecked(true);
+    wizard.ClickNext();
+    wizard.EmailBox()->setChecked(true);
+    wizard.RecordingBox()->setChecked(true);
+    wizard.findChild<QCheckBox*>("Panel6UseFTP")->setChecked(false);
+    shot(6);
+    wizard.ClickNext();
+    wizard.MailToBox()->setText("me@example.com");
+    wizard.findChild<QLineEdit*>("Panel7Server")->setText("smtp.example.com");
+    wizard.findChild<QLineEdit*>("Panel7From")->setText("vorlane@example.com");
+    shot(7);
+    wizard.ClickNext();
+    wizard.ClickNext();
+    shot(9);
+    wizard.ClickNext();
+    shot(8);
   }
   {
     Tips tips(3);
