@@ -14,6 +14,8 @@
 #include "app/engine/macros.h"
 #include "app/engine/view/main_title.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/globalset/global_set.h"
+#include "app/ui/globalset/webcam_viewer_page.h"
 #include "app/ui/setup/device_wizard.h"
 #include "app/ui/setup/setup_wizard.h"
 #include "app/ui/setup/support_window.h"
@@ -213,30 +215,41 @@ Program::Program(std::vector<std::string> args)
   video_.AttachMain(*main_);
   host_ = std::make_unique<ProgramSettingsHost>(*main_, video_, capture_, engine_);
   RegisterBuiltInPages();
-  pages_ = std::make_unique<PageHostFactory>(PageServices{.settings = &settings_,
-                                                          .main = main_.get(),
-                                                          .engine = &engine_,
-                                                          .capture = &capture_,
-                                                          .video = &video_,
-                                                          .web = &web_,
-                                                          .ptz = &ptz_,
-                                                          .tools = &tools_,
-                                                          .triggers = &parts_.triggers,
-                                                          .console = &parts_.console,
-                                                          .dialer = &dialer_});
+  const PageServices pageServices{.settings = &settings_,
+                                  .main = main_.get(),
+                                  .engine = &engine_,
+                                  .capture = &capture_,
+                                  .video = &video_,
+                                  .web = &web_,
+                                  .ptz = &ptz_,
+                                  .tools = &tools_,
+                                  .triggers = &parts_.triggers,
+                                  .console = &parts_.console,
+                                  .dialer = &dialer_};
+  pages_ = std::make_unique<PageHostFactory>(pageServices);
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
   tools_.SetDeviceWizardOpener([this] {
     DeviceWizard::Open({.settings = &settings_, .engine = &engine_, .live = &capture_, .ptz = &ptz_, .main = main_.get()});
   });
   tools_.SetWizardOpener([this] {
-    vorlane::Wizard::Open(
-        {.settings = &settings_, .main = main_.get(), .tools = &tools_, .dialer = &dialer_, .writePage = nullptr});
+    vorlane::Wizard::Open({.settings = &settings_,
+                           .main = main_.get(),
+                           .tools = &tools_,
+                           .dialer = &dialer_,
+                           .writePage = [](const std::string& from, const std::string& to, const std::string& picture) {
+                             return WriteWebcamViewerPage(from, to, picture, true);
+                           }});
   });
   tools_.SetHelpOpener([this] { vorlane::Help::Open(&tools_); });
   // Nobody could read the tips without a display.
   tools_.SetStartupTipsOpener([] {
     if (!IsHeadlessPlatform()) StartupTips::Show();
+  });
+  tools_.SetSettingsOpener([this, pageServices] {
+    GlobalSet::Show(GlobalSetServices{.pages = pageServices,
+                                      .archiveStills = [this] { return parts_.schedule.ArchiveStills(); },
+                                      .compressorShown = {}});
   });
   engine_.Context().Stills.AddImage = [this](int32_t day, int32_t time, const std::string& name) {
     playbackWindow_.AddImage(day, time, name);
@@ -253,7 +266,8 @@ Program::~Program() {
   InstallSettingsHostFactory(previousPages_);
   // Settings windows still open work on this program's objects: they go first.
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->objectName() == SettingsForm::kObjectName) delete window;
+    if (window->objectName() == SettingsForm::kObjectName || window->objectName() == GlobalSet::kObjectName)
+      delete window;
   }
   tray_.SetContextMenu(nullptr);
   tools_.AttachKeyboardHook(nullptr);

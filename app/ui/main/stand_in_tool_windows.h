@@ -21,7 +21,12 @@ class StandInToolWindows final : public ToolWindows {
     else NotAvailable("The set-up wizard");
   }
   void SetWizardOpener(std::function<void()> open) { openWizard_ = std::move(open); }
-  void GlobalSet() override { NotAvailable("The settings window"); }
+  void GlobalSet() override {
+    if (openSettings_) openSettings_();
+    else NotAvailable("The settings window");
+  }
+  // What the Settings button opens.
+  void SetSettingsOpener(std::function<void()> open) { openSettings_ = std::move(open); }
   void AlertSet() override { NotAvailable("The alerts window"); }
   void OverlaySet() override { NotAvailable("The overlay settings window"); }
   void ProfilesSet() override { NotAvailable("The profile manager"); }
@@ -73,6 +78,7 @@ class StandInToolWindows final : public ToolWindows {
   std::function<void()> openHelp_;
   std::function<void()> openTips_;
   std::function<void()> openWizard_;
+  std::function<void()> openSettings_;
   ConsoleLink* console_ = nullptr;
 };
 

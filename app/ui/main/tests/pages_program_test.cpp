@@ -10,6 +10,8 @@
 #include <cstdlib>
 
 #include "app/common/message_box.h"
+#include "app/ui/globalset/global_set.h"
+#include "app/ui/setup/setup_wizard.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/ui/pages/settings_pages.h"
@@ -58,6 +60,29 @@ TEST_F(PagesProgramTest, TheConnectionAndVideoButtonsOpenTheirPages) {
   EXPECT_GE(list->findText("Network device"), 0);
   static_cast<QDialog*>(video->Window())->reject();
   program.MainWindow().close();
+}
+
+TEST_F(PagesProgramTest, TheSettingsButtonOpensTheSettingsWindow) {
+  ::setenv("XDG_CONFIG_HOME", (home_.path().toStdString() + "/config").c_str(), 1);
+  FakeMessageService boxes;
+  ScopedMessageService scopedBoxes(boxes);
+  Program program({"/q"});
+  ASSERT_FALSE(program.Start().has_value());
+  // A fresh install (no "SkipWizard") opens the set-up wizard, whose "Configure Manually" leads on.
+  program.MainWindow().SettingBtn_Click(0);
+  Wizard* wizard = Wizard::Instance();
+  ASSERT_NE(wizard, nullptr);
+  wizard->ManualButton()->click();
+  EXPECT_EQ(Wizard::Instance(), nullptr);
+  GlobalSet* window = GlobalSet::Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  window->findChild<QComboBox*>("DelayInterval")->setCurrentIndex(2);
+  window->OKButton()->click();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(program.AppSettings().DetectionTimelapseInterval % 3600, 0);
+  program.MainWindow().close();
+  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
