@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/common/message_box.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/engine/testing/fake_tool_windows.h"
 #include "app/settings/tests/profile_fixture.h"
@@ -126,6 +127,33 @@ TEST_F(SetupWizardTest, MotionSetUpShowsStoredValuesAndWritesThePageOnFinish) {
   EXPECT_FLOAT_EQ(read.DetectionCloudFilterLevel, 0.35f);
   EXPECT_EQ(read.TimespanSaveAs, 1);
   EXPECT_TRUE(read.TimespanEnabled);
+}
+
+TEST_F(SetupWizardTest, APageThatCannotBeWrittenKeepsTheWizardOnTheLastPanel) {
+  FakeMessageService boxes;
+  ScopedMessageService scoped(boxes);
+  std::string failure = "Permission denied";
+  Wizard* wizard = Wizard::Open({.settings = &settings_, .main = &main_, .tools = &tools_, .dialer = nullptr,
+                                 .writePage = [&](const std::string&, const std::string&, const std::string&) {
+                                   return failure;
+                                 }});
+  wizard->ModeOption(0)->setChecked(true);
+  wizard->ClickNext();
+  wizard->CaptureFileBox()->setText(QString::fromStdString(folder_ + "cam.jpg"));
+  wizard->UseTemplateBox()->setChecked(true);
+  wizard->TemplateList()->addItem("viewer.htm");
+  wizard->TemplateList()->setCurrentIndex(wizard->TemplateList()->count() - 1);
+  wizard->TemplateFileBox()->setText("index.html");
+  wizard->ClickNext();
+  wizard->ClickNext();
+  EXPECT_EQ(wizard->CurrentPanel(), 8);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].prompt,
+            "The webcam viewer page " + folder_ + "index.html could not be written: Permission denied");
+  EXPECT_FALSE(FileExists(ProfileFile("Vorlane")));
+  failure.clear();
+  wizard->ClickNext();
+  EXPECT_TRUE(FileExists(ProfileFile("Vorlane")));
 }
 
 }  // namespace
