@@ -23,25 +23,6 @@ std::string Lower(std::string text) {
 
 DeviceWizardFlow::DeviceWizardFlow(CameraCatalog catalog) : catalog_(std::move(catalog)) {}
 
-bool DeviceWizardFlow::Show(int panel, bool goingBack) {
-  if (panel == current_) return false;
-  if (!goingBack) history_ += " " + std::to_string(current_);
-  current_ = panel;
-  return true;
-}
-
-int DeviceWizardFlow::Back() {
-  if (!CanGoBack()) return 0;
-  const auto end = history_.find_last_not_of(' ');
-  if (end == std::string::npos) return 0;
-  const auto blank = history_.rfind(' ', end);
-  const size_t start = blank == std::string::npos ? 0 : blank + 1;
-  const int panel = std::atoi(history_.substr(start, end - start + 1).c_str());
-  history_.erase(blank == std::string::npos ? 0 : blank);
-  current_ = panel;
-  return panel;
-}
-
 void DeviceWizardFlow::ChooseManufacturer(const std::string& name) {
   maker_ = catalog_.FindManufacturer(name);
   if (maker_ == nullptr || model_ == nullptr) {
@@ -85,7 +66,7 @@ std::string DeviceWizardFlow::CameraUrlForDisplay() const {
 std::string DeviceWizardFlow::NetworkParameters() const { return "URL=" + EscapeParameter(cameraUrl_); }
 
 int DeviceWizardFlow::NextPanel(std::string& message) {
-  switch (current_) {
+  switch (history_.Current()) {
     case kSourceType:
       return sourceType == 0 ? kLocalDevice : kNetworkCamera;
     case kLocalDevice:

@@ -8,6 +8,7 @@
 
 #include "app/ui/setup/camera_catalog.h"
 #include "app/ui/setup/camera_url.h"
+#include "app/ui/setup/panel_history.h"
 #include "platform/bytes.h"
 
 namespace vorlane {
@@ -31,16 +32,16 @@ class DeviceWizardFlow {
   explicit DeviceWizardFlow(CameraCatalog catalog);
 
   const CameraCatalog& Catalog() const { return catalog_; }
-  int Current() const { return current_; }
-  const std::string& History() const { return history_; }
-  bool CanGoBack() const { return history_ != " 0" && !history_.empty(); }
+  int Current() const { return history_.Current(); }
+  const std::string& History() const { return history_.Text(); }
+  bool CanGoBack() const { return history_.CanGoBack(); }
 
   // Makes the panel current; unless going back, the current one is added to the history first.
   // False when the panel already is the current one.
-  bool Show(int panel, bool goingBack = false);
+  bool Show(int panel, bool goingBack = false) { return history_.Show(panel, goingBack); }
   // Previous: shows the last panel of the history and cuts it off. Returns the panel shown, or 0
   // when the history is empty.
-  int Back();
+  int Back() { return history_.Back(); }
 
   // What Next answers on the current panel: the next panel, kStay or kFinished. A message for the
   // user goes to `message`.
@@ -89,8 +90,7 @@ class DeviceWizardFlow {
   void Finish();
 
   CameraCatalog catalog_;
-  std::string history_;
-  int current_ = 0;
+  PanelHistory history_;
   const CameraManufacturer* maker_ = nullptr;
   const CameraModel* model_ = nullptr;
   int kindIndex_ = -1;

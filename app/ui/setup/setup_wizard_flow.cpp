@@ -51,31 +51,13 @@ int CloudFilterBar(float level) { return static_cast<int>(std::nearbyint(static_
 
 float CloudFilterLevel(int bar) { return static_cast<float>(bar / 100.0); }
 
-bool SetupWizardFlow::Show(int panel, bool goingBack) {
-  if (panel == current_) return false;
-  if (!goingBack) history_ += " " + std::to_string(current_);
-  current_ = panel;
-  return true;
-}
-
-int SetupWizardFlow::Back() {
-  if (!CanGoBack()) return 0;
-  const auto end = history_.find_last_not_of(' ');
-  const auto blank = history_.rfind(' ', end);
-  const size_t start = blank == std::string::npos ? 0 : blank + 1;
-  const int panel = std::atoi(history_.substr(start, end - start + 1).c_str());
-  history_.erase(blank == std::string::npos ? 0 : blank);
-  current_ = panel;
-  return panel;
-}
-
 int SetupWizardFlow::NextPanel(std::string& message, std::string* title) {
   SetupWizardCopies& c = copies;
   const auto refuse = [&message](const char* text) {
     message = text;
     return kStay;
   };
-  switch (current_) {
+  switch (history_.Current()) {
     case 1: {
       static constexpr const char* kTitles[] = {"Vorlane - Webcam Wizard", "Vorlane - Time-lapse Wizard",
                                                 "Vorlane - Motion Detection Wizard"};

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ui/setup/panel_history.h"
+
 namespace vorlane {
 
 class Settings;
@@ -56,12 +58,12 @@ class SetupWizardFlow {
 
   explicit SetupWizardFlow(SetupWizardCopies copies) : copies(std::move(copies)) {}
 
-  int Current() const { return current_; }
-  const std::string& History() const { return history_; }
-  bool CanGoBack() const { return !history_.empty() && history_ != " 0"; }
-  bool Show(int panel, bool goingBack = false);
+  int Current() const { return history_.Current(); }
+  const std::string& History() const { return history_.Text(); }
+  bool CanGoBack() const { return history_.CanGoBack(); }
+  bool Show(int panel, bool goingBack = false) { return history_.Show(panel, goingBack); }
   // Previous: the last panel of the history, cut off it; 0 when there is none.
-  int Back();
+  int Back() { return history_.Back(); }
   // What Next answers on the current panel: the next panel, kStay with a message for the user, or
   // kFinished on panel 8 once the profile name passes. The title of the chosen mode goes to
   // `title` on panel 1.
@@ -108,8 +110,7 @@ class SetupWizardFlow {
   int32_t timespanAmount = 0;
 
  private:
-  std::string history_;
-  int current_ = 0;
+  PanelHistory history_;
 };
 
 }  // namespace vorlane
