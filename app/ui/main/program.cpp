@@ -15,6 +15,11 @@
 #include "app/engine/view/main_title.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/globalset/global_set.h"
+#include "app/ui/globalset/webcam_viewer_page.h"
+#include "app/ui/setup/device_wizard.h"
+#include "app/ui/setup/setup_wizard.h"
+#include "app/ui/setup/support_window.h"
+#include "app/ui/setup/tips.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
 #include "app/ui/pages/alert_window.h"
@@ -241,6 +246,23 @@ Program::Program(std::vector<std::string> args)
   pages_ = std::make_unique<PageHostFactory>(pageServices);
   previousPages_ = InstallSettingsHostFactory(pages_.get());
   tools_.SetPlaybackOpener([this] { playbackWindow_.Open(); });
+  tools_.SetDeviceWizardOpener([this] {
+    DeviceWizard::Open({.settings = &settings_, .engine = &engine_, .live = &capture_, .ptz = &ptz_, .main = main_.get()});
+  });
+  tools_.SetWizardOpener([this] {
+    vorlane::Wizard::Open({.settings = &settings_,
+                           .main = main_.get(),
+                           .tools = &tools_,
+                           .dialer = &dialer_,
+                           .writePage = [](const std::string& from, const std::string& to, const std::string& picture) {
+                             return WriteWebcamViewerPage(from, to, picture, true);
+                           }});
+  });
+  tools_.SetHelpOpener([this] { vorlane::Help::Open(&tools_); });
+  // Nobody could read the tips without a display.
+  tools_.SetStartupTipsOpener([] {
+    if (!IsHeadlessPlatform()) StartupTips::Show();
+  });
   tools_.SetSettingsOpener([this, pageServices] {
     GlobalSet::Show(GlobalSetServices{.pages = pageServices,
                                       .archiveStills = [this] { return parts_.schedule.ArchiveStills(); },
@@ -391,6 +413,8 @@ void Program::CreateSharedObjects() { engine_.CreateSharedObjects(); }
 bool Program::LoadProfile() {
   ProfileLoadTargets targets{*main_, video_, capture_, engine_, tools_, web_, ptz_, options_};
   std::string profile = options_.OptionProfile.empty() ? settings_.Default() : options_.OptionProfile;
+  // A first start: no profile file yet, so the set-up wizard follows the start-up.
+  freshInstall_ = IsBareFileName(profile) && !FileExists(settings_.ActiveFolders().ProfilesFolder + profile);
   if (ApplyProfile(settings_, profile, targets)) {
     profileLoaded_ = true;
     return true;
@@ -414,7 +438,10 @@ void Program::AttachHousekeeping() {
   tools_.AttachSchedule(&parts_.schedule);
 }
 
-void Program::LogStarted() { WriteLog("Vorlane started"); }
+void Program::LogStarted() {
+  WriteLog("Vorlane started");
+  if (freshInstall_ && !IsHeadlessPlatform()) tools_.Wizard();
+}
 
 void Program::ShowStartupTips() {
   if (settings_.MainAutoHide) return;

@@ -127,6 +127,7 @@ class Program final : public StartupSteps {
   bool running_ = false;
   bool stopRequested_ = false;
   bool profileLoaded_ = false;
+  bool freshInstall_ = false;
   // The status the main window ended with while the start-up still ran.
   std::optional<int> endedStatus_;
   StartupOptions options_;

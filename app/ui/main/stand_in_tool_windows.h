@@ -17,8 +17,11 @@ class ScheduleArchive;
 
 class StandInToolWindows final : public ToolWindows {
  public:
-  // Until the set-up wizard exists it opens the settings window, so a fresh install can be set up.
-  void Wizard() override { GlobalSet(); }
+  void Wizard() override {
+    if (openWizard_) openWizard_();
+    else NotAvailable("The set-up wizard");
+  }
+  void SetWizardOpener(std::function<void()> open) { openWizard_ = std::move(open); }
   void GlobalSet() override {
     if (openSettings_) openSettings_();
     else NotAvailable("The settings window");
@@ -47,7 +50,11 @@ class StandInToolWindows final : public ToolWindows {
   }
   // What "&Playback" opens.
   void SetPlaybackOpener(std::function<void()> open) { openPlayback_ = std::move(open); }
-  void Help() override { NotAvailable("The support window"); }
+  void Help() override {
+    if (openHelp_) openHelp_();
+    else NotAvailable("The support window");
+  }
+  void SetHelpOpener(std::function<void()> open) { openHelp_ = std::move(open); }
   // The PTZ pad given to AttachPTZWindow.
   void PTZWindow() override;
   void UnloadPTZWindow() override {
@@ -65,8 +72,15 @@ class StandInToolWindows final : public ToolWindows {
     if (windows_) windows_->MotionMap();
     else NotAvailable("The motion map window");
   }
-  void StartupTips() override {}
-  void DeviceWizard() override { NotAvailable("The video source wizard"); }
+  void StartupTips() override {
+    if (openTips_) openTips_();
+  }
+  void SetStartupTipsOpener(std::function<void()> open) { openTips_ = std::move(open); }
+  void DeviceWizard() override {
+    if (openDeviceWizard_) openDeviceWizard_();
+    else NotAvailable("The video source wizard");
+  }
+  void SetDeviceWizardOpener(std::function<void()> open) { openDeviceWizard_ = std::move(open); }
 
   bool PasswordPrompt(const std::string& userName, const std::string& password, const std::string& caption) override;
   bool PasswordPromptOpen() const override;
@@ -89,6 +103,10 @@ class StandInToolWindows final : public ToolWindows {
   std::function<void()> unloadPTZ_;
   static void NotAvailable(const std::string& what);
   std::function<void()> openPlayback_;
+  std::function<void()> openDeviceWizard_;
+  std::function<void()> openHelp_;
+  std::function<void()> openTips_;
+  std::function<void()> openWizard_;
   std::function<void()> openSettings_;
   std::function<void()> openAlerts_;
   ConsoleLink* console_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "app/common/message_box.h"
 #include "app/ui/globalset/global_set.h"
+#include "app/ui/setup/setup_wizard.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/ui/pages/alert_window.h"
@@ -69,8 +70,12 @@ TEST_F(PagesProgramTest, TheSettingsButtonOpensTheSettingsWindow) {
   ScopedMessageService scopedBoxes(boxes);
   Program program({"/q"});
   ASSERT_FALSE(program.Start().has_value());
-  // A fresh install (no "SkipWizard") opens it too, until the set-up wizard is there.
+  // A fresh install (no "SkipWizard") opens the set-up wizard, whose "Configure Manually" leads on.
   program.MainWindow().SettingBtn_Click(0);
+  Wizard* wizard = Wizard::Instance();
+  ASSERT_NE(wizard, nullptr);
+  wizard->ManualButton()->click();
+  EXPECT_EQ(Wizard::Instance(), nullptr);
   GlobalSet* window = GlobalSet::Open();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());

@@ -1,0 +1,131 @@
+#include "app/ui/setup/tips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/common/message_box.h"
+#include "app/engine/testing/fake_tool_windows.h"
+#include "app/settings/branding.h"
+#include "app/ui/kit/hyper_link.h"
+#include "app/ui/setup/support_window.h"
+#include "platform/userstore.h"
+
+namespace vorlane {
+namespace {
+
+// Each test keeps its per-user values in a fresh folder.
+class TipsTest : public ::testing::Test {
+ protected:
+  TipsTest() : previous_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
+  ~TipsTest() override {
+    if (Tips* open = Tips::Instance()) delete open;
+    qputenv("XDG_CONFIG_HOME", previous_);
+  }
+  static std::string SkipTip() { return RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipTip"); }
+
+  QTemporaryDir config_;
+  QByteArray previous_;
+};
+
+TEST_F(TipsTest, AnySkipTipTextUnticksTheBox) {
+  RegistryWriteValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipTip", "whatever");
+  EXPECT_FALSE(StartupTips::GetStartup());
+  Tips tips(1);
+  EXPECT_FALSE(tips.StartupBox()->isChecked());
+  RegistryDeleteValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipTip");
+  Tips shown(1);
+  EXPECT_TRUE(shown.StartupBox()->isChecked());
+}
+
+TEST_F(TipsTest, TickingAndUntickingStoreTheChoiceAtOnce) {
+  StartupTips::Show(7);
+  Tips* tips = Tips::Instance();
+  ASSERT_NE(tips, nullptr);
+  tips->StartupBox()->click();  // untick
+  EXPECT_EQ(SkipTip(), "Yes");
+  tips->StartupBox()->click();  // tick
+  EXPECT_EQ(SkipTip(), "");
+  tips->StartupBox()->click();
+  tips->close();  // as the close box does
+  EXPECT_EQ(SkipTip(), "Yes");
+  // Opening again shows the stored choice.
+  StartupTips::Show(7);
+  EXPECT_FALSE(Tips::Instance()->StartupBox()->isChecked());
+}
+
+TEST_F(TipsTest, NextStepsThroughAllFifteenAndWraps) {
+  const std::vector<std::string> texts = StartupTips::GetTips();
+  ASSERT_EQ(texts.size(), 15u);
+  EXPECT_EQ(texts[0], "Using the Masks, available from the Overlay menu, allows you to exclude noisy parts of the image.");
+  EXPECT_EQ(texts[8].find("masks form.\n\nThe mask border"), texts[8].find("masks form.")) << texts[8];
+  EXPECT_NE(texts[14].find("\"Save as video stream\" is selected."), std::string::npos);
+
+  Tips tips(42);
+  Tips same(42);
+  EXPECT_EQ(tips.CurrentTip(), same.CurrentTip());  // seeded first draw
+  ASSERT_GE(tips.CurrentTip(), 1);
+  ASSERT_LE(tips.CurrentTip(), 15);
+  std::set<int> seen{tips.CurrentTip()};
+  for (int i = 0; i < 14; ++i) {
+    tips.NextButton()->click();
+    seen.insert(tips.CurrentTip());
+  }
+  EXPECT_EQ(seen.size(), 15u);  // no repeat before all were shown
+  while (tips.CurrentTip() != 15) tips.ShowNextTip();
+  tips.ShowNextTip();
+  EXPECT_EQ(tips.CurrentTip(), 1);
+  EXPECT_EQ(tips.TipText().toStdString(), texts[0]);
+  // A new random tip always differs from the one shown.
+  for (int i = 0; i < 20; ++i) {
+    const int before = tips.CurrentTip();
+    tips.ShowRandomTip();
+    EXPECT_NE(tips.CurrentTip(), before);
+  }
+}
+
+TEST_F(TipsTest, BrandingReplacesOnlyTheRowsItGives) {
+  const SupportContacts builtIn = BuiltInSupportContacts();
+  Branding phoneOnly;
+  phoneOnly.OEMInfoPresent = true;
+  phoneOnly.OEMPhone = "0800 123";
+  Help help(nullptr, phoneOnly);
+  EXPECT_EQ(help.PhoneLabel()->text().toStdString(), "0800 123");
+  EXPECT_EQ(help.WebLabel()->Caption(), builtIn.website);
+  EXPECT_EQ(help.WebLabel()->URL(), "http://" + builtIn.website);
+  EXPECT_EQ(help.EmailLabel()->URL(), "mailto:" + builtIn.email);
+
+  Branding full;
+  full.OEMInfoPresent = true;
+  full.OEMWebsite = "cams.example.net";
+  full.OEMEmail = "help@example.net";
+  Help branded(nullptr, full);
+  EXPECT_EQ(branded.WebLabel()->URL(), "http://cams.example.net");
+  EXPECT_EQ(branded.EmailLabel()->Caption(), "help@example.net");
+  EXPECT_EQ(branded.EmailLabel()->URL(), "mailto:help@example.net");
+  EXPECT_EQ(branded.PhoneLabel()->text().toStdString(), builtIn.phone);
+  // A branding file that is not there changes nothing, whatever its fields hold.
+  full.OEMInfoPresent = false;
+  EXPECT_EQ(Help(nullptr, full).WebLabel()->Caption(), builtIn.website);
+}
+
+TEST_F(TipsTest, SupportButtonsOpenTheWizardTheTipsAndHelp) {
+  testing::FakeToolWindows tools;
+  FakeMessageService messages;
+  ScopedMessageService boxes(messages);
+  Help help(&tools, Branding{});
+  help.WizardButton()->click();
+  EXPECT_EQ(tools.calls, std::vector<std::string>{"Wizard"});
+  help.TipsButton()->click();
+  EXPECT_NE(Tips::Instance(), nullptr);
+  help.HelpButton()->click();  // no help pages here
+  ASSERT_EQ(messages.Requests().size(), 1u);
+  EXPECT_EQ(messages.Requests()[0].prompt, "Help unavailable");
+}
+
+}  // namespace
+}  // namespace vorlane
