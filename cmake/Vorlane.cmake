@@ -1,6 +1,17 @@
 # Helpers shared by every component folder.
 include(GoogleTest)
 
+# vorlane_compile_in_batches(<target>)
+# The target's sources are compiled in batches of VORLANE_UNITY_BATCH_SIZE, one translation unit a
+# batch, when VORLANE_UNITY is on: the headers (GoogleTest, Qt, the standard library) are read once
+# a batch instead of once a file. Names at file scope, in anonymous namespaces too, must therefore
+# differ between the files of one target; a source that cannot share a batch sets
+# SKIP_UNITY_BUILD_INCLUSION.
+function(vorlane_compile_in_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VORLANE_UNITY}
+                        UNITY_BUILD_BATCH_SIZE ${VORLANE_UNITY_BATCH_SIZE})
+endfunction()
+
 # vorlane_add_component(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [SHARED])
 # Makes the library vorlane_<name>; headers are included as "<folder>/<file>.h" from the repository root.
 function(vorlane_add_component name)
@@ -10,6 +21,7 @@ function(vorlane_add_component name)
   else()
     add_library(vorlane_${name} STATIC ${A_SOURCES})
   endif()
+  vorlane_compile_in_batches(vorlane_${name})
   target_include_directories(vorlane_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(vorlane_${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
@@ -24,6 +36,7 @@ endfunction()
 function(vorlane_add_gtest component name)
   cmake_parse_arguments(A "QT" "" "LABELS;GROUPS;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_UNPARSED_ARGUMENTS})
+  vorlane_compile_in_batches(${name})
   string(REPLACE "/" "_" target_component ${component})
   target_link_libraries(${name} PRIVATE vorlane_${target_component} ${A_LIBS} GTest::gmock GTest::gtest_main)
   set(env "VORLANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "NO_PROXY=127.0.0.1,localhost" "no_proxy=127.0.0.1,localhost"

@@ -12,7 +12,7 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kCrLf = "\r\n";
 
 }  // namespace
 
@@ -107,9 +107,9 @@ void SmtpDialogue::SendLines(std::string_view data, int32_t length) {
 
 void SmtpDialogue::SendLine(std::string_view text, bool secret) {
   std::string line;
-  line.reserve(text.size() + kLineEnd.size());
-  line.append(text).append(kLineEnd);
-  if (!logPath_.empty()) Log("Tx: " + (secret ? std::string(kMaskedSecret) + std::string(kLineEnd) : line));
+  line.reserve(text.size() + kCrLf.size());
+  line.append(text).append(kCrLf);
+  if (!logPath_.empty()) Log("Tx: " + (secret ? std::string(kMaskedSecret) + std::string(kCrLf) : line));
   try {
     connection_.Write(line, kWritePiece, kWaitLimit);
   } catch (const ComError& error) {
@@ -127,7 +127,7 @@ ProtocolReply SmtpDialogue::ReadReply() {
     throw;
   }
   if (!reply) return {};
-  if (!logPath_.empty()) Log("Rx: " + reply->text + std::string(kLineEnd));
+  if (!logPath_.empty()) Log("Rx: " + reply->text + std::string(kCrLf));
   return *reply;
 }
 

@@ -6,9 +6,9 @@
 namespace vorlane {
 namespace {
 
-constexpr size_t kStillNameLetters = 13;
+constexpr size_t kRemoteNameLetters = 13;
 
-std::string Lower(std::string text) {
+std::string Lowercase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
@@ -31,24 +31,24 @@ std::string EscapeHtml(const std::string& text) {
 
 std::vector<std::string> RemoteStills(const std::vector<std::string>& listing, const std::string& prefix) {
   std::vector<std::string> names;
-  const std::string lowerPrefix = Lower(prefix);
+  const std::string lowerPrefix = Lowercase(prefix);
   for (const std::string& line : listing) {
     std::string name = line;
     while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
     name = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
-    if (name.size() != prefix.size() + kStillNameLetters + 4) continue;
-    const std::string lower = Lower(name);
+    if (name.size() != prefix.size() + kRemoteNameLetters + 4) continue;
+    const std::string lower = Lowercase(name);
     if (lower.compare(0, prefix.size(), lowerPrefix) != 0 || lower.compare(lower.size() - 4, 4, ".jpg") != 0) {
       continue;
     }
     const auto letters = name.begin() + static_cast<std::ptrdiff_t>(prefix.size());
-    if (!std::all_of(letters, letters + kStillNameLetters, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+    if (!std::all_of(letters, letters + kRemoteNameLetters, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
       continue;
     }
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }),
+  names.erase(std::unique(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Lowercase(a) == Lowercase(b); }),
               names.end());
   return names;
 }

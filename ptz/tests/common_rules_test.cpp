@@ -39,7 +39,7 @@ struct Connected {
 };
 
 // Connects the driver to a fresh camera; the Elmo probe's "NG" is replaced by "OK" afterwards.
-std::unique_ptr<Connected> Connect(const DriverSetup& driver) {
+std::unique_ptr<Connected> ConnectDriver(const DriverSetup& driver) {
   auto connected = std::make_unique<Connected>();
   connected->device = MakeDriver(driver.progId);
   for (const auto& [path, script] : driver.replies) connected->camera.Play(path, script);
@@ -52,7 +52,7 @@ std::unique_ptr<Connected> Connect(const DriverSetup& driver) {
 TEST(CommonRules, DisconnectedDriversSendNothing) {
   for (const auto& driver : Drivers()) {
     SCOPED_TRACE(driver.progId);
-    auto c = Connect(driver);
+    auto c = ConnectDriver(driver);
     const float pan = c->device->Pan();
     const float tilt = c->device->Tilt();
     c->device->Disconnect();
@@ -82,8 +82,8 @@ TEST(CommonRules, LeftWinsOverRightAndUpOverDown) {
   for (const auto& driver : Drivers()) {
     for (const auto& [both, single] : cases) {
       SCOPED_TRACE(driver.progId + " " + std::to_string(both));
-      auto a = Connect(driver);
-      auto b = Connect(driver);
+      auto a = ConnectDriver(driver);
+      auto b = ConnectDriver(driver);
       EXPECT_EQ(a->device->Move(static_cast<Directions>(both), 10), b->device->Move(static_cast<Directions>(single), 10));
       EXPECT_EQ(a->device->Pan(), b->device->Pan());
       EXPECT_EQ(a->device->Tilt(), b->device->Tilt());
@@ -105,7 +105,7 @@ TEST(CommonRules, UnsupportedAndNonFiniteCallsSendNothing) {
   };
   for (const auto& driver : Drivers()) {
     SCOPED_TRACE(driver.progId);
-    auto c = Connect(driver);
+    auto c = ConnectDriver(driver);
     const float pan = c->device->Pan();
     const float tilt = c->device->Tilt();
     const Bytes none;
@@ -121,7 +121,7 @@ TEST(CommonRules, UnsupportedAndNonFiniteCallsSendNothing) {
 TEST(CommonRules, HugeFiniteAnglesClampToTheRange) {
   for (const auto& driver : Drivers()) {
     SCOPED_TRACE(driver.progId);
-    auto c = Connect(driver);
+    auto c = ConnectDriver(driver);
     auto& d = *c->device;
     const float big = std::numeric_limits<float>::max();
     EXPECT_TRUE(d.MoveTo(big, -big));
@@ -154,7 +154,7 @@ TEST(CommonRules, SetPanTiltStoresClampedRawUnits) {
     SCOPED_TRACE(test.progId);
     for (const auto& driver : Drivers()) {
       if (driver.progId != test.progId) continue;
-      auto c = Connect(driver);
+      auto c = ConnectDriver(driver);
       c->device->SetPanTilt(test.pan, test.tilt);
       EXPECT_NEAR(c->device->Pan(), test.wantPan, 1e-3);
       EXPECT_NEAR(c->device->Tilt(), test.wantTilt, 1e-3);

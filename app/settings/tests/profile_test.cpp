@@ -23,7 +23,7 @@ using ::testing::HasSubstr;
 using testing::FixtureFile;
 using testing::TriggerCall;
 
-constexpr const char* kProblem = "There was a problem loading this profile. All settings will be set back to default.";
+constexpr const char* kLoadProblem = "There was a problem loading this profile. All settings will be set back to default.";
 
 class ProfileTest : public testing::ProfileTest {
  protected:
@@ -310,7 +310,7 @@ TEST_F(ProfileTest, Version59WithoutEndMarkerKeepsNothing) {
   triggers_.calls.clear();
   const Settings read = Read("Cut");
   const std::vector<TriggerCall> calls = triggers_.calls;
-  EXPECT_EQ(Prompts(), std::vector<std::string>{kProblem});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{kLoadProblem});
   EXPECT_TRUE(read == Defaults(read));
   ASSERT_EQ(calls.size(), 12U);
   // Made from the file's values first, then again from the defaults.
@@ -342,7 +342,7 @@ TEST_F(ProfileTest, DamagedFilesGiveTheMessageAndTheDefaults) {
     const size_t before = boxes_.Requests().size();
     const Settings read = Read("Damaged");
     ASSERT_EQ(boxes_.Requests().size(), before + 1);
-    EXPECT_EQ(boxes_.Requests().back().prompt, kProblem);
+    EXPECT_EQ(boxes_.Requests().back().prompt, kLoadProblem);
     EXPECT_TRUE(read == Defaults(read));
   }
 }

@@ -22,7 +22,7 @@ std::map<std::string, Entry, IgnoreCaseLess>& SettingsWindows() {
   return windows;
 }
 
-SettingsHostFactory*& Installed() {
+SettingsHostFactory*& InstalledHostFactory() {
   static SettingsHostFactory* factory = nullptr;
   return factory;
 }
@@ -36,8 +36,8 @@ void Forget(const std::string& page, const QObject* window) {
 }  // namespace
 
 SettingsHostFactory* InstallSettingsHostFactory(SettingsHostFactory* factory) {
-  SettingsHostFactory* previous = Installed();
-  Installed() = factory;
+  SettingsHostFactory* previous = InstalledHostFactory();
+  InstalledHostFactory() = factory;
   return previous;
 }
 
@@ -57,7 +57,7 @@ void ShowSettingsPage(const std::string& page, int32_t modal) {
     open->Activate();
     return;
   }
-  SettingsPageHost* host = Installed() ? Installed()->CreateHost(page) : nullptr;
+  SettingsPageHost* host = InstalledHostFactory() ? InstalledHostFactory()->CreateHost(page) : nullptr;
   if (host == nullptr || host->Window() == nullptr) {
     DesktopLog("Settings page " + page + " is not available");
     return;

@@ -8,7 +8,7 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::array<ToolbarButtonSpec, 5> kButtons = {{
+constexpr std::array<ToolbarButtonSpec, 5> kMotionButtons = {{
     {"zoomout", "Zoom out of image", "zoomout", false},
     {"zoomnative", "Reset image zoom", "zoomnative", false},
     {"zoomin", "Zoom in to image", "zoomin", false},
@@ -19,7 +19,7 @@ constexpr std::array<ToolbarButtonSpec, 5> kButtons = {{
 }  // namespace
 
 MotionWindow::MotionWindow(ZoomView& view)
-    : VideoWindow(kCaption, "Motion window", kButtons, QRect(5, 12, 123, 26)), view_(view) {
+    : VideoWindow(kCaption, "Motion window", kMotionButtons, QRect(5, 12, 123, 26)), view_(view) {
   setObjectName("MotionWindow");
   display_ = new vorlane::DisplayFrame(view, this);
   display_->Pressed = [&view](QPointF place) { view.PressAt(place.x(), place.y()); };

@@ -69,7 +69,7 @@ void PanTilt(QPainter& p) {
   p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
 }
 
-void Masks(QPainter& p) {
+void MaskShapes(QPainter& p) {
   p.setPen(QPen(kInk, 1));
   p.setBrush(QColor(235, 235, 235));
   p.drawRect(QRectF(1.5, 2.5, 13, 11));
@@ -181,7 +181,7 @@ QPixmap ToolbarPicture(std::string_view key) {
   } else if (key == "pantilt") {
     PanTilt(p);
   } else if (key == "masks") {
-    Masks(p);
+    MaskShapes(p);
   } else if (key == "snapshot") {
     Camera(p);
   } else if (key == "settings") {
