@@ -41,7 +41,7 @@ int32_t SwapBits(int32_t value, int32_t a, int32_t b) {
 bool MirrorsLeftRight(int32_t flip) { return flip == 1 || flip == 3; }
 bool FlipsUpDown(int32_t flip) { return flip == 2 || flip == 3; }
 
-std::string Lower(std::string text) {
+std::string LowerProgId(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   return text;
@@ -107,7 +107,7 @@ void AppPTZController::CheckController() {
 bool AppPTZController::StartController() {
   const std::string progId = settings_.PTZDriver;
   const Bytes options = settings_.PTZSettings.value_or(Bytes{});
-  if (Lower(progId) == Lower(keptProgId_) && options == keptOptions_) return true;
+  if (LowerProgId(progId) == LowerProgId(keptProgId_) && options == keptOptions_) return true;
   if (Connected()) {
     IgnoringDriverErrors([&] { driver_->Disconnect(); });
     // The old camera is gone: keeping its pair would answer a later return to it as connected.

@@ -34,7 +34,7 @@ struct UploadFailure {
 };
 struct UploadCanceled {};
 
-std::string Lower(std::string text) {
+std::string LowerName(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
@@ -183,8 +183,8 @@ class Upload {
       Progress("Uploading " + bare);
       Require([&](IFTP& ftp) { return ftp.SendFileFromDisk(name, in_.stillsFolder + entry, ModeNoChange); },
               "Error sending " + name);
-      const std::string key = Lower(name);
-      if (std::none_of(remote.begin(), remote.end(), [&](const std::string& r) { return Lower(r) == key; })) {
+      const std::string key = LowerName(name);
+      if (std::none_of(remote.begin(), remote.end(), [&](const std::string& r) { return LowerName(r) == key; })) {
         remote.push_back(name);
       }
       CheckCancel();

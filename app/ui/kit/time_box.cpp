@@ -1,4 +1,5 @@
 #include "app/ui/kit/time_box.h"
+#include "app/ui/kit/zoom_box_geometry.h"
 
 #include <cmath>
 
@@ -15,7 +16,6 @@ namespace vorlane {
 
 namespace {
 
-int HalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 QLabel* MakeHalfLabel(const char* text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -57,9 +57,9 @@ TimeBox::TimeBox(QLineEdit* control, QSize size)
   setFocusPolicy(Qt::StrongFocus);
   setFixedSize(size);
   setAutoFillBackground(true);
-  centre_ = QPoint(HalfEven(size.width() / 2.0), HalfEven(size.height() / 2.0));
-  radius_ = HalfEven(size.width() / 2.0 - 10);
-  hourHandLength_ = HalfEven(0.7 * radius_);
+  centre_ = QPoint(RoundHalfEven(size.width() / 2.0), RoundHalfEven(size.height() / 2.0));
+  radius_ = RoundHalfEven(size.width() / 2.0 - 10);
+  hourHandLength_ = RoundHalfEven(0.7 * radius_);
   tips_ = {centre_, centre_};
   am_->move(0, 0);
   SetHalf(0);

@@ -1,4 +1,5 @@
 #include "app/ui/kit/time_dial.h"
+#include "app/ui/kit/zoom_box_geometry.h"
 
 #include <cmath>
 #include <vector>
@@ -9,11 +10,10 @@ namespace {
 
 constexpr float kDegreesPerRadian = 3.14159f / 180;
 
-int HalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 QPoint PointAt(QPoint centre, int length, int degrees) {
   const float radians = static_cast<float>(degrees) * kDegreesPerRadian;
-  return {HalfEven(length * std::cos(radians) + centre.x()), HalfEven(length * std::sin(radians) + centre.y())};
+  return {RoundHalfEven(length * std::cos(radians) + centre.x()), RoundHalfEven(length * std::sin(radians) + centre.y())};
 }
 
 }  // namespace
@@ -21,8 +21,8 @@ QPoint PointAt(QPoint centre, int length, int degrees) {
 HandTipPoints HandTips(QTime time, QPoint centre, int radius, int hourHandLength) {
   const double hour = time.hour();
   const double minute = time.minute();
-  const int hourAngle = HalfEven(270 + 360 * (hour / 12 + minute / 720));
-  const int minuteAngle = HalfEven(270 + 360 * minute / 60);
+  const int hourAngle = RoundHalfEven(270 + 360 * (hour / 12 + minute / 720));
+  const int minuteAngle = RoundHalfEven(270 + 360 * minute / 60);
   return {PointAt(centre, hourHandLength, hourAngle), PointAt(centre, radius, minuteAngle)};
 }
 
@@ -37,7 +37,7 @@ QTime DragTime(int dx, int dy, bool pm) {
   double a = std::atan(static_cast<double>(dx) / dy) / kDegreesPerRadian;
   if (dy < 0) a += 180;
   else if (dx < 0) a += 360;
-  int minutes = HalfEven(a / 360 * 720);
+  int minutes = RoundHalfEven(a / 360 * 720);
   if (pm) minutes += 720;
   return QTime(0, 0).addSecs((minutes % 1440) * 60);
 }

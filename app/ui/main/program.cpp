@@ -295,10 +295,13 @@ Program::Program(std::vector<std::string> args)
 Program::~Program() {
   InstallSettingsHostFactory(previousPages_);
   // Settings windows still open work on this program's objects: they go first.
+  // A window may own others on the list, so each is held weakly and deleted only while it lives.
+  std::vector<QPointer<QWidget>> settingsWindows;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->objectName() == SettingsForm::kObjectName || window->objectName() == GlobalSet::kObjectName)
-      delete window;
+      settingsWindows.emplace_back(window);
   }
+  for (const QPointer<QWidget>& window : settingsWindows) delete window.data();
   if (pad_) delete pad_.data();
   tools_.AttachPTZWindow({}, {});
   tray_.SetContextMenu(nullptr);

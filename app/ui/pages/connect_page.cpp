@@ -39,13 +39,6 @@ bool IsReservedDeviceName(std::string lower) {
          std::isdigit(static_cast<unsigned char>(lower[3]));
 }
 
-QRadioButton* AddOption(QWidget* page, const char* name, const QString& text, QRect place, const QString& toolTip) {
-  auto* option = new QRadioButton(text, page);
-  option->setObjectName(name);
-  option->setGeometry(place);
-  option->setToolTip(toolTip);
-  return option;
-}
 
 }  // namespace
 
@@ -70,12 +63,12 @@ ConnectSet::ConnectSet(const PageServices& services, QWidget* parent) : QWidget(
   setObjectName("ConnectSet");
   resize(Px(9045), Px(3855));
 
-  controller_[0] = AddOption(this, "Controller0", "&Standalone", TwipsRect(120, 0, 2400, 255),
+  controller_[0] = AddPageOption(this, "Controller0", "&Standalone", TwipsRect(120, 0, 2400, 255),
                              "In this mode, Vorlane will save images locally and do any alerts.");
-  network_[0] = AddOption(this, "Network0", "Use network &direct (Local Area Network)",
+  network_[0] = AddPageOption(this, "Network0", "Use network &direct (Local Area Network)",
                           TwipsRect(480, 300, 5160, 255),
                           "Use a permanent connection or use a network to access your servers.");
-  network_[1] = AddOption(this, "Network1", "&Use dialup", TwipsRect(480, 600, 1500, 255),
+  network_[1] = AddPageOption(this, "Network1", "&Use dialup", TwipsRect(480, 600, 1500, 255),
                           "Vorlane will do email and FTP alerts at the same time, while dialing up to the internet");
   const QString dialUpTip = "Use this connection to dial up to the internet or your servers.";
   dialUpLabel_ = AddPageLabel(this, "DialUpLabel0", "Connect&ion", TwipsRect(2000, 630, 1050, 255));
@@ -86,7 +79,7 @@ ConnectSet::ConnectSet(const PageServices& services, QWidget* parent) : QWidget(
   dialUpList_->setToolTip(dialUpTip);
   dialUpLabel_->setBuddy(dialUpList_);
 
-  controller_[1] = AddOption(
+  controller_[1] = AddPageOption(
       this, "Controller1", "&Connect to Vorlane Console", TwipsRect(120, 1020, 3000 + (IsEastAsianLocale() ? 240 : 0), 255),
       "In this mode, Vorlane will send its feed to an Vorlane Console. (This is only available in motion detection mode)");
   for (QRadioButton* option : controller_) {

@@ -30,27 +30,6 @@
 #include "platform/errors.h"
 
 namespace vorlane {
-namespace {
-
-constexpr int32_t kMotionDetectionMode = 2;
-
-QRadioButton* AddOption(QWidget* page, const char* name, const QString& text, QRect place, const QString& toolTip) {
-  auto* option = new QRadioButton(text, page);
-  option->setObjectName(name);
-  option->setGeometry(place);
-  option->setToolTip(toolTip);
-  return option;
-}
-
-QLabel* AddBuddyLabel(QWidget* page, const char* name, const QString& text, QRect place, QWidget* buddy) {
-  QLabel* label = AddPageLabel(page, name, text, place);
-  label->setBuddy(buddy);
-  label->setToolTip(buddy->toolTip());
-  return label;
-}
-
-}  // namespace
-
 EmailSet::EmailSet(const PageServices& services, QWidget* parent) : QWidget(parent), services_(services) {
   if (services_.settings == nullptr) RaiseError(err::kCannotCreateObject, "The e-mail page needs the settings");
   setObjectName("EmailSet");
@@ -59,10 +38,10 @@ EmailSet::EmailSet(const PageServices& services, QWidget* parent) : QWidget(pare
   AddPageHeading(this, "SendingHeading", "Sending ", 120, 0);
   email_ = AddPageCheckBox(this, "Email", "Enable alert/scheduled &emails", TwipsRect(240, 300, 4500, 255),
                            "Allow Vorlane to send out emails alerting about motions.");
-  use_[0] = AddOption(this, "EmailUse0", "Use the system's &mail program (sendmail)", TwipsRect(240, 600, 6000, 255),
+  use_[0] = AddPageOption(this, "EmailUse0", "Use the system's &mail program (sendmail)", TwipsRect(240, 600, 6000, 255),
                       "This tells Vorlane to hand the email to this computer's sendmail program (Postfix, Exim and "
                       "msmtp provide one).");
-  use_[1] = AddOption(this, "EmailUse1", "Direct to server", TwipsRect(240, 900, 3000, 255),
+  use_[1] = AddPageOption(this, "EmailUse1", "Direct to server", TwipsRect(240, 900, 3000, 255),
                       "Use SMTP instead of Outlook");
   auto* group = new QButtonGroup(this);
   group->addButton(use_[0], 0);
@@ -70,35 +49,35 @@ EmailSet::EmailSet(const PageServices& services, QWidget* parent) : QWidget(pare
 
   server_ = AddPageTextBox(this, "EmailServer", TwipsRect(1920, 1200, 4500, 285),
                            "This is the address of your or your ISP's SMTP mail server");
-  serverLabel_ = AddBuddyLabel(this, "EmailServerLabel", "Server n&ame", TwipsRect(480, 1230, 1400, 255), server_);
+  serverLabel_ = AddPageBuddyLabel(this, "EmailServerLabel", "Server n&ame", TwipsRect(480, 1230, 1400, 255), server_);
   from_ = AddPageTextBox(this, "EmailServerWhoFrom", TwipsRect(1920, 1530, 4500, 285),
                          "This is the email address used to send the email's from. Some ISP's will no accept email "
                          "if the dont recognise the senders address.");
-  fromLabel_ = AddBuddyLabel(this, "EmailServerWhoFromLabel", "Send mail &from", TwipsRect(480, 1560, 1400, 255), from_);
+  fromLabel_ = AddPageBuddyLabel(this, "EmailServerWhoFromLabel", "Send mail &from", TwipsRect(480, 1560, 1400, 255), from_);
   login_ = AddPageCheckBox(this, "EmailServerLogin", "Lo&g in to the SMTP server", TwipsRect(480, 1860, 3000, 255));
   userName_ = AddPageTextBox(this, "EmailServerLoginName", TwipsRect(1920, 2160, 1800, 285));
-  userNameLabel_ = AddBuddyLabel(this, "EmailServerLoginNameLabel", "Username", TwipsRect(720, 2190, 1150, 255),
+  userNameLabel_ = AddPageBuddyLabel(this, "EmailServerLoginNameLabel", "Username", TwipsRect(720, 2190, 1150, 255),
                                  userName_);
   password_ = AddPageTextBox(this, "EmailServerLoginPass", TwipsRect(4800, 2160, 1620, 285));
   password_->setEchoMode(QLineEdit::Password);
-  passwordLabel_ = AddBuddyLabel(this, "EmailServerLoginPassLabel", "Password", TwipsRect(3840, 2190, 900, 255),
+  passwordLabel_ = AddPageBuddyLabel(this, "EmailServerLoginPassLabel", "Password", TwipsRect(3840, 2190, 900, 255),
                                  password_);
 
   AddPageHeading(this, "MessageHeading", "Message body ", 120, 2580);
   to_ = AddPageTextBox(this, "EmailTo", TwipsRect(1920, 2880, 4500, 285),
                        "The email address(es) you want the email to be sent to. You can separate multiple addresses "
                        "with a comma (,).");
-  toLabel_ = AddBuddyLabel(this, "EmailToLabel", "&To", TwipsRect(240, 2910, 1600, 255), to_);
+  toLabel_ = AddPageBuddyLabel(this, "EmailToLabel", "&To", TwipsRect(240, 2910, 1600, 255), to_);
   subject_ = AddPageTextBox(this, "EmailSubject", TwipsRect(1920, 3210, 4500, 285),
                             "The subject of the email that will be sent out.");
-  subjectLabel_ = AddBuddyLabel(this, "EmailSubjectLabel", "&Subject", TwipsRect(240, 3240, 1600, 255), subject_);
+  subjectLabel_ = AddPageBuddyLabel(this, "EmailSubjectLabel", "&Subject", TwipsRect(240, 3240, 1600, 255), subject_);
   message_ = new QPlainTextEdit(this);
   message_->setObjectName("EmailMessage");
   message_->setGeometry(TwipsRect(1920, 3540, 4500, 900));
   message_->setToolTip("The body text of the email being sent.");
   message_->setTabChangesFocus(true);
   message_->installEventFilter(this);
-  messageLabel_ = AddBuddyLabel(this, "EmailMessageLabel", "&Message", TwipsRect(240, 3570, 1600, 255), message_);
+  messageLabel_ = AddPageBuddyLabel(this, "EmailMessageLabel", "&Message", TwipsRect(240, 3570, 1600, 255), message_);
 
   AddPageHeading(this, "MiscellaneousHeading", "Miscellaneous ", 120, 4560);
   const QString attachTip = "Tells Vorlane to attach a number if images to each email.";
@@ -115,17 +94,17 @@ EmailSet::EmailSet(const PageServices& services, QWidget* parent) : QWidget(pare
   const QString triggerTip = "Vorlane will send an email when the trigger condition has been met.";
   buffer_ = AddPageNumberBox(triggerPanel_, "BufferTime", TwipsRect(2940 + shift, 0, 900, 285), 0,
                              std::numeric_limits<int32_t>::max(), bufferTip);
-  triggerLabels_[0] = AddBuddyLabel(triggerPanel_, "BufferTimeLabel", "&Buffer time between emails",
+  triggerLabels_[0] = AddPageBuddyLabel(triggerPanel_, "BufferTimeLabel", "&Buffer time between emails",
                                     TwipsRect(120, 30, 2800, 255), buffer_);
   triggerLabels_[1] = AddPageLabel(triggerPanel_, "BufferTimeUnit", "seconds", TwipsRect(3900 + shift, 30, 900, 255));
   triggerLabels_[1]->setToolTip(bufferTip);
   triggerOn_ = AddPageNumberBox(triggerPanel_, "TriggerOn", TwipsRect(1200, 360, 700, 285), Trigger::kMinEvents,
                                 Trigger::kMaxEvents, triggerTip);
-  triggerLabels_[2] = AddBuddyLabel(triggerPanel_, "TriggerOnLabel", "Trigger on", TwipsRect(120, 390, 1050, 255),
+  triggerLabels_[2] = AddPageBuddyLabel(triggerPanel_, "TriggerOnLabel", "Trigger on", TwipsRect(120, 390, 1050, 255),
                                     triggerOn_);
   triggerDelay_ = AddPageNumberBox(triggerPanel_, "TriggerDelay", TwipsRect(2940, 360, 900, 285), 1,
                                    std::numeric_limits<int32_t>::max(), triggerTip);
-  triggerLabels_[3] = AddBuddyLabel(triggerPanel_, "TriggerDelayLabel", "events in", TwipsRect(2000, 390, 900, 255),
+  triggerLabels_[3] = AddPageBuddyLabel(triggerPanel_, "TriggerDelayLabel", "events in", TwipsRect(2000, 390, 900, 255),
                                     triggerDelay_);
   triggerLabels_[4] = AddPageLabel(triggerPanel_, "TriggerDelayUnit", "seconds", TwipsRect(3900, 390, 900, 255));
   triggerLabels_[4]->setToolTip(triggerTip);
@@ -135,7 +114,7 @@ EmailSet::EmailSet(const PageServices& services, QWidget* parent) : QWidget(pare
   intervalPanel_->setGeometry(triggerPanel_->geometry());
   delay_ = AddPageNumberBox(intervalPanel_, "Delay", TwipsRect(1400, 0, 900, 285), 0,
                             std::numeric_limits<int32_t>::max());
-  AddBuddyLabel(intervalPanel_, "DelayLabel", "Send every ", TwipsRect(120, 30, 1250, 255), delay_);
+  AddPageBuddyLabel(intervalPanel_, "DelayLabel", "Send every ", TwipsRect(120, 30, 1250, 255), delay_);
   delayUnit_ = AddIntervalUnitList(intervalPanel_, "DelayInterval", TwipsRect(2400, 0, 1300, 315), delay_);
 
   LocaliseControls(this);

@@ -33,19 +33,12 @@ namespace vorlane {
 namespace {
 
 constexpr int32_t kWebCameraMode = 0;
-constexpr int32_t kMotionDetectionMode = 2;
 // Tops of the lower container by mode, and the space it has above its panel.
 constexpr int kContainerTops[] = {3840, 4200, 4560};
 constexpr int kContainerMargin = 360;
 constexpr int kPanelHeights[] = {675, 315};
 constexpr int kPageWidth = 6615;
 
-QLabel* AddBuddyLabel(QWidget* page, const char* name, const QString& text, QRect place, QWidget* buddy) {
-  QLabel* label = AddPageLabel(page, name, text, place);
-  label->setBuddy(buddy);
-  label->setToolTip(buddy->toolTip());
-  return label;
-}
 
 }  // namespace
 
@@ -58,37 +51,37 @@ FTPSet::FTPSet(const PageServices& services, QWidget* parent) : QWidget(parent),
   enabled_ = AddPageCheckBox(this, "FTPWebEnabled", "&Enable FTP upload", TwipsRect(240, 300, 4000, 255),
                              "Enables Vorlane to do FTP upload when motion is detected.");
   server_ = AddPageTextBox(this, "ServerBox", TwipsRect(1800, 600, 4600, 285), "The FTP server to upload to.");
-  AddBuddyLabel(this, "ServerLabel", "&Server name", TwipsRect(240, 630, 1500, 255), server_);
+  AddPageBuddyLabel(this, "ServerLabel", "&Server name", TwipsRect(240, 630, 1500, 255), server_);
   user_ = AddPageTextBox(this, "UserBox", TwipsRect(1800, 930, 1800, 285),
                          "Your username used to log into the FTP server");
-  AddBuddyLabel(this, "UserLabel", "&User name", TwipsRect(240, 960, 1500, 255), user_);
+  AddPageBuddyLabel(this, "UserLabel", "&User name", TwipsRect(240, 960, 1500, 255), user_);
   password_ = AddPageTextBox(this, "PasswordBox", TwipsRect(4740, 930, 1660, 285),
                              "Your password used to log into the FTP server");
   password_->setEchoMode(QLineEdit::Password);
-  AddBuddyLabel(this, "PasswordLabel", "&Password", TwipsRect(3720, 960, 1000, 255), password_);
+  AddPageBuddyLabel(this, "PasswordLabel", "&Password", TwipsRect(3720, 960, 1000, 255), password_);
   path_ = AddPageTextBox(this, "PathBox", TwipsRect(1800, 1260, 4600, 285),
                          "Your directory to upload to. this is relative to the start directory. Prefix it with / to "
                          "use an absolute path.");
-  AddBuddyLabel(this, "PathLabel", "&Directory", TwipsRect(240, 1290, 1500, 255), path_);
+  AddPageBuddyLabel(this, "PathLabel", "&Directory", TwipsRect(240, 1290, 1500, 255), path_);
   proxy_ = AddPageCheckBox(this, "EnableProxy", "Use a pro&xy server", TwipsRect(240, 1620, 2400, 255),
                            "Use a proxy for FTP uploads. This will only work with username@host proxy servers, and "
                            "not HTTP servers");
   passive_ = AddPageCheckBox(this, "Passive", "Passi&ve mode", TwipsRect(4080, 1620, 2300, 255),
                              "Use Passive mode. (Needed if you are behind most firewalls).");
   proxyServer_ = AddPageTextBox(this, "ProxyBox", TwipsRect(1800, 1920, 2800, 285), "The address of the FTP proxy");
-  proxyLabel_ = AddBuddyLabel(this, "ProxyLabel", "Prox&y server", TwipsRect(480, 1950, 1300, 255), proxyServer_);
+  proxyLabel_ = AddPageBuddyLabel(this, "ProxyLabel", "Prox&y server", TwipsRect(480, 1950, 1300, 255), proxyServer_);
   proxyPort_ = AddPageNumberBox(this, "ProxyPortBox", TwipsRect(5400, 1920, 1000, 285), 1, 65535,
                                 "The port the FTP proxy is listening on.");
-  proxyPortLabel_ = AddBuddyLabel(this, "ProxyPortLabel", "Po&rt", TwipsRect(4740, 1950, 600, 255), proxyPort_);
+  proxyPortLabel_ = AddPageBuddyLabel(this, "ProxyPortLabel", "Po&rt", TwipsRect(4740, 1950, 600, 255), proxyPort_);
 
   AddPageHeading(this, "HTMLHeading", "HTML settings ", 120, 2340);
   templates_ = new QComboBox(this);
   templates_->setObjectName("TemplateList");
   templates_->setGeometry(TwipsRect(1800, 2640, 2400, 315));
   templates_->setToolTip("The template used for the index page.");
-  templateLabel_ = AddBuddyLabel(this, "TemplateLabel", "P&age template", TwipsRect(240, 2670, 1500, 255), templates_);
+  templateLabel_ = AddPageBuddyLabel(this, "TemplateLabel", "P&age template", TwipsRect(240, 2670, 1500, 255), templates_);
   fileName_ = AddPageTextBox(this, "FileName", TwipsRect(1800, 2640, 2400, 285), "The name for the webcam image file.");
-  fileNameLabel_ = AddBuddyLabel(this, "FileNameLabel", "Image &file name", TwipsRect(240, 2670, 1500, 255), fileName_);
+  fileNameLabel_ = AddPageBuddyLabel(this, "FileNameLabel", "Image &file name", TwipsRect(240, 2670, 1500, 255), fileName_);
   preview_ = AddPageButton(this, "TemplatePreview", "Previe&w", TwipsRect(4300, 2640, 900, 315));
   htmlSettings_ = AddPageButton(this, "HTMLSettings", "&HTML settings", TwipsRect(5280, 2640, 1260, 315));
 
@@ -98,7 +91,7 @@ FTPSet::FTPSet(const PageServices& services, QWidget* parent) : QWidget(parent),
   maxImages_ = AddPageNumberBox(this, "MaxImagesBox", TwipsRect(3300, 3360, 900, 285), 0,
                                 std::numeric_limits<int32_t>::max(),
                                 "Allows you to set a limit for the amount of files on the FTP server.");
-  maxImagesLabel_ = AddBuddyLabel(this, "MaxImagesLabel", "&Maximum no. of stills on server",
+  maxImagesLabel_ = AddPageBuddyLabel(this, "MaxImagesLabel", "&Maximum no. of stills on server",
                                   TwipsRect(240, 3390, 3000, 255), maxImages_);
   history_ = AddPageCheckBox(this, "UploadHistory", "Upload &history page containing all stills",
                              TwipsRect(240, 3750, 5000, 255),
@@ -117,19 +110,19 @@ FTPSet::FTPSet(const PageServices& services, QWidget* parent) : QWidget(parent),
   const QString triggerTip = "Vorlane will do an FTP upload when the trigger condition has been met.";
   buffer_ = AddPageNumberBox(panels_[0], "BufferBox", TwipsRect(3060, 0, 900, 285), 0,
                              std::numeric_limits<int32_t>::max(), bufferTip);
-  AddBuddyLabel(panels_[0], "BufferLabel", "&Buffer time between uploads", TwipsRect(240, 30, 2800, 255), buffer_);
+  AddPageBuddyLabel(panels_[0], "BufferLabel", "&Buffer time between uploads", TwipsRect(240, 30, 2800, 255), buffer_);
   AddPageLabel(panels_[0], "BufferUnit", "seconds", TwipsRect(4020, 30, 900, 255))->setToolTip(bufferTip);
   triggerOn_ = AddPageNumberBox(panels_[0], "TriggerOnBox", TwipsRect(1320, 360, 700, 285), Trigger::kMinEvents,
                                 Trigger::kMaxEvents, triggerTip);
-  AddBuddyLabel(panels_[0], "TriggerOnLabel", "Tr&igger on", TwipsRect(240, 390, 1050, 255), triggerOn_);
+  AddPageBuddyLabel(panels_[0], "TriggerOnLabel", "Tr&igger on", TwipsRect(240, 390, 1050, 255), triggerOn_);
   triggerDelay_ = AddPageNumberBox(panels_[0], "TriggerDelayBox", TwipsRect(3060, 360, 900, 285), 1,
                                    std::numeric_limits<int32_t>::max(), triggerTip);
-  AddBuddyLabel(panels_[0], "TriggerDelayLabel", "eve&nts in", TwipsRect(2100, 390, 900, 255), triggerDelay_);
+  AddPageBuddyLabel(panels_[0], "TriggerDelayLabel", "eve&nts in", TwipsRect(2100, 390, 900, 255), triggerDelay_);
   AddPageLabel(panels_[0], "TriggerDelayUnit", "seconds", TwipsRect(4020, 390, 900, 255))->setToolTip(triggerTip);
   const QString intervalTip = "Vorlane will do an upload using this interval.";
   delay_ = AddPageNumberBox(panels_[1], "Delay", TwipsRect(1500, 0, 900, 285), 0, std::numeric_limits<int32_t>::max(),
                             intervalTip);
-  AddBuddyLabel(panels_[1], "DelayLabel", "Up&load every ", TwipsRect(240, 30, 1250, 255), delay_);
+  AddPageBuddyLabel(panels_[1], "DelayLabel", "Up&load every ", TwipsRect(240, 30, 1250, 255), delay_);
   delayUnit_ = AddIntervalUnitList(panels_[1], "DelayInterval", TwipsRect(2500, 0, 1300, 315), delay_);
   delayUnit_->setToolTip(intervalTip);
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -21,6 +22,21 @@ QLabel* AddPageLabel(QWidget* page, const char* name, const QString& text, QRect
   label->setObjectName(name);
   label->setGeometry(place);
   return label;
+}
+
+QLabel* AddPageBuddyLabel(QWidget* page, const char* name, const QString& text, QRect place, QWidget* buddy) {
+  QLabel* label = AddPageLabel(page, name, text, place);
+  label->setBuddy(buddy);
+  label->setToolTip(buddy->toolTip());
+  return label;
+}
+
+QRadioButton* AddPageOption(QWidget* page, const char* name, const QString& text, QRect place, const QString& toolTip) {
+  auto* option = new QRadioButton(text, page);
+  option->setObjectName(name);
+  option->setGeometry(place);
+  option->setToolTip(toolTip);
+  return option;
 }
 
 QLabel* AddPageHeading(QWidget* page, const char* name, const QString& text, int leftTwips, int topTwips) {

@@ -1,6 +1,8 @@
 // Small helpers the settings pages share to place their controls in twips.
 #pragma once
 
+#include <cstdint>
+
 #include <QRect>
 #include <QString>
 
@@ -9,6 +11,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace vorlane {
@@ -18,7 +21,14 @@ int Px(double twips);
 // A rectangle given in twips.
 QRect TwipsRect(int left, int top, int width, int height);
 
+// DetectionMode's value for motion detection.
+inline constexpr int32_t kMotionDetectionMode = 2;
+
 QLabel* AddPageLabel(QWidget* page, const char* name, const QString& text, QRect place);
+// A label that gives the focus to buddy and shows its tool tip.
+QLabel* AddPageBuddyLabel(QWidget* page, const char* name, const QString& text, QRect place, QWidget* buddy);
+QRadioButton* AddPageOption(QWidget* page, const char* name, const QString& text, QRect place,
+                            const QString& toolTip = {});
 // A bold heading followed by a separator line to the page's right edge.
 QLabel* AddPageHeading(QWidget* page, const char* name, const QString& text, int leftTwips, int topTwips);
 QCheckBox* AddPageCheckBox(QWidget* page, const char* name, const QString& text, QRect place,

@@ -1,4 +1,5 @@
 #include "app/ui/pages/password_prompt.h"
+#include "app/ui/pages/page_layout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,7 +35,6 @@ constexpr const char* kRefusalJapanese =
 
 bool Japanese() { return UserLocaleId(QLocale()) == kLocaleJapanese; }
 
-int Px(double twips) { return Twips::ToPixels(twips); }
 
 }  // namespace
 

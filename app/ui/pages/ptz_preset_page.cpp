@@ -1,4 +1,5 @@
 #include "app/ui/pages/ptz_preset_page.h"
+#include "app/ui/pages/page_layout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,12 +23,6 @@ namespace {
 
 QString Degrees(float value) { return QString::number(value, 'f', 2) + QChar(0x00B0); }
 
-QLabel* AddLabel(QWidget* page, const char* name, const QString& text, QRect place) {
-  auto* label = new QLabel(text, page);
-  label->setObjectName(name);
-  label->setGeometry(place);
-  return label;
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ PTZPresetSet::PTZPresetSet(Settings& settings, PTZController* ptz, QWidget* pare
     : QWidget(parent), settings_(settings), ptz_(ptz) {
   setObjectName("PTZPresetSet");
   resize(Twips::ToPixels(6495), Twips::ToPixels(3255));
-  QLabel* heading = AddLabel(this, "PresetsLabel", "Presets ", Twips::ToPixels(0, 0, 900, 255));
+  QLabel* heading = AddPageLabel(this, "PresetsLabel", "Presets ", Twips::ToPixels(0, 0, 900, 255));
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -50,16 +45,16 @@ PTZPresetSet::PTZPresetSet(Settings& settings, PTZController* ptz, QWidget* pare
   delete_->setObjectName("DeleteButton");
   delete_->setGeometry(Twips::ToPixels(1380, 2850, 1155, 375));
 
-  AddLabel(this, "CaptionLabel", "Caption", Twips::ToPixels(2760, 360, 900, 255));
+  AddPageLabel(this, "CaptionLabel", "Caption", Twips::ToPixels(2760, 360, 900, 255));
   caption_ = new QLineEdit(this);
   caption_->setObjectName("Caption");
   caption_->setGeometry(Twips::ToPixels(3720, 360, 2655, 315));
-  AddLabel(this, "PanLabel", "Pan", Twips::ToPixels(2760, 780, 900, 255));
+  AddPageLabel(this, "PanLabel", "Pan", Twips::ToPixels(2760, 780, 900, 255));
   panValue_ = new QLineEdit(this);
   panValue_->setObjectName("PanValue");
   panValue_->setReadOnly(true);
   panValue_->setGeometry(Twips::ToPixels(3720, 780, 1215, 315));
-  AddLabel(this, "TiltLabel", "Tilt", Twips::ToPixels(2760, 1200, 900, 255));
+  AddPageLabel(this, "TiltLabel", "Tilt", Twips::ToPixels(2760, 1200, 900, 255));
   tiltValue_ = new QLineEdit(this);
   tiltValue_->setObjectName("TiltValue");
   tiltValue_->setReadOnly(true);
@@ -71,14 +66,14 @@ PTZPresetSet::PTZPresetSet(Settings& settings, PTZController* ptz, QWidget* pare
   cycling_ = new QCheckBox("Include this position in preset cycling", this);
   cycling_->setObjectName("CyclingCheck");
   cycling_->setGeometry(Twips::ToPixels(2760, 1800, 3615, 255));
-  waitLabel_ = AddLabel(this, "WaitLabel", "Wait on this preset for", Twips::ToPixels(3000, 2220, 1815, 255));
+  waitLabel_ = AddPageLabel(this, "WaitLabel", "Wait on this preset for", Twips::ToPixels(3000, 2220, 1815, 255));
   delay_ = new NumberBox(this);
   delay_->setObjectName("DelayValue");
   delay_->setGeometry(Twips::ToPixels(4860, 2180, 735, 315));
   delay_->SetMax(60);
   delay_->SetMin(5);
   delay_->SetValue(5);
-  secondsLabel_ = AddLabel(this, "SecondsLabel", "seconds", Twips::ToPixels(5670, 2220, 705, 255));
+  secondsLabel_ = AddPageLabel(this, "SecondsLabel", "seconds", Twips::ToPixels(5670, 2220, 705, 255));
 
   LocaliseControls(this);
   // The tour line takes the width its texts need in the font the page got.

@@ -1,4 +1,5 @@
 #include "app/ui/pages/ptz_settings_page.h"
+#include "app/ui/pages/page_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,12 +38,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-QLabel* AddLabel(QWidget* page, const char* name, const QString& text, QRect place) {
-  auto* label = new QLabel(text, page);
-  label->setObjectName(name);
-  label->setGeometry(place);
-  return label;
-}
 
 QCheckBox* AddCheck(QWidget* page, const char* name, const QString& text, QRect place) {
   auto* box = new QCheckBox(text, page);
@@ -60,7 +55,7 @@ QLineEdit* AddText(QWidget* page, const char* name, QRect place) {
 
 // A bold heading and the line after it to the page's right edge.
 QFrame* AddHeading(QWidget* page, const char* name, const QString& text, int top) {
-  QLabel* heading = AddLabel(page, name, text, Twips::ToPixels(0, top, 1200, 255));
+  QLabel* heading = AddPageLabel(page, name, text, Twips::ToPixels(0, top, 1200, 255));
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -123,19 +118,19 @@ PTZSet::PTZSet(Settings& settings, PTZController* ptz, QWidget* parent)
   resize(Twips::ToPixels(6495), Twips::ToPixels(3975));
   deviceLine_ = AddHeading(this, "DeviceHeading", "PTZ device", 0);
   enable_ = AddCheck(this, "EnableCheck", "&Enable PTZ control", Twips::ToPixels(120, 360, 3000, 255));
-  driverLabel_ = AddLabel(this, "DriverLabel", "PTZ &driver", Twips::ToPixels(120, 720, 1200, 255));
+  driverLabel_ = AddPageLabel(this, "DriverLabel", "PTZ &driver", Twips::ToPixels(120, 720, 1200, 255));
   drivers_ = new QComboBox(this);
   drivers_->setObjectName("DriverList");
   drivers_->setEditable(false);
   drivers_->setGeometry(Twips::ToPixels(1440, 680, 4935, 315));
   driverLabel_->setBuddy(drivers_);
-  hostLabel_ = AddLabel(this, "AddressLabel", "&Address", Twips::ToPixels(120, 1110, 1200, 255));
+  hostLabel_ = AddPageLabel(this, "AddressLabel", "&Address", Twips::ToPixels(120, 1110, 1200, 255));
   host_ = AddText(this, "Address", Twips::ToPixels(1440, 1070, 4935, 315));
   hostLabel_->setBuddy(host_);
-  userLabel_ = AddLabel(this, "UserLabel", "&User name", Twips::ToPixels(120, 1500, 1200, 255));
+  userLabel_ = AddPageLabel(this, "UserLabel", "&User name", Twips::ToPixels(120, 1500, 1200, 255));
   user_ = AddText(this, "UserName", Twips::ToPixels(1440, 1460, 1935, 315));
   userLabel_->setBuddy(user_);
-  passwordLabel_ = AddLabel(this, "PasswordLabel", "Pass&word", Twips::ToPixels(3480, 1500, 900, 255));
+  passwordLabel_ = AddPageLabel(this, "PasswordLabel", "Pass&word", Twips::ToPixels(3480, 1500, 900, 255));
   password_ = AddText(this, "Password", Twips::ToPixels(4440, 1460, 1935, 315));
   password_->setEchoMode(QLineEdit::Password);
   passwordLabel_->setBuddy(password_);
@@ -147,12 +142,12 @@ PTZSet::PTZSet(Settings& settings, PTZController* ptz, QWidget* parent)
                          Twips::ToPixels(120, 2880, 6000, 255));
   cycling_ = AddCheck(this, "CyclingCheck", "Automatically &cycle between preset positions",
                       Twips::ToPixels(120, 3180, 6000, 255));
-  settleLabel_ = AddLabel(this, "SettleLabel", "&Settle period after moving", Twips::ToPixels(120, 3540, 2200, 255));
+  settleLabel_ = AddPageLabel(this, "SettleLabel", "&Settle period after moving", Twips::ToPixels(120, 3540, 2200, 255));
   settle_ = new NumberBox(this);
   settle_->setObjectName("SettlePeriod");
   settle_->setGeometry(Twips::ToPixels(2400, 3500, 855, 315));
   settle_->SetMax(1000);
-  framesLabel_ = AddLabel(this, "FramesLabel", "frames", Twips::ToPixels(3360, 3540, 900, 255));
+  framesLabel_ = AddPageLabel(this, "FramesLabel", "frames", Twips::ToPixels(3360, 3540, 900, 255));
   settleLabel_->setBuddy(settle_->TextC());
 
   LocaliseControls(this);

@@ -1,4 +1,5 @@
 #include "app/ui/pages/security_pages.h"
+#include "app/ui/pages/page_layout.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -21,14 +22,7 @@
 namespace vorlane {
 namespace {
 
-int Px(double twips) { return Twips::ToPixels(twips); }
 
-QLabel* AddLabel(QWidget* page, const char* name, const QString& text, QRect place) {
-  auto* label = new QLabel(text, page);
-  label->setObjectName(name);
-  label->setGeometry(place);
-  return label;
-}
 
 // The page's background and that of every control on it.
 void PaintBackground(QWidget* page, uint32_t colour) {
@@ -55,7 +49,7 @@ Settings& Required(Settings* settings) {
 SecuritySet::SecuritySet(Settings& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
   setObjectName("SecuritySet");
   resize(Px(6495), Px(1815));
-  heading_ = AddLabel(this, "SecurityLabel0", "Security ", Twips::ToPixels(0, 0, 900, 255));
+  heading_ = AddPageLabel(this, "SecurityLabel0", "Security ", Twips::ToPixels(0, 0, 900, 255));
   QFont bold = heading_->font();
   bold.setBold(true);
   heading_->setFont(bold);
@@ -70,7 +64,7 @@ SecuritySet::SecuritySet(Settings& settings, QWidget* parent) : QWidget(parent),
   image->setObjectName("SecurityImage");
   image->setGeometry(Twips::ToPixels(120, 360, 480, 480));
   image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(Px(480), Px(480)));
-  QLabel* intro = AddLabel(this, "SecurityLabel1",
+  QLabel* intro = AddPageLabel(this, "SecurityLabel1",
                            "Here you can specify which parts of Vorlane require enhanced security.",
                            Twips::ToPixels(840, 360, 5535, 480));
   intro->setWordWrap(true);
@@ -151,7 +145,7 @@ SecurityPasswordSet::SecurityPasswordSet(Settings& settings, QWidget* parent) : 
                       {"RetypePass", "Retype Password", &retype_}};
   QLabel* labels[3];
   for (int i = 0; i < 3; ++i) {
-    labels[i] = AddLabel(this, (std::string(rows[i].name) + "Label").c_str(), rows[i].label, {});
+    labels[i] = AddPageLabel(this, (std::string(rows[i].name) + "Label").c_str(), rows[i].label, {});
     auto* box = new QLineEdit(this);
     box->setObjectName(rows[i].name);
     box->setEchoMode(QLineEdit::Password);

@@ -1,4 +1,5 @@
 #include "app/ui/pages/settings_form.h"
+#include "app/ui/pages/page_layout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,7 +40,6 @@ auto Optional(F&& member) -> decltype(member()) {
   }
 }
 
-int Px(double twips) { return Twips::ToPixels(twips); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "app/ui/setup/device_wizard_flow.h"
+#include "capture/capture_types.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr char kNetworkDevice[] = "Network device";
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

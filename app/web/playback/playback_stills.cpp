@@ -17,9 +17,9 @@ namespace vorlane {
 
 namespace {
 
-Bytes Picture(int16_t number) { return WebBinary(number).value_or(Bytes{}); }
+Bytes BuiltInPicture(int16_t number) { return WebBinary(number).value_or(Bytes{}); }
 
-Bytes GifReply(int16_t number, const std::string& uri) { return BuildResponse(200, Picture(number), "image/gif", uri, ""); }
+Bytes GifReply(int16_t number, const std::string& uri) { return BuildResponse(200, BuiltInPicture(number), "image/gif", uri, ""); }
 
 std::string HtmlText(const std::string& text) {
   std::string escaped;

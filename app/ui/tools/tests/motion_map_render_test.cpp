@@ -8,8 +8,8 @@
 namespace vorlane {
 namespace {
 
-constexpr int32_t kRed = 0x0000FF;
-constexpr int32_t kBlue = 0xFF0000;
+constexpr int32_t kMapRed = 0x0000FF;
+constexpr int32_t kMapBlue = 0xFF0000;
 
 int32_t At(const QImage& image, int x, int y) {
   const QRgb p = image.pixel(x, y);
@@ -20,8 +20,8 @@ TEST(MotionMapRenderTest, PointColourRunsFromBlueToRed) {
   const struct {
     int32_t value;
     int32_t colour;
-  } cases[] = {{255, kRed}, {227, kRed}, {226, 0x0080FF}, {199, 0x0080FF}, {1, kBlue},
-               {0, kBlue},  {-1, kBlue}, {-28, kBlue},    {-29, 0},        {256, 0}};
+  } cases[] = {{255, kMapRed}, {227, kMapRed}, {226, 0x0080FF}, {199, 0x0080FF}, {1, kMapBlue},
+               {0, kMapBlue},  {-1, kMapBlue}, {-28, kMapBlue},    {-29, 0},        {256, 0}};
   for (const auto& c : cases) EXPECT_EQ(PointColour(c.value), c.colour) << c.value;
 }
 
@@ -39,18 +39,18 @@ TEST(MotionMapRenderTest, DotsSitAtTheBlockCentres) {
   counters[79 * 58 + 78] = 5; // the last position: at lo
   const QImage map = RenderMotionMap(counters, grid, 5, 10, {});
   ASSERT_EQ(map.size(), QSize(320, 240));
-  EXPECT_EQ(At(map, 2, 2), kBlue);  // 0 is below lo
-  EXPECT_EQ(At(map, 3, 3), kBlue);
+  EXPECT_EQ(At(map, 2, 2), kMapBlue);  // 0 is below lo
+  EXPECT_EQ(At(map, 3, 3), kMapBlue);
   EXPECT_EQ(At(map, 4, 2), 0xFFFFFF);
-  EXPECT_EQ(At(map, 6, 2), kRed);
-  EXPECT_EQ(At(map, 314, 234), kBlue);
+  EXPECT_EQ(At(map, 6, 2), kMapRed);
+  EXPECT_EQ(At(map, 314, 234), kMapBlue);
   EXPECT_EQ(At(map, 316, 236), 0xFFFFFF);  // no 80th column or 60th row
 
   // Block and step 8: dots at 4, 12, 20...
   const MotionMapGrid coarse = Grid(320, 240, 8, 8);
   const QImage coarseMap = RenderMotionMap(std::vector<uint32_t>(coarse.columns * coarse.rows, 0), coarse, 0, 1, {});
-  EXPECT_EQ(At(coarseMap, 4, 4), kBlue);
-  EXPECT_EQ(At(coarseMap, 12, 12), kBlue);
+  EXPECT_EQ(At(coarseMap, 4, 4), kMapBlue);
+  EXPECT_EQ(At(coarseMap, 12, 12), kMapBlue);
   EXPECT_EQ(At(coarseMap, 8, 8), 0xFFFFFF);
 }
 
@@ -59,7 +59,7 @@ TEST(MotionMapRenderTest, OnlyTheBackgroundWhenNothingFits) {
   const std::vector<uint32_t> zeros(79 * 59, 0);
   QImage grey(320, 240, QImage::Format_RGB32);
   grey.fill(QColor(128, 128, 128));
-  EXPECT_EQ(At(RenderMotionMap(zeros, grid, 0, 1, grey), 2, 2), kBlue);
+  EXPECT_EQ(At(RenderMotionMap(zeros, grid, 0, 1, grey), 2, 2), kMapBlue);
   EXPECT_EQ(At(RenderMotionMap(zeros, grid, 3, 3, grey), 2, 2), 0x808080);         // lo = hi
   EXPECT_EQ(At(RenderMotionMap({}, grid, 0, 1, grey), 2, 2), 0x808080);            // no counters yet
   const MotionMapGrid big = Grid(640, 480, 4, 4);
