@@ -88,18 +88,28 @@ describe("web playback page", () => {
     assert.deepEqual([...new Set(seen)].filter((time) => time !== shown(kTimes[0])), kTimes.slice(1).map(shown));
     await page.click("#playbackwards");
     await waitForShown(page, kTimes[0]);
-    // Play may still be about to find the start; stopping makes the steps below the only moves. The
-    // stream answers "stop" with a keep-alive part.
+    // Play may still be about to find the start; once past it, "next" shows the first still again, and
+    // finding it also ends in a keep-alive part. Every part sent after an action carries that action's
+    // release key, so the page keeps the types of the parts that answer its latest action. Once "stop"
+    // is answered nothing moves on its own, and "first" leaves the first still shown, not past the start.
     await page.evaluate(() => {
-      window.emptyParts = 0;
+      window.answers = [];
       const pageHandler = window.notifyPartHeaders;
       window.notifyPartHeaders = (lines) => {
-        if (lines.includes("Frame-Type: Empty")) window.emptyParts += 1;
+        if (lines.includes(`Frame-Control: ${window.releaseKey}`)) {
+          window.answers.push(lines.find((line) => line.startsWith("Frame-Type: ")));
+        }
         pageHandler(lines);
       };
     });
+    const waitForAnswer = (type) => page.waitForFunction((t) => window.answers.includes(`Frame-Type: ${t}`), type,
+                                                         { timeout: kWait });
     await page.click("#stopplaying");
-    await page.waitForFunction(() => window.emptyParts > 0, null, { timeout: kWait });
+    await waitForAnswer("Empty");
+    await page.evaluate(() => { window.answers = []; });
+    await page.click("#firststill");
+    await waitForAnswer("Image");
+    await waitForShown(page, kTimes[0]);
     await page.click("#nextstill");
     await waitForShown(page, kTimes[1]);
     await page.click("#previousstill");
