@@ -78,9 +78,12 @@ describe("web playback page", () => {
     await waitForShown(page, kTimes[0]);
     const seen = [];
     await page.exposeFunction("recordShown", (text) => seen.push(text));
+    // Parts that come in one read are shown in one task, so the observer takes every time the page
+    // wrote (each a new text node) from the records, not the one left on the page.
     await page.evaluate(() => {
-      new MutationObserver(() => window.recordShown(document.getElementById("stilltime").textContent))
-          .observe(document.getElementById("stilltime"), { childList: true, characterData: true, subtree: true });
+      new MutationObserver((records) => {
+        for (const record of records) for (const node of record.addedNodes) window.recordShown(node.textContent);
+      }).observe(document.getElementById("stilltime"), { childList: true });
     });
     await page.click("#playforwards");
     await waitForShown(page, kTimes[9]);
