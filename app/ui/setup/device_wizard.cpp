@@ -28,6 +28,7 @@
 #include "app/ui/localise.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/page_layout.h"
+#include "app/ui/setup/wizard_buttons.h"
 #include "capture/vlframix.h"
 #include "platform/errors.h"
 
@@ -128,23 +129,14 @@ DeviceWizard::DeviceWizard(const DeviceWizardServices& services, QWidget* parent
   panels_->addWidget(BuildTestPanel());
   panels_->addWidget(BuildFinishPanel());
 
-  closeButton_ = new QPushButton("&Close", this);
-  closeButton_->setObjectName("CloseButton");
-  backButton_ = new QPushButton("&Previous", this);
-  backButton_->setObjectName("BackButton");
-  backButton_->setEnabled(false);
-  nextButton_ = new QPushButton("&Next", this);
-  nextButton_->setObjectName("NextButton");
-  nextButton_->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(closeButton_);
-  buttons->addWidget(backButton_);
-  buttons->addWidget(nextButton_);
+  const WizardButtons buttons = MakeWizardButtons(this);
+  closeButton_ = buttons.close;
+  backButton_ = buttons.back;
+  nextButton_ = buttons.next;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addWidget(panels_);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);

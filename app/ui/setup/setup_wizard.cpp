@@ -25,6 +25,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/file_list.h"
 #include "app/ui/localise.h"
+#include "app/ui/setup/wizard_buttons.h"
 #include "platform/dialer/dialer.h"
 
 namespace vorlane {
@@ -110,24 +111,14 @@ Wizard::Wizard(const SetupWizardServices& services, QWidget* parent)
 
   manualButton_ = new QPushButton("Configure &Manually", this);
   manualButton_->setObjectName("Command1");
-  closeButton_ = new QPushButton("&Close", this);
-  closeButton_->setObjectName("CloseButton");
-  backButton_ = new QPushButton("&Previous", this);
-  backButton_->setObjectName("BackButton");
-  backButton_->setEnabled(false);
-  nextButton_ = new QPushButton("&Next", this);
-  nextButton_->setObjectName("NextButton");
-  nextButton_->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(manualButton_);
-  buttons->addStretch();
-  buttons->addWidget(closeButton_);
-  buttons->addWidget(backButton_);
-  buttons->addWidget(nextButton_);
+  const WizardButtons buttons = MakeWizardButtons(this, manualButton_);
+  closeButton_ = buttons.close;
+  backButton_ = buttons.back;
+  nextButton_ = buttons.next;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);
   layout->addWidget(panels_);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);

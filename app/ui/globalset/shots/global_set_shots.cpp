@@ -15,17 +15,12 @@
 #include "app/settings/settings.h"
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/pages/page_registry.h"
+#include "app/ui/window_shot.h"
 #include "platform/files.h"
 
 namespace {
 
-bool Save(QWidget& window, const std::string& path) {
-  for (int i = 0; i < 10; ++i) QApplication::processEvents();
-  const QPixmap shot = window.grab();
-  const bool saved = !shot.isNull() && shot.save(QString::fromStdString(path), "PNG");
-  std::printf("%s: %dx%d\n", path.c_str(), shot.width(), shot.height());
-  return saved;
-}
+bool Save(QWidget& window, const std::string& path) { return vorlane::SaveWindowShot(window, path, 10); }
 
 }  // namespace
 

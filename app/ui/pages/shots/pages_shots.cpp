@@ -18,17 +18,12 @@
 #include "app/ui/pages/password_prompt.h"
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_form.h"
+#include "app/ui/window_shot.h"
 #include "platform/files.h"
 
 namespace {
 
-bool Save(QWidget& window, const std::string& path) {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QPixmap shot = window.grab();
-  const bool saved = !shot.isNull() && shot.save(QString::fromStdString(path), "PNG");
-  std::printf("%s: %dx%d\n", path.c_str(), shot.width(), shot.height());
-  return saved;
-}
+bool Save(QWidget& window, const std::string& path) { return vorlane::SaveWindowShot(window, path); }
 
 // Shows each modal window, photographs it and closes it.
 class PhotographingRunner final : public vorlane::ModalRunner {

@@ -13,18 +13,13 @@
 #include "app/ui/pages/ptz_settings_page.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/ptz/ptz_window.h"
+#include "app/ui/window_shot.h"
 #include "platform/files.h"
 #include "platform/propertyset.h"
 
 namespace {
 
-bool Save(QWidget& window, const std::string& path) {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QPixmap shot = window.grab();
-  const bool saved = !shot.isNull() && shot.save(QString::fromStdString(path), "PNG");
-  std::printf("%s: %dx%d\n", path.c_str(), shot.width(), shot.height());
-  return saved;
-}
+bool Save(QWidget& window, const std::string& path) { return vorlane::SaveWindowShot(window, path); }
 
 }  // namespace
 

@@ -27,17 +27,12 @@
 #include "app/ui/setup/setup_wizard.h"
 #include "app/ui/setup/support_window.h"
 #include "app/ui/setup/tips.h"
+#include "app/ui/window_shot.h"
 #include "testpeers/scripted_http_server.h"
 
 namespace {
 
-bool Save(QWidget& window, const std::string& path) {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QPixmap shot = window.grab();
-  const bool saved = !shot.isNull() && shot.save(QString::fromStdString(path), "PNG");
-  std::printf("%s: %dx%d\n", path.c_str(), shot.width(), shot.height());
-  return saved;
-}
+bool Save(QWidget& window, const std::string& path) { return vorlane::SaveWindowShot(window, path); }
 
 // A test card: colour bars with a caption.
 std::string TestCard() {
