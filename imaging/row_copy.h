@@ -7,8 +7,7 @@
 namespace vorlane {
 
 // Copies `rows` rows of `rowBytes` bytes from `source` (rows `sourceStride` apart) to `target`
-// (rows `targetStride` apart), the first source row becoming the last target row. Large
-// pictures bypass the cache on writing, as memcpy does for large copies.
+// (rows `targetStride` apart), the first source row becoming the last target row.
 void CopyRowsReversed(const uint8_t* source, size_t sourceStride, uint8_t* target, size_t targetStride,
                       size_t rowBytes, size_t rows);
 
