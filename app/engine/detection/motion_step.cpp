@@ -4,13 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/engine/view/mask_drawing.h"
 #include "app/engine/monitoring_state.h"
 #include "app/common/round_to_long.h"
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
-#include "imaging/dib_painter.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {
@@ -187,10 +185,7 @@ MotionStepResult MotionStep::Analyse(DIBSection& motionPicture, Settings& settin
     if (!skipping) settings.DetectionLogicLevel = level;
 
     trap.Step(70);
-    if (settings.Masks.Count() > 0) {
-      DIBPainter painter(motionPicture);
-      if (painter.IsActive()) DrawMasks(painter.Painter(), layout_.width, layout_.height, settings);
-    }
+    maskStamp_.Draw(motionPicture, settings);
     trap.Step(80);
     result.trigger = !skipping && result.moving > settings.DetectionLogicTrigger;
     trap.Step(90);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/engine/view/crosshairs.h"
+#include "app/engine/view/mask_stamp.h"
 #include "app/settings/masks/mask.h"
 #include "app/settings/masks/mask_region.h"
 #include "app/engine/seams/motion_detector.h"
@@ -104,6 +105,7 @@ class MotionStep {
   std::vector<MotionRect> maskRects_;
   std::vector<uint8_t> maskBlocks_;
   int32_t maskedBlocks_ = 0;
+  MaskStamp maskStamp_;
 
   std::optional<std::pair<int32_t, int32_t>> loggedBlockGrid_;
   bool loggedUnavailable_ = false;
