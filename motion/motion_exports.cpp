@@ -5,6 +5,7 @@
 #include "buffer_checks.h"
 #include "motion_grid.h"
 #include "motion_scan.h"
+#include "simd.h"
 #include "vorlane/motion.h"
 
 using namespace vorlane::motion;
@@ -32,6 +33,15 @@ int32_t AdaptedThreshold(int32_t threshold, int32_t noise, int32_t moving) {
   return noise > 50 ? threshold + 1 : threshold;
 }
 
+// The blocks a mask leaves examined (its zero bytes), sixteen at a time.
+size_t CountZeroBytes(const uint8_t* bytes, size_t length) {
+  size_t zeros = 0;
+  size_t i = 0;
+  for (; i + 16 <= length; i += 16) zeros += static_cast<size_t>(__builtin_popcount(MoveMask(Load16(bytes + i) == 0)));
+  for (; i < length; ++i) zeros += bytes[i] == 0 ? 1 : 0;
+  return zeros;
+}
+
 int64_t AddWrapping(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
 }
@@ -54,7 +64,7 @@ extern "C" int32_t Motion(const MotionFrame* frame, int32_t blockSize, int32_t s
   const auto positions = static_cast<size_t>(grid.Positions());
   if (maskBlocks != nullptr && maskBlocksLength < positions) return kRefused;
   const size_t examined =
-      maskBlocks == nullptr ? positions : static_cast<size_t>(std::count(maskBlocks, maskBlocks + positions, 0));
+      maskBlocks == nullptr ? positions : CountZeroBytes(maskBlocks, positions);
   // Below the frame's own pixel count, as the blocks of an examined grid lie inside the frame.
   const size_t valueBytes = examined * static_cast<size_t>(blockSize) * static_cast<size_t>(blockSize);
   if (valueBytes > 0 && (previousValues == nullptr || previousValuesLength < valueBytes)) return kRefused;

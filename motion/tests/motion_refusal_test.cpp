@@ -136,6 +136,9 @@ TEST(MotionRefusal, BuffersNeedOnlyWhatTheCallWrites) {
                    previous.data(), previous.size(), nullptr, 0),
             50);
   EXPECT_EQ(checked, 50);
+  EXPECT_EQ(Motion(&frame, 4, 4, &threshold, -1, 0, &checked, &sumX, &sumY, rig.mask.data(), rig.mask.size(),
+                   previous.data(), previous.size() - 1, nullptr, 0),
+            -1);
   // A frame below the block size needs no buffers at all.
   TestFrame small(3, 3);
   const MotionFrame smallFrame = small.Descriptor();
