@@ -1,14 +1,14 @@
-// One full tick of the detection loop in motion mode beside TurboJPEG encoding the same frame at
-// the same quality. The tick grabs from memory, runs the real motion library with a mask, highlights,
-// the motion map and crosshairs, draws the "[date] [time]" overlay, encodes once for two stream
-// consumers and processes the queued jobs. The web-camera tick draws the overlay, encodes once for
-// the streams and the web camera file, and rewrites that file in the temporary folder
-// ($TMPDIR, /tmp by default). The video tick is the motion tick with a time-span video open (Motion
-// JPEG at the stills' quality, so the frame's JPEG is the chunk); the cache tick keeps every quiet
-// frame in the pre-record cache, on a clock that moves 100 ms a frame, beside the same quiet ticks
-// without it. Figures are frames per second
-// per core (process CPU); the pairs below the table compare real time, which also counts waiting
-// for the disk.
+// One full tick of the detection loop in motion mode beside TurboJPEG encoding the same frames, in
+// the same turn, at the same quality: each side meets every frame as fresh as the other does. The
+// tick grabs from memory, runs the real motion library with a mask, highlights, the motion map and
+// crosshairs, draws the "[date] [time]" overlay, encodes once for two stream consumers and processes
+// the queued jobs. The web-camera tick draws the overlay, encodes once for the streams and the web
+// camera file, and rewrites that file in the temporary folder ($TMPDIR, /tmp by default). The video
+// tick is the motion tick with a time-span video open (Motion JPEG at the stills' quality, so the
+// frame's JPEG is the chunk); the cache tick keeps every quiet frame in the pre-record cache, on a
+// clock that moves 100 ms a frame, beside the same quiet ticks without it. Figures are frames per
+// second per core (process CPU); the pairs below the table compare real time, which also counts
+// waiting for the disk.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -148,10 +148,11 @@ void QuietTickOurs(benchmark::State& state) { Tick(state, kMotionMode, Recording
 void EncodeBaseline(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   const std::vector<DIBSection> frames = MovingBoxFrames(width, height);
-  const DIBSection& dib = frames[1];
   tjhandle handle = tjInitCompress();
   std::vector<uint8_t> buffer(tjBufSize(width, height, TJSAMP_420));
+  size_t next = 0;
   for (auto _ : state) {
+    const DIBSection& dib = frames[next++ % frames.size()];
     unsigned char* out = buffer.data();
     unsigned long size = buffer.size();
     benchmark::DoNotOptimize(tjCompress2(handle, dib.PointerToBits(), width, dib.BytesPerScanLine(), height, TJPF_BGR,
