@@ -204,7 +204,8 @@ void FlipRow(benchmark::State& state, FrameSize size, int16_t mode) {
   Finish(state, pool);
 }
 
-// The usual table, then Motion against the plain read and FlipImage against memcpy per size.
+// The usual table, then each Motion row beside the plain read and each FlipImage row beside memcpy
+// of the same frames.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   // With --benchmark_repetitions the fastest repetition counts, which is the least disturbed one.
@@ -222,26 +223,24 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-10s  %-34s  %-34s\n", "", "Motion / PlainRead (goal <= 2)", "FlipImage / Memcpy (goal <= 2)");
-    std::printf("%-10s  %10s %10s %10s    %10s %10s %10s\n", "size", "0%", "5%", "50%", "mode 1", "mode 2", "mode 3");
+    std::printf("\n%-34s %12s %12s %8s  %s\n", "case (real time, us)", "ours", "baseline", "ratio", "goal");
     for (const FrameSize& size : kSizes) {
-      std::printf("%-10s ", size.Name().c_str());
-      for (const int32_t percent : kChangePercents) Ratio(MotionName(size, percent), PlainReadName(size));
-      std::printf("   ");
-      for (int mode = 1; mode <= 3; ++mode) Ratio(FlipName(size, mode), MemcpyName(size));
-      std::printf("\n");
+      for (const int32_t percent : kChangePercents)
+        Pair(MotionName(size, percent), PlainReadName(size), percent >= 50 ? "<= 1.4" : "<= 1.15");
+    }
+    for (const FrameSize& size : kSizes) {
+      for (int mode = 1; mode <= 3; ++mode) Pair(FlipName(size, mode), MemcpyName(size), "<= 2");
     }
   }
 
  private:
-  void Ratio(const std::string& row, const std::string& baseline) {
+  // A row beside its baseline (the plain read or memcpy of the same frames).
+  void Pair(const std::string& row, const std::string& baseline, const char* goal) {
     const auto ours = times_.find(row);
     const auto base = times_.find(baseline);
-    if (ours == times_.end() || base == times_.end() || base->second <= 0) {
-      std::printf(" %10s", "-");
-    } else {
-      std::printf(" %10.2f", ours->second / base->second);
-    }
+    if (ours == times_.end() || base == times_.end() || base->second <= 0) return;
+    std::printf("%-34s %12.1f %12.1f %8.2f  %s\n", row.c_str(), ours->second, base->second, ours->second / base->second,
+                goal);
   }
 
   std::map<std::string, double> times_;
