@@ -22,7 +22,10 @@ class PairReporter : public benchmark::ConsoleReporter {
         if (at == std::string::npos) continue;
         const std::string key = name.substr(0, at) + name.substr(at + std::string(side).size());
         Side& entry = std::string(side) == "/ours" ? pairs_[key].ours : pairs_[key].baseline;
-        if (median || !entry.median) entry.time = run.GetAdjustedRealTime();
+        if (median || !entry.median) {
+          entry.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+          entry.unit = run.time_unit;
+        }
         entry.median = entry.median || median;
       }
     }
@@ -33,15 +36,19 @@ class PairReporter : public benchmark::ConsoleReporter {
     if (pairs_.empty()) return;
     std::printf("\n%-48s %14s %14s %8s\n", "case (real time)", "ours", "baseline", "ratio");
     for (const auto& [key, pair] : pairs_) {
-      const double ours = pair.ours.time, baseline = pair.baseline.time;
-      if (ours <= 0 || baseline <= 0) continue;
-      std::printf("%-48s %14.1f %14.1f %8.2f\n", key.c_str(), ours, baseline, ours / baseline);
+      if (pair.ours.seconds <= 0 || pair.baseline.seconds <= 0) continue;
+      // Both sides in the unit of ours.
+      const double multiplier = benchmark::GetTimeUnitMultiplier(pair.ours.unit);
+      const char* unit = benchmark::GetTimeUnitString(pair.ours.unit);
+      std::printf("%-48s %11.1f %-2s %11.1f %-2s %8.2f\n", key.c_str(), pair.ours.seconds * multiplier, unit,
+                  pair.baseline.seconds * multiplier, unit, pair.ours.seconds / pair.baseline.seconds);
     }
   }
 
  private:
   struct Side {
-    double time = 0;
+    double seconds = 0;
+    benchmark::TimeUnit unit = benchmark::kNanosecond;
     bool median = false;  // a median of repetitions, which no single repetition replaces
   };
   struct Pair {
