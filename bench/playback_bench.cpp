@@ -1,5 +1,6 @@
 // A day folder of 20,000 stills: building its index.dat on the first load (scan, sort, write,
-// rename) and loading the day again from that index, each beside a plain listing of the folder.
+// rename), the folder scan of that load alone, and loading the day again from that index, each
+// beside a plain listing of the folder.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "playback/day_date.h"
+#include "playback/day_scan.h"
 #include "playback/history_format.h"
 #include "playback/playback_core.h"
 
@@ -98,6 +100,12 @@ void IndexLoadOurs(benchmark::State& state) {
   if (core.Images() != kStills + 1) state.SkipWithError("the day was not read from its index");
 }
 
+void FolderScanOurs(benchmark::State& state) {
+  size_t listed = 0;
+  for (auto _ : state) listed = vorlane::StillScan(Folder().Day(), false).Size();
+  if (listed != kStills) state.SkipWithError("the scan did not list every still");
+}
+
 void ListingBaseline(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ListFolder(Folder().Day()));
 }
@@ -106,5 +114,7 @@ void ListingBaseline(benchmark::State& state) {
 
 BENCHMARK(IndexBuildOurs)->Name("DayIndexBuild/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(ListingBaseline)->Name("DayIndexBuild/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderScanOurs)->Name("DayFolderScan/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(ListingBaseline)->Name("DayFolderScan/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(IndexLoadOurs)->Name("DayIndexLoad/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(ListingBaseline)->Name("DayIndexLoad/baseline")->Unit(benchmark::kMillisecond);

@@ -55,14 +55,14 @@ void PlaybackCore::AddImage(std::string fileName, int32_t year, int32_t month, i
   still.minute = std::clamp(minute, 0, MinutesPerDay - 1);
   still.msInMinute = std::clamp(msInMinute, 0, 59999);
   still.valid = true;
-  RefreshToday();
+  RefreshTodayOncePerSecond();
   const bool intoDayList = m_loading || m_today == m_date;
   if (!m_looping && !m_current) m_current = m_last;
   if (intoDayList) {
     ImageNode* node = NewNode();
     // While a day loads nothing runs before the loop list looks at the still, which takes only
     // today's: another day's still moves into the list.
-    if (m_loading && DayNumberOf(still) != m_today) {
+    if (m_loading && StillDayNumber(still) != m_today) {
       *node = std::move(still);
     } else {
       *node = still;
@@ -77,8 +77,18 @@ void PlaybackCore::AddImage(std::string fileName, int32_t year, int32_t month, i
   FeedLoopList(still);
 }
 
+int32_t PlaybackCore::StillDayNumber(const ImageNode& still) {
+  // A load dates every still with the shown day: the day number is worked out once.
+  const int64_t key = int64_t{still.year} * 65536 + still.month * 256 + still.day;
+  if (key != m_stillDayKey) {
+    m_stillDayNumber = DayNumberOf(still);
+    m_stillDayKey = key;
+  }
+  return m_stillDayNumber;
+}
+
 void PlaybackCore::FeedLoopList(const ImageNode& still) {
-  if (DayNumberOf(still) != m_today) return;
+  if (StillDayNumber(still) != m_today) return;
   // The oldest entry becomes the newest.
   ImageNode* entry = m_loopOldest;
   m_loopOldest = entry->next;

@@ -7,42 +7,38 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/text_compare.h"
+#include "platform/fd_io.h"
 #include "playback/history_format.h"
 
 namespace vorlane {
 namespace {
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EndsWithJpg(const char* name, size_t length) {
-  return length >= 4 && EqualsIgnoreCase(std::string_view(name + length - 4, 4), ".jpg");
+  return length >= 4 && name[length - 4] == '.' && Lower(name[length - 3]) == 'j' && Lower(name[length - 2]) == 'p' &&
+         Lower(name[length - 1]) == 'g';
 }
 
 // Order ignoring ASCII case, then by the bytes.
-bool NameBefore(const std::string& a, const std::string& b) {
+bool NameBefore(std::string_view a, std::string_view b) {
   const size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(LowerAscii(a[i])), y = static_cast<unsigned char>(LowerAscii(b[i]));
+    const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
 }
 
-struct SortKey {
-  uint64_t high = 0;  // lower-case bytes 0..7, the first the most significant; missing bytes 0
-  uint64_t low = 0;   // bytes 8..15
-  size_t index = 0;
-};
-
-SortKey KeyOf(const std::string& name, size_t index) {
-  SortKey key;
-  key.index = index;
-  for (size_t i = 0; i < 16; ++i) {
-    const uint64_t byte = i < name.size() ? static_cast<unsigned char>(LowerAscii(name[i])) : 0;
-    (i < 8 ? key.high : key.low) |= byte << (8 * (7 - i % 8));
+// Eight lower-case bytes of the name from at as one number, the first the most significant.
+uint64_t KeyBytes(const char* name, size_t length, size_t at) {
+  uint64_t key = 0;
+  for (size_t i = at; i < at + 8; ++i) {
+    key = key << 8 | (i < length ? static_cast<unsigned char>(Lower(name[i])) : 0u);
   }
   return key;
 }
@@ -53,42 +49,83 @@ struct DirCloser {
 
 }  // namespace
 
-std::vector<ScannedStill> ScanStills(const std::string& folder, bool withModifiedTimes) {
-  std::vector<ScannedStill> stills;
+StillScan::StillScan(const std::string& folder, bool withModifiedTimes) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return stills;
+  if (!dir) return;
   const int dirFd = ::dirfd(dir.get());
   while (const dirent* entry = ::readdir(dir.get())) {
     const size_t length = std::char_traits<char>::length(entry->d_name);
     if (!EndsWithJpg(entry->d_name, length)) continue;
-    ScannedStill still;
     const bool knownRegular = entry->d_type == DT_REG;
     if (!knownRegular && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
+    std::time_t modified = 0;
     if (!knownRegular || withModifiedTimes) {
       struct stat info {};
       if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-      still.modified = info.st_mtime;
+      modified = info.st_mtime;
     }
-    still.name.assign(entry->d_name, length);
-    stills.push_back(std::move(still));
+    Add(entry->d_name, length, modified);
   }
-  // Name order ignoring case, ties by the bytes. Still names share their first characters, so
-  // each is keyed by its first 16 lower-case bytes as two numbers; only equal keys compare whole names.
-  std::vector<SortKey> keys(stills.size());
-  for (size_t i = 0; i < stills.size(); ++i) keys[i] = KeyOf(stills[i].name, i);
-  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return NameBefore(stills[a.index].name, stills[b.index].name);
-  });
-  std::vector<ScannedStill> sorted;
-  sorted.reserve(stills.size());
-  for (const SortKey& key : keys) sorted.push_back(std::move(stills[key.index]));
-  return sorted;
+  Sort();
 }
 
-bool WriteDayIndex(const std::string& dayFolder, const Bytes& records) {
-  return WriteFileAtomic(dayFolder + "/" + std::string(IndexFileName), records, 0644);
+void StillScan::Add(const char* name, size_t length, std::time_t modified) {
+  Still still;
+  still.high = KeyBytes(name, length, 0);
+  still.low = KeyBytes(name, length, 8);
+  still.modified = modified;
+  still.nameAt = static_cast<uint32_t>(m_names.size());
+  still.nameLength = static_cast<uint32_t>(length);
+  m_names.append(name, length);
+  m_stills.push_back(still);
+}
+
+void StillScan::Sort() {
+  // Still names share their first characters, so the first 16 lower-case bytes as two numbers
+  // order nearly all of them; only equal keys compare whole names.
+  std::sort(m_stills.begin(), m_stills.end(), [this](const Still& a, const Still& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return NameBefore({m_names.data() + a.nameAt, a.nameLength}, {m_names.data() + b.nameAt, b.nameLength});
+  });
+}
+
+DayIndexWrite::DayIndexWrite(const std::string& dayFolder, const Bytes& records)
+    : m_path(dayFolder + "/" + std::string(IndexFileName)),
+      m_tempPath(dayFolder + "/." + std::string(IndexFileName) + ".XXXXXX") {
+  m_file.Reset(::mkostemp(m_tempPath.data(), O_CLOEXEC));
+  if (!m_file.Valid()) {
+    m_tempPath.clear();
+    return;
+  }
+  if (::fchmod(m_file.Get(), 0644) != 0 || !WriteAll(m_file.Get(), records.data(), records.size())) {
+    m_file.Reset();
+    return;
+  }
+  const auto sync = [fd = m_file.Get()] { return ::fsync(fd) == 0; };
+  try {
+    m_synced = std::async(std::launch::async, sync);
+  } catch (const std::system_error&) {
+    m_synced = std::async(std::launch::deferred, sync);  // no thread to be had: synced on Commit
+  }
+}
+
+DayIndexWrite::~DayIndexWrite() {
+  Finish();
+  if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+}
+
+bool DayIndexWrite::Finish() {
+  const bool synced = m_synced.valid() && m_synced.get();
+  return m_file.Close() && synced;
+}
+
+bool DayIndexWrite::Commit() {
+  if (!Finish() || ::rename(m_tempPath.c_str(), m_path.c_str()) != 0) return false;
+  // The folder is not synced: an index whose new name a crash loses is only missing, and the
+  // next load of the day scans again.
+  m_tempPath.clear();
+  return true;
 }
 
 bool IsDayIndexTempName(std::string_view name) {

@@ -67,6 +67,18 @@ std::string StillFileName(int year, int month, int day, const IndexRecord& recor
   return name;
 }
 
+bool NamesRecord(std::string_view fileName, std::string_view dayFolderName, const IndexRecord& record) {
+  if (!IsValidRecord(record) || fileName.size() != dayFolderName.size() + 11 || !fileName.starts_with(dayFolderName)) {
+    return false;
+  }
+  const auto tens = [](int value) { return static_cast<char>('0' + value / 10); };
+  const auto ones = [](int value) { return static_cast<char>('0' + value % 10); };
+  const char time[11] = {tens(record.hour),   ones(record.hour),   tens(record.minute),
+                         ones(record.minute), tens(record.second), ones(record.second),
+                         SuffixCharacter(record.suffix), '.', 'j', 'p', 'g'};
+  return fileName.substr(dayFolderName.size()) == std::string_view(time, sizeof time);
+}
+
 std::string RelativeStillName(int year, int month, int day, std::string_view fileName, bool twoDigitYear) {
   std::string name = DayFolderName(year, month, day, twoDigitYear);
   name += '/';

@@ -44,6 +44,9 @@ int SuffixValue(char c);
 std::string DayFolderName(int year, int month, int day, bool twoDigitYear);
 // The still name a record stands for on the given day; "" when the record is not valid.
 std::string StillFileName(int year, int month, int day, const IndexRecord& record, bool twoDigitYear);
+// Whether fileName is the name StillFileName gives for the record in the day folder named
+// dayFolderName, compared in place.
+bool NamesRecord(std::string_view fileName, std::string_view dayFolderName, const IndexRecord& record);
 // Day folder, "/" and the file name.
 std::string RelativeStillName(int year, int month, int day, std::string_view fileName, bool twoDigitYear);
 

@@ -34,7 +34,7 @@ void PlaybackCore::SetLoadItemsEnabled(bool on) {
 void PlaybackCore::CloseLoadSource() {
   m_indexReader.reset();
   m_indexIn.Reset();
-  m_scan.clear();
+  m_scan = StillScan();
   m_scanPos = 0;
   m_scanOpen = false;
   m_indexOut.reset();
@@ -56,7 +56,7 @@ void PlaybackCore::StartImageLoad() {
     for (ImageNode& entry : m_loopList) entry.valid = false;
   }
   if (m_browse) {
-    m_scan = ScanStills(m_browsePath, !m_useFilename);
+    m_scan = StillScan(m_browsePath, !m_useFilename);
     m_scanOpen = true;
     m_scanInBrowse = true;
   } else {
@@ -65,11 +65,11 @@ void PlaybackCore::StartImageLoad() {
     if (m_indexIn.Valid()) {
       m_indexReader = std::make_unique<IndexReader>(m_indexIn.Get());
     } else {
-      m_scan = ScanStills(DayFolder(), !m_useFilename);
+      m_scan = StillScan(DayFolder(), !m_useFilename);
       m_scanOpen = true;
       m_scanInBrowse = false;
       // Today's index belongs to the monitoring engine, which appends to it as it saves stills.
-      if (!ShownDayIsToday()) m_indexOut.emplace();
+      if (!ShownDayIsToday()) StartDayIndexWrite();
     }
   }
   if (!m_quietLoad) {
@@ -97,38 +97,44 @@ bool PlaybackCore::ReadIndexStill(LoadedStill& still) {
   }
 }
 
-void PlaybackCore::ReadScannedStill(LoadedStill& still) {
-  ScannedStill& scanned = m_scan[m_scanPos];
-  still.name = std::move(scanned.name);  // each scanned still is read once
+StillTime PlaybackCore::ScannedStillTime(size_t index) const {
   if (m_useFilename) {
-    const bool twoDigitYear = m_scanInBrowse ? still.name.size() <= 17 : m_bastielStyle;
-    const StillTime time = ParseStillTime(still.name, twoDigitYear);
-    still.hour = time.hour;
-    still.minute = time.minute;
-    still.second = time.second;
-    still.suffix = time.suffix;
-  } else {
-    std::tm local{};
-    localtime_r(&scanned.modified, &local);
-    still.hour = local.tm_hour;
-    still.minute = local.tm_min;
-    still.second = local.tm_sec;
-    still.suffix = 0;
+    const std::string_view name = m_scan.Name(index);
+    return ParseStillTime(name, m_scanInBrowse ? name.size() <= 17 : m_bastielStyle);
   }
-  if (!m_indexOut) return;
+  std::tm local{};
+  const std::time_t modified = m_scan.Modified(index);
+  localtime_r(&modified, &local);
+  return StillTime{.hour = local.tm_hour, .minute = local.tm_min, .second = local.tm_sec, .suffix = 0};
+}
+
+void PlaybackCore::StartDayIndexWrite() {
   // The index is written only when every name comes back from its record: a name that does not
   // would be hidden by the index for good.
-  const IndexRecord record{static_cast<uint8_t>(still.hour), static_cast<uint8_t>(still.minute),
-                           static_cast<uint8_t>(still.second), static_cast<uint8_t>(still.suffix)};
-  if (StillFileName(m_year, m_month, m_day, record, m_bastielStyle) == still.name) {
-    AppendRecord(*m_indexOut, record);
-  } else {
-    m_indexOut.reset();
+  const std::string dayFolderName = DayFolderName(m_year, m_month, m_day, m_bastielStyle);
+  Bytes records;
+  records.reserve(m_scan.Size() * IndexRecordSize);
+  for (size_t i = 0; i < m_scan.Size(); ++i) {
+    const StillTime time = ScannedStillTime(i);
+    const IndexRecord record{static_cast<uint8_t>(time.hour), static_cast<uint8_t>(time.minute),
+                             static_cast<uint8_t>(time.second), static_cast<uint8_t>(time.suffix)};
+    if (!NamesRecord(m_scan.Name(i), dayFolderName, record)) return;
+    AppendRecord(records, record);
   }
+  m_indexOut = std::make_unique<DayIndexWrite>(DayFolder(), records);
+}
+
+void PlaybackCore::ReadScannedStill(LoadedStill& still) {
+  still.name.assign(m_scan.Name(m_scanPos));
+  const StillTime time = ScannedStillTime(m_scanPos);
+  still.hour = time.hour;
+  still.minute = time.minute;
+  still.second = time.second;
+  still.suffix = time.suffix;
 }
 
 bool PlaybackCore::ImageLoadPass() {
-  const bool scanning = m_scanOpen && m_scanPos < m_scan.size();
+  const bool scanning = m_scanOpen && m_scanPos < m_scan.Size();
   if (!m_indexReader && !scanning) return false;
   ++m_filesRead;
   LoadedStill still;
@@ -138,7 +144,7 @@ bool PlaybackCore::ImageLoadPass() {
     more = true;
   } else {
     ReadScannedStill(still);
-    more = ++m_scanPos < m_scan.size();
+    more = ++m_scanPos < m_scan.Size();
   }
   const int32_t minute = std::clamp(still.hour * 60 + still.minute, 0, MinutesPerDay - 1);
   if (!m_quietLoad) CountMinute(minute);
@@ -160,8 +166,8 @@ void PlaybackCore::FinishImageLoad() {
     m_current = loopEntry;
     m_otherModePosition = m_first;
   }
-  const bool scanRanToEnd = m_scanOpen && m_scanPos >= m_scan.size();
-  if (m_indexOut && scanRanToEnd) WriteDayIndex(DayFolder(), *m_indexOut);
+  const bool scanRanToEnd = m_scanOpen && m_scanPos >= m_scan.Size();
+  if (m_indexOut && scanRanToEnd) m_indexOut->Commit();
   CloseLoadSource();
   m_loading = false;
   if (!m_quietLoad) SetLoadItemsEnabled(true);

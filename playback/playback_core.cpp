@@ -37,7 +37,10 @@ void PlaybackCore::SetView(PlaybackView* view) { m_view = view; }
 void PlaybackCore::SetTimer(TimerPort* timer) { m_timer = timer; }
 
 void PlaybackCore::RefreshToday() {
-  const std::tm now = LocalDate(m_clock);
+  const std::time_t second = std::chrono::system_clock::to_time_t(m_clock.Now());
+  m_todaySecond = second;
+  std::tm now{};
+  localtime_r(&second, &now);
   const int32_t year = now.tm_year + 1900;
   const int32_t key = year * 65536 + (now.tm_mon + 1) * 256 + now.tm_mday;
   if (key == m_todayKey) return;
@@ -48,6 +51,11 @@ void PlaybackCore::RefreshToday() {
   date.ToDayNumber();
   m_today = date.dayNumber;
   m_todayKey = key;
+}
+
+void PlaybackCore::RefreshTodayOncePerSecond() {
+  // The local date moves only with the clock's second (AddImage runs for every still of a load).
+  if (std::chrono::system_clock::to_time_t(m_clock.Now()) != m_todaySecond) RefreshToday();
 }
 
 void PlaybackCore::SetDate(int32_t dayNumber) {

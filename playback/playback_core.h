@@ -19,6 +19,7 @@
 #include "platform/unique_fd.h"
 #include "playback/day_date.h"
 #include "playback/day_scan.h"
+#include "playback/history_format.h"
 #include "playback/image_node.h"
 #include "playback/index_reader.h"
 #include "playback/playback_seams.h"
@@ -142,6 +143,8 @@ class PlaybackCore {
   void InsertNode(ImageNode* node);
   void FeedLoopList(const ImageNode& still);
   void RefreshToday();
+  void RefreshTodayOncePerSecond();
+  int32_t StillDayNumber(const ImageNode& still);
   void ClearCounts();
   void CountMinute(int32_t minute);
   void BuildTimeLine();
@@ -156,6 +159,8 @@ class PlaybackCore {
   };
   bool ReadIndexStill(LoadedStill& still);
   void ReadScannedStill(LoadedStill& still);
+  StillTime ScannedStillTime(size_t index) const;
+  void StartDayIndexWrite();
   std::string DayFolder() const;
   bool ShownDayIsToday() const { return m_today == m_date; }
 
@@ -215,14 +220,17 @@ class PlaybackCore {
   int32_t m_filesRead = 0;
   UniqueFd m_indexIn;
   std::unique_ptr<IndexReader> m_indexReader;
-  std::vector<ScannedStill> m_scan;  // the folder scan, in name order
+  StillScan m_scan;  // the folder scan, in name order
   size_t m_scanPos = 0;
   bool m_scanOpen = false;
   bool m_scanInBrowse = false;
-  std::optional<Bytes> m_indexOut;  // records for a new index.dat, while one may be written
+  std::unique_ptr<DayIndexWrite> m_indexOut;  // a new index.dat, renamed into place when the scan ends
   bool m_resumePlay = false;
   int32_t m_today = 0;
   int32_t m_todayKey = -1;
+  int64_t m_todaySecond = -1;  // the clock's second m_today was last checked at
+  int64_t m_stillDayKey = -1;  // the date of the last still AddImage dated, and its day number
+  int32_t m_stillDayNumber = 0;
   int32_t m_addCount = 0;
 
   // Engine state

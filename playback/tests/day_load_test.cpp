@@ -120,6 +120,20 @@ TEST_F(DayLoad, LoadFinishedEarlyLeavesNoIndex) {
   EXPECT_FALSE(testing::Exists(Index()));
   EXPECT_EQ(testing::FolderEntries(folder).size(), 10u);
 
+  // A load begun again, and one dropped with its core, leave nothing behind either.
+  core.StartImageLoad();
+  EXPECT_TRUE(core.ImageLoadPass());
+  core.StartImageLoad();
+  core.FinishImageLoad();
+  {
+    PlaybackCore dropped(clock);
+    dropped.SetHistoryDir(box.Path());
+    dropped.SetDate(testing::DayNumberOf(2024, 3, 15));
+    dropped.StartImageLoad();
+    EXPECT_TRUE(dropped.ImageLoadPass());
+  }
+  EXPECT_EQ(testing::FolderEntries(folder).size(), 10u);
+
   core.StartImageLoad();
   while (core.ImageLoadPass()) {
   }
@@ -276,8 +290,9 @@ TEST(DayScan, ListsStillsByNameIgnoringCase) {
   };
   for (auto it = expected.rbegin(); it != expected.rend(); ++it) testing::Touch(folder + "/" + *it);
   testing::Touch(folder + "/notes.txt");
+  const StillScan scan(folder, false);
   std::vector<std::string> names;
-  for (const ScannedStill& still : ScanStills(folder, false)) names.push_back(still.name);
+  for (size_t i = 0; i < scan.Size(); ++i) names.emplace_back(scan.Name(i));
   EXPECT_EQ(names, expected);
 }
 

@@ -93,6 +93,33 @@ TEST(HistoryFormat, NamesFromRecords) {
   EXPECT_EQ(bytes, (Bytes{23, 59, 58, 12}));
 }
 
+// A scanned name is checked against its record in place: it must be exactly the name the record
+// gives back, or the written index would hide the still.
+TEST(HistoryFormat, NameMatchesItsRecordOnlyWhenRebuiltExactly) {
+  struct Case {
+    const char* name;
+    const char* day;
+    IndexRecord record;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"20240315235958c.jpg", "20240315", {23, 59, 58, 12}, true},
+      {"240315000000z.jpg", "240315", {0, 0, 0, 35}, true},
+      {"202403150915309.jpg", "20240315", {9, 15, 30, 9}, true},
+      {"20240315235958C.jpg", "20240315", {23, 59, 58, 12}, false},  // upper-case sequence character
+      {"20240315235958c.JPG", "20240315", {23, 59, 58, 12}, false},
+      {"20240316235958c.jpg", "20240315", {23, 59, 58, 12}, false},  // another day
+      {"20240315235958.jpg", "20240315", {23, 59, 58, 46}, false},   // no sequence character
+      {"20240315235958c.jpgx", "20240315", {23, 59, 58, 12}, false},
+      {"20240315240000a.jpg", "20240315", {24, 0, 0, 10}, false},  // hour out of range
+      {"20240315 95958c.jpg", "20240315", {9, 59, 58, 12}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NamesRecord(c.name, c.day, c.record), c.matches);
+  }
+}
+
 TEST(HistoryFormat, TimesFromNames) {
   struct Case {
     const char* name;
