@@ -17,33 +17,43 @@ WebServerOptions ShortIdleTime() {
   return options;
 }
 
+// The large part goes out either as the stream's head, sent by the connection's thread, or as the
+// first part after it, begun by the caller's send and finished by the thread.
 TEST(Stream, ASlowClientGetsTheOldestWaitingPartAndTheLatestWhileAReadingOneGetsEvery) {
-  ServerFixture f;
-  const std::string first(8 << 20, 'A');
-  f.recorder->SetHandler([&](const std::string& header, int32_t socket) {
-    f.server->SendStreamData(socket, Block(header.starts_with("GET /slow") ? std::string_view(first) : "head"));
-  });
-  Client slow(f.port);
-  slow.Send("GET /slow HTTP/1.0\r\n\r\n");
-  Client reading(f.port);
-  reading.Send("GET /fast HTTP/1.0\r\n\r\n");
-  ASSERT_EQ(reading.Read(4), "head");
-  ASSERT_EQ(slow.Read(1), "A");  // the first part is on its way; it outgrows the buffers of a client that does not read
-  ASSERT_TRUE(f.recorder->WaitForRequests(2));
-  int32_t slowNumber = 0, readingNumber = 0;
-  for (const auto& r : f.recorder->Requests())
-    (r.header.starts_with("GET /slow") ? slowNumber : readingNumber) = r.socket;
+  const std::string large(8 << 20, 'A');
+  for (const bool largeHead : {true, false}) {
+    SCOPED_TRACE(largeHead ? "large head" : "large first part");
+    ServerFixture f;
+    f.recorder->SetHandler([&](const std::string& header, int32_t socket) {
+      const bool slow = header.starts_with("GET /slow");
+      f.server->SendStreamData(socket, Block(slow && largeHead ? std::string_view(large) : "head"));
+    });
+    Client slow(f.port);
+    slow.Send("GET /slow HTTP/1.0\r\n\r\n");
+    Client reading(f.port);
+    reading.Send("GET /fast HTTP/1.0\r\n\r\n");
+    ASSERT_EQ(reading.Read(4), "head");
+    ASSERT_TRUE(f.recorder->WaitForRequests(2));
+    int32_t slowNumber = 0, readingNumber = 0;
+    for (const auto& r : f.recorder->Requests())
+      (r.header.starts_with("GET /slow") ? slowNumber : readingNumber) = r.socket;
+    if (!largeHead) {
+      ASSERT_EQ(slow.Read(4), "head");
+      f.server->SendStreamData(slowNumber, Block(std::string_view(large)));
+    }
+    ASSERT_EQ(slow.Read(1), "A");  // the large part is on its way; it outgrows the buffers of a client that does not read
 
-  for (const char* part : {"<2>", "<3>", "<4>"}) {
-    f.server->SendStreamData(slowNumber, Block(part));
-    f.server->SendStreamData(readingNumber, Block(part));
-    EXPECT_EQ(reading.Read(3), part);
+    for (const char* part : {"<2>", "<3>", "<4>"}) {
+      f.server->SendStreamData(slowNumber, Block(part));
+      f.server->SendStreamData(readingNumber, Block(part));
+      EXPECT_EQ(reading.Read(3), part);
+    }
+    EXPECT_EQ(f.server->BufferEmpty(slowNumber), 0);
+    EXPECT_EQ(f.server->BufferEmpty(readingNumber), 1);
+
+    const std::string rest = slow.Read(large.size() - 1 + 6);
+    EXPECT_TRUE(rest == large.substr(1) + "<2><4>") << "received " << rest.size() << " bytes";
   }
-  EXPECT_EQ(f.server->BufferEmpty(slowNumber), 0);
-  EXPECT_EQ(f.server->BufferEmpty(readingNumber), 1);
-
-  const std::string rest = slow.Read(first.size() - 1 + 6);
-  EXPECT_TRUE(rest == first.substr(1) + "<2><4>") << "received " << rest.size() << " bytes";
 }
 
 TEST(Stream, AStreamNeverSendsTheSingleReply) {
