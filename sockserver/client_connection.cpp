@@ -13,10 +13,6 @@ ClientConnection::ClientConnection(int32_t number, Socket socket, uint32_t peerA
       headerDeadline_(headerDeadline),
       socket_(std::move(socket)) {}
 
-void ClientConnection::Start(ThreadPool& threads) {
-  threads.Run([this] { Run(); });
-}
-
 void ClientConnection::SetReply(Bytes bytes) {
   std::lock_guard lock(mutex_);
   if (reply_) return;

@@ -1,5 +1,5 @@
-// One accepted connection: on a thread of the pool it reads the request header, hands it to the
-// server, then sends one reply, waits for a deferred one, or runs a stream until it ends.
+// One accepted connection: on a thread of the server's pool it reads the request header, hands it
+// to the server, then sends one reply, waits for a deferred one, or runs a stream until it ends.
 // A stream part that finds the connection's thread idle and nothing waiting is sent at once by
 // the caller, as far as the socket takes it without waiting; the thread sends the rest, so it
 // wakes only for a client that falls behind, an end or its idle time.
@@ -15,7 +15,6 @@
 #include "sockserver/frame_queue.h"
 #include "sockserver/server_events.h"
 #include "sockserver/server_options.h"
-#include "sockserver/thread_pool.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane {
@@ -29,10 +28,11 @@ class ClientConnection {
   ClientConnection(const ClientConnection&) = delete;
   ClientConnection& operator=(const ClientConnection&) = delete;
 
-  // Runs the connection on a thread of the pool; throws std::system_error when it cannot.
-  // The connection must live until the server has been told that it ended.
-  void Start(ThreadPool& threads);
+  // Serves the connection on the calling thread to its end. Telling the server that it ended is
+  // the last thing it does: the server may free it from then on, not before.
+  void Run();
 
+  int32_t Number() const { return number_; }
   uint32_t PeerAddress() const { return peerAddress_; }
 
   // The members of the server that name this connection. Calls that do not fit the state are
@@ -48,7 +48,6 @@ class ClientConnection {
   void Abort();
 
  private:
-  void Run();
   State AwaitAnswer();
   void SendReply();
   void RunStream();
