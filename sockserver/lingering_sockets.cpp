@@ -3,6 +3,7 @@
 #include <sys/epoll.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/socket_errors.h"
 
@@ -23,24 +24,38 @@ void LingeringSockets::Add(Socket socket) {
   limits_.push_back({DeadlineAfter(kMaxTime), fd, serial});
 }
 
+// Only this thread removes entries, and the map keeps its entries in place while others add, so
+// each socket is drained without the lock and closed outside it: adding never waits for a close.
 void LingeringSockets::Serve() {
-  std::lock_guard lock(mutex_);
+  std::vector<decltype(sockets_)::node_type> done;
   std::array<epoll_event, 64> ready;
   for (int count = static_cast<int>(ready.size()); count == static_cast<int>(ready.size());) {
     count = epoll_.Valid() ? epoll_wait(epoll_.Get(), ready.data(), static_cast<int>(ready.size()), 0) : 0;
     for (int i = 0; i < count; ++i) {
       const int fd = static_cast<int>(ready[i].data.u64 & 0xFFFFFFFF);
-      const auto found = sockets_.find(fd);
-      if (found == sockets_.end() || found->second.serial != ready[i].data.u64 >> 32) continue;
-      if (Finished(found->second)) sockets_.erase(found);  // closing it leaves the epoll set
+      Lingering* l = nullptr;
+      {
+        std::lock_guard lock(mutex_);
+        const auto found = sockets_.find(fd);
+        if (found != sockets_.end() && found->second.serial == ready[i].data.u64 >> 32) l = &found->second;
+      }
+      if (l == nullptr || !Finished(*l)) continue;
+      std::lock_guard lock(mutex_);
+      done.push_back(sockets_.extract(fd));
     }
   }
-  const auto now = std::chrono::steady_clock::now();
-  while (!limits_.empty() && limits_.front().until <= now) {
-    const auto found = sockets_.find(limits_.front().fd);
-    if (found != sockets_.end() && found->second.serial == limits_.front().serial) sockets_.erase(found);
-    limits_.pop_front();
+  {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    while (!limits_.empty() && limits_.front().until <= now) {
+      const auto found = sockets_.find(limits_.front().fd);
+      if (found != sockets_.end() && found->second.serial == limits_.front().serial) {
+        done.push_back(sockets_.extract(found));
+      }
+      limits_.pop_front();
+    }
   }
+  done.clear();  // closes them; a closed socket leaves the epoll set
 }
 
 // Reads what has arrived without waiting; true at the end of the input, an error or the limit.
