@@ -28,21 +28,20 @@ void LingeringSockets::Add(Socket socket) {
 // each socket is drained without the lock and closed outside it: adding never waits for a close.
 void LingeringSockets::Serve() {
   std::vector<decltype(sockets_)::node_type> done;
+  // One batch a turn: more ready sockets keep the set's descriptor readable for the next turn.
   std::array<epoll_event, 64> ready;
-  for (int count = static_cast<int>(ready.size()); count == static_cast<int>(ready.size());) {
-    count = epoll_.Valid() ? epoll_wait(epoll_.Get(), ready.data(), static_cast<int>(ready.size()), 0) : 0;
-    for (int i = 0; i < count; ++i) {
-      const int fd = static_cast<int>(ready[i].data.u64 & 0xFFFFFFFF);
-      Lingering* l = nullptr;
-      {
-        std::lock_guard lock(mutex_);
-        const auto found = sockets_.find(fd);
-        if (found != sockets_.end() && found->second.serial == ready[i].data.u64 >> 32) l = &found->second;
-      }
-      if (l == nullptr || !Finished(*l)) continue;
+  const int count = epoll_.Valid() ? epoll_wait(epoll_.Get(), ready.data(), static_cast<int>(ready.size()), 0) : 0;
+  for (int i = 0; i < count; ++i) {
+    const int fd = static_cast<int>(ready[i].data.u64 & 0xFFFFFFFF);
+    Lingering* l = nullptr;
+    {
       std::lock_guard lock(mutex_);
-      done.push_back(sockets_.extract(fd));
+      const auto found = sockets_.find(fd);
+      if (found != sockets_.end() && found->second.serial == ready[i].data.u64 >> 32) l = &found->second;
     }
+    if (l == nullptr || !Finished(*l)) continue;
+    std::lock_guard lock(mutex_);
+    done.push_back(sockets_.extract(fd));
   }
   {
     const auto now = std::chrono::steady_clock::now();
