@@ -71,8 +71,13 @@ bool LingeringSockets::Finished(Lingering& l) {
 
 Deadline LingeringSockets::Earliest() {
   std::lock_guard lock(mutex_);
-  // Entries of sockets closed early stay until their time; they only make a wake-up early.
-  return limits_.empty() ? kNoDeadline : limits_.front().until;
+  // Most sockets close before their time: their limits are dropped here, so that they wake nobody.
+  while (!limits_.empty()) {
+    const auto found = sockets_.find(limits_.front().fd);
+    if (found != sockets_.end() && found->second.serial == limits_.front().serial) return limits_.front().until;
+    limits_.pop_front();
+  }
+  return kNoDeadline;
 }
 
 }  // namespace vorlane
