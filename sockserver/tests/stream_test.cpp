@@ -78,6 +78,34 @@ TEST(Stream, EndsOnceWhenIdle) {
   EXPECT_EQ(f.recorder->EndStreams(), std::vector<int32_t>{1});
 }
 
+// Parts sent straight from the caller's send count as the stream's life as much as parts its
+// thread sends: a stream fed well within its idle time runs on past that time.
+TEST(Stream, PartsSentAtOnceKeepTheStreamFromEndingIdle) {
+  WebServerOptions options;
+  options.streamIdleTimeout = 1000ms;
+  ServerFixture f(options);
+  f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->SendStreamData(socket, Block("head")); });
+  Client client(f.port);
+  client.Send(kSimpleRequest);
+  ASSERT_EQ(client.Read(4), "head");
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  auto longestGap = std::chrono::steady_clock::duration::zero();
+  while (std::chrono::steady_clock::now() - start < 3 * options.streamIdleTimeout) {
+    f.server->SendStreamData(1, Block("<p>"));
+    ASSERT_EQ(client.Read(3), "<p>");
+    const auto now = std::chrono::steady_clock::now();
+    longestGap = std::max(longestGap, now - last);
+    last = now;
+    std::this_thread::sleep_for(5ms);
+  }
+  // A machine so loaded that the feed itself stalled for half the idle time proves nothing.
+  if (longestGap < options.streamIdleTimeout / 2) {
+    EXPECT_TRUE(f.recorder->EndStreams().empty());
+  }
+  EXPECT_EQ(f.server->SocketStatus(1), -1);
+}
+
 TEST(Stream, EndsOnceWhenTheClientLeaves) {
   ServerFixture f;
   f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->SendStreamData(socket, Block("head")); });
