@@ -1,6 +1,6 @@
 // One live stream through the whole web stack (web server, bridge, socket server) to 1, 10, 100
-// and 127 loopback viewers that a child process reads; all but the first run add one viewer that
-// never reads, with a small receive buffer (the last run so fills the 128 streams the web server
+// and 255 loopback viewers that a child process reads; all but the first run add one viewer that
+// never reads, with a small receive buffer (the last run so fills the 256 streams the web server
 // takes). A 640 x 480 moving picture is ticked at 15 frames a second and encoded once per tick, as
 // the engine does, for every stream at its size. Per run: frames made, parts per reading viewer
 // (minimum, median), the server's CPU seconds per viewer-frame (the encode included) beside the
@@ -8,7 +8,9 @@
 // resident memory while the streams run.
 // Exits non-zero when a run cannot be made, never on speed.
 //
-//   live_stream_bench [--duration SECONDS]       (ticking time per run, default 10)
+//   live_stream_bench [--duration SECONDS] [--viewers READING]
+//                      (ticking time per run, default 10; one run of READING viewers, + 1 silent
+//                      when more than one)
 //   live_stream_bench --reader PORT READERS SILENT    (the child: prints parts per reader)
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -174,9 +176,17 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
     server.Web().SendMJPEGData();
     if (figures.frames == frames) ticks.stop();
   });
+  // The ticks end the loop themselves: no check timer adds wake-ups to the measured time.
+  QEventLoop ticking;
+  QObject::connect(&ticks, &QTimer::timeout, &ticking, [&] {
+    if (figures.frames == frames) ticking.quit();
+  });
+  QTimer::singleShot(seconds * 1000 * 4, &ticking, &QEventLoop::quit);
   ticks.start(1000 / kFramesPerSecond);
-  RunUntil([&] { return figures.frames == frames; }, seconds * 1000 * 4);
-  RunUntil([] { return false; }, 1000);  // the last parts go out
+  ticking.exec();
+  QEventLoop settling;  // the last parts go out
+  QTimer::singleShot(1000, &settling, &QEventLoop::quit);
+  settling.exec();
   const double cpu = ProcessCpuSeconds() - cpuStart - drawing;
   figures.cpuPerViewerFrame = cpu / (static_cast<double>(figures.frames) * readers);
   ReadThreadsAndResident(figures.threads, figures.residentKiB);
@@ -197,11 +207,17 @@ int main(int argc, char** argv) {
     return RunReaders(static_cast<uint16_t>(std::stoi(argv[2])), std::stoi(argv[3]), std::stoi(argv[4]));
   }
   int seconds = 10;
-  if (argc == 3 && std::string(argv[1]) == "--duration") {
-    seconds = std::max(1, std::stoi(argv[2]));
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: live_stream_bench [--duration SECONDS]\n");
-    return 2;
+  int onlyReaders = 0;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 < argc && option == "--duration") {
+      seconds = std::max(1, std::stoi(argv[i + 1]));
+    } else if (i + 1 < argc && option == "--viewers") {
+      onlyReaders = std::max(1, std::stoi(argv[i + 1]));
+    } else {
+      std::fprintf(stderr, "usage: live_stream_bench [--duration SECONDS] [--viewers READING]\n");
+      return 2;
+    }
   }
   QCoreApplication app(argc, argv);
   std::string pattern = (fs::temp_directory_path() / "live-bench-XXXXXX").string();
@@ -214,7 +230,9 @@ int main(int argc, char** argv) {
               "one encode", "ratio");
   bool failed = false;
   std::vector<std::string> resources;
-  for (const auto& [readers, silent] : {std::pair{1, 0}, std::pair{10, 1}, std::pair{100, 1}, std::pair{127, 1}}) {
+  std::vector<std::pair<int, int>> runs = {{1, 0}, {10, 1}, {100, 1}, {255, 1}};
+  if (onlyReaders > 0) runs = {{onlyReaders, onlyReaders > 1 ? 1 : 0}};
+  for (const auto& [readers, silent] : runs) {
     const RunFigures run = Run(app, self, folder, readers, silent, seconds);
     failed = failed || !run.ok;
     const std::string label = std::to_string(readers) + (silent > 0 ? " + 1 not reading" : "");

@@ -1,13 +1,15 @@
 // Socket web server against nginx: each serves one fixed body to wrk (HTTP/1.0 replies, the
-// connection closed after each), the server on one core and wrk on another. Prints requests/s,
-// latency percentiles and every error count side by side with the ratio, then checks that the
-// socket server, once its connections are gone, holds as many threads and descriptors as before.
+// connection closed after each), the server on one core and wrk on another: the first two cores
+// the process may use. Prints requests/s, latency percentiles, the server's CPU time and context
+// switches per request and every error count side by side with the ratio, then checks that the socket server, once its connections are gone, holds as
+// many threads and descriptors as before.
 // Exits non-zero on any error, non-2xx reply or leak of ours, never on speed.
 //
 //   sockserver_vs_nginx [--duration SECONDS] [--connections N]
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +44,14 @@ std::string Reply(const std::string& body) {
          "\r\n\r\n" + body;
 }
 
+// The server's CPU time and context switches per request answered.
+void PerRequest(Figures& figures, double cpuSeconds, double switches) {
+  const double requests = Value(figures, "requests");
+  if (requests <= 0) return;
+  figures.values["cpu_us"] = cpuSeconds * 1e6 / requests;
+  figures.values["switches"] = switches / requests;
+}
+
 struct OursResult {
   Figures figures;
   bool leaked = true;
@@ -57,13 +67,17 @@ OursResult RunOurs(const fs::path& folder, const std::string& body, int wrkCore,
     server.Advise(std::make_shared<FixedReply>(server, Reply(body)));
     server.Listen("127.0.0.1", 0);
     if (server.LastError() != 0) return result;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);  // the server's threads; wrk is a child of its own
     result.figures = RunWrk(folder, server.ListeningPort(), "/body", wrkCore, seconds, connections);
+    getrusage(RUSAGE_SELF, &after);
+    PerRequest(result.figures, CpuSeconds(after) - CpuSeconds(before), ContextSwitches(after) - ContextSwitches(before));
     server.Disconnect();
-    // The server itself keeps its control thread and its wake-up descriptor; idle connection
-    // threads end after their idle time.
+    // The server itself keeps its control thread, its wake-up descriptor and its set of lingering
+    // sockets; idle connection threads end after their idle time.
     auto settled = [&] {
       return server.Connections() == 0 && CountEntries("/proc/self/task") == threadsBefore + 1 &&
-             CountEntries("/proc/self/fd") == descriptorsBefore + 1;
+             CountEntries("/proc/self/fd") == descriptorsBefore + 2;
     };
     for (int i = 0; i < 1000 && !settled(); ++i) std::this_thread::sleep_for(10ms);
     const size_t threads = CountEntries("/proc/self/task");
@@ -100,7 +114,9 @@ Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore
   if (nginx < 0) return figures;
   if (Answers(port)) figures = RunWrk(folder, port, "/body", wrkCore, seconds, connections);
   kill(nginx, SIGQUIT);
-  Wait(nginx);
+  rusage usage{};
+  Wait(nginx, &usage);
+  PerRequest(figures, CpuSeconds(usage), ContextSwitches(usage));
   return figures;
 }
 
@@ -111,9 +127,10 @@ int main(int argc, char** argv) {
   if (!options) return 2;
   const int seconds = options->seconds;
   const int connections = options->connections;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  const int serverCore = 0;
-  const int wrkCore = cores > 1 ? 1 : 0;
+  // The first two cores the process may use (`taskset -c 6,7` picks them).
+  const std::vector<int> cores = AllowedCores();
+  const int serverCore = cores.front();
+  const int wrkCore = cores.size() > 1 ? cores[1] : cores.front();
   PinToCore(serverCore);  // our server's threads inherit the main thread's core
 
   std::string pattern = (fs::temp_directory_path() / "sockserver-bench-XXXXXX").string();
@@ -134,7 +151,12 @@ int main(int argc, char** argv) {
     const double ratio = Value(nginx, "rps") > 0 ? Value(ours.figures, "rps") / Value(nginx, "rps") : 0;
     std::printf("%-22s %14.0f %14.0f %10.2f\n", "requests/s", Value(ours.figures, "rps"), Value(nginx, "rps"), ratio);
     std::printf("%-22s %14.3f %14.3f\n", "p50 ms", Value(ours.figures, "p50_us") / 1000, Value(nginx, "p50_us") / 1000);
-    std::printf("%-22s %14.3f %14.3f\n", "p99 ms", Value(ours.figures, "p99_us") / 1000, Value(nginx, "p99_us") / 1000);
+    std::printf("%-22s %14.3f %14.3f %10.2f\n", "p99 ms", Value(ours.figures, "p99_us") / 1000,
+                Value(nginx, "p99_us") / 1000,
+                Value(nginx, "p99_us") > 0 ? Value(ours.figures, "p99_us") / Value(nginx, "p99_us") : 0);
+    std::printf("%-22s %14.1f %14.1f %10.2f\n", "server CPU us/request", Value(ours.figures, "cpu_us"),
+                Value(nginx, "cpu_us"), Value(nginx, "cpu_us") > 0 ? Value(ours.figures, "cpu_us") / Value(nginx, "cpu_us") : 0);
+    std::printf("%-22s %14.2f %14.2f\n", "switches/request", Value(ours.figures, "switches"), Value(nginx, "switches"));
     for (const char* key : {"connect", "read", "write", "timeout", "status"}) {
       const std::string label = std::string(key == std::string("status") ? "non-2xx" : key) + " errors";
       std::printf("%-22s %14.0f %14.0f\n", label.c_str(), Value(ours.figures, key), Value(nginx, key));

@@ -36,6 +36,17 @@ void PinToCore(int core) {
   sched_setaffinity(0, sizeof set, &set);
 }
 
+std::vector<int> AllowedCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {0};
+  for (int core = 0; core < CPU_SETSIZE; ++core) {
+    if (CPU_ISSET(core, &allowed)) cores.push_back(core);
+  }
+  return cores;
+}
+
 // Starts a program with its arguments; standard output goes to `output` when given.
 pid_t Start(std::vector<std::string> argv, const std::optional<fs::path>& output) {
   posix_spawn_file_actions_t actions;
@@ -50,11 +61,18 @@ pid_t Start(std::vector<std::string> argv, const std::optional<fs::path>& output
   return pid;
 }
 
-int Wait(pid_t pid) {
+int Wait(pid_t pid, rusage* usage) {
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (wait4(pid, &status, 0, usage) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+double CpuSeconds(const rusage& usage) {
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ContextSwitches(const rusage& usage) { return static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw); }
 
 bool Answers(uint16_t port) {
   for (int i = 0; i < 500; ++i) {

@@ -2,6 +2,7 @@
 // benchmark programs that pit a server of ours against a baseline.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -31,10 +32,16 @@ struct Figures {
 size_t CountEntries(const char* folder);
 // Pins the calling thread (and the threads it starts later) to the core.
 void PinToCore(int core);
+// The cores the process may run on (as `taskset` left them), ascending.
+std::vector<int> AllowedCores();
 // Starts a program with its arguments; standard output goes to `output` when given.
 pid_t Start(std::vector<std::string> argv, const std::optional<std::filesystem::path>& output = std::nullopt);
-// The exit code, -1 when it did not exit normally.
-int Wait(pid_t pid);
+// The exit code, -1 when it did not exit normally; `usage` gets the program's CPU time and context
+// switches when given.
+int Wait(pid_t pid, rusage* usage = nullptr);
+// User and system CPU seconds, and voluntary and involuntary context switches, of a usage.
+double CpuSeconds(const rusage& usage);
+double ContextSwitches(const rusage& usage);
 // True once 127.0.0.1:port takes connections (about 5 s at most).
 bool Answers(uint16_t port);
 // A loopback port that was free a moment ago.

@@ -13,10 +13,6 @@ ClientConnection::ClientConnection(int32_t number, Socket socket, uint32_t peerA
       headerDeadline_(headerDeadline),
       socket_(std::move(socket)) {}
 
-void ClientConnection::Start(ThreadPool& threads) {
-  threads.Run([this] { Run(); });
-}
-
 void ClientConnection::SetReply(Bytes bytes) {
   std::lock_guard lock(mutex_);
   if (reply_) return;
@@ -31,6 +27,7 @@ void ClientConnection::SetReply(Bytes bytes) {
 
 void ClientConnection::QueueFrame(StreamBlock block) {
   std::lock_guard lock(mutex_);
+  if (state_ == State::Streaming && SendNow(block)) return;
   if (state_ == State::InRequest || state_ == State::Streaming) {
     streaming_ = true;
     frames_.Push(std::move(block));
@@ -125,23 +122,71 @@ void ClientConnection::SendReply() {
   Close(sent);
 }
 
+bool ClientConnection::SendNow(StreamBlock& block) {
+  if (stopping_ || streamEnded_ || sending_ || begun_ || sendFailed_ || !frames_.Empty()) return false;
+  size_t size = 0;
+  for (const StreamPiece& piece : block) size += piece ? piece->size() : 0;
+  const DataSender::Attempt attempt = DataSender(socket_, options_.sendTimeout).SendWithoutWaiting(block);
+  if (attempt.error != 0) {
+    sendFailed_ = true;
+  } else if (attempt.sent < size) {
+    begun_ = std::move(block);
+    begunSent_ = attempt.sent;
+  } else {
+    idleUntil_ = DeadlineAfter(options_.streamIdleTimeout);
+    return true;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+bool ClientConnection::NextPart(StreamBlock& block, size_t& sent) {
+  std::unique_lock lock(mutex_);
+  sending_ = false;
+  for (;;) {
+    if (stopping_) break;
+    if (sendFailed_) break;
+    if (begun_) {
+      block = std::move(*begun_);
+      begun_.reset();
+      sent = begunSent_;
+      sending_ = true;
+      return true;
+    }
+    if (auto next = frames_.Pop()) {
+      block = std::move(*next);
+      sent = 0;
+      sending_ = true;
+      return true;
+    }
+    // Counted from the last part sent, by this thread or by a caller.
+    if (std::chrono::steady_clock::now() >= idleUntil_) break;
+    changed_.wait_until(lock, idleUntil_);
+  }
+  streamEnded_ = true;
+  const bool raise = !stopping_;
+  lock.unlock();
+  if (raise) server_.OnEndStream(number_);
+  return false;
+}
+
 void ClientConnection::RunStream() {
   DataSender sender(socket_, options_.sendTimeout);
-  Deadline idleUntil = DeadlineAfter(options_.streamIdleTimeout);
-  for (;;) {
-    std::optional<StreamBlock> block;
-    {
-      std::unique_lock lock(mutex_);
-      // The predicate is checked again once the time is up, so a part queued at that moment goes out.
-      changed_.wait_until(lock, idleUntil, [&] { return stopping_ || !frames_.Empty(); });
-      if (stopping_) break;
-      block = frames_.Pop();
+  {
+    std::lock_guard lock(mutex_);
+    idleUntil_ = DeadlineAfter(options_.streamIdleTimeout);
+  }
+  StreamBlock block;
+  size_t sent = 0;
+  while (NextPart(block, sent)) {
+    const bool ok = sender.Send(block, sent) == 0;
+    block.clear();
+    std::lock_guard lock(mutex_);
+    if (!ok) {
+      sendFailed_ = true;
+    } else {
+      idleUntil_ = DeadlineAfter(options_.streamIdleTimeout);
     }
-    if (!block || sender.Send(*block) != 0) {
-      server_.OnEndStream(number_);
-      break;
-    }
-    idleUntil = DeadlineAfter(options_.streamIdleTimeout);
   }
   Close(false);
 }

@@ -1,5 +1,8 @@
-// One accepted connection: on a thread of the pool it reads the request header, hands it to the
-// server, then sends one reply, waits for a deferred one, or runs a stream until it ends.
+// One accepted connection: on a thread of the server's pool it reads the request header, hands it
+// to the server, then sends one reply, waits for a deferred one, or runs a stream until it ends.
+// A stream part that finds the connection's thread idle and nothing waiting is sent at once by
+// the caller, as far as the socket takes it without waiting; the thread sends the rest, so it
+// wakes only for a client that falls behind, an end or its idle time.
 #pragma once
 
 #include <condition_variable>
@@ -12,7 +15,6 @@
 #include "sockserver/frame_queue.h"
 #include "sockserver/server_events.h"
 #include "sockserver/server_options.h"
-#include "sockserver/thread_pool.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane {
@@ -26,10 +28,11 @@ class ClientConnection {
   ClientConnection(const ClientConnection&) = delete;
   ClientConnection& operator=(const ClientConnection&) = delete;
 
-  // Runs the connection on a thread of the pool; throws std::system_error when it cannot.
-  // The connection must live until the server has been told that it ended.
-  void Start(ThreadPool& threads);
+  // Serves the connection on the calling thread to its end. Telling the server that it ended is
+  // the last thing it does: the server may free it from then on, not before.
+  void Run();
 
+  int32_t Number() const { return number_; }
   uint32_t PeerAddress() const { return peerAddress_; }
 
   // The members of the server that name this connection. Calls that do not fit the state are
@@ -45,10 +48,15 @@ class ClientConnection {
   void Abort();
 
  private:
-  void Run();
   State AwaitAnswer();
   void SendReply();
   void RunStream();
+  // The next part for the thread to send, with the bytes of it already sent; false when the
+  // stream ends (stopping, a failed send or its idle time).
+  bool NextPart(StreamBlock& block, size_t& sent);
+  // Under mutex_: sends the part now without waiting when the thread is idle and nothing waits;
+  // false when it must be queued instead.
+  bool SendNow(StreamBlock& block);
   // Ends the connection; after a reply the server closes the socket gently (OnLinger), so that
   // the client reads all of it.
   void Close(bool linger);
@@ -68,6 +76,14 @@ class ClientConnection {
   bool ended_ = false;
   std::optional<Bytes> reply_;
   FrameQueue frames_;
+  // Stream sending, under mutex_: the thread is in a send; a part begun by a caller and the bytes
+  // of it sent; a send of a caller failed; the stream has ended; when it ends for want of parts.
+  bool sending_ = false;
+  bool streamEnded_ = false;
+  std::optional<StreamBlock> begun_;
+  size_t begunSent_ = 0;
+  bool sendFailed_ = false;
+  Deadline idleUntil_{};
   // Closed or handed on by the connection's own thread only, under mutex_; used without the lock
   // by that thread.
   Socket socket_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/bytes.h"
@@ -16,9 +17,16 @@ class DataSender {
  public:
   DataSender(const Socket& socket, std::chrono::milliseconds timeout) : socket_(socket), timeout_(timeout) {}
 
-  // 0 once every byte went out, else the socket error.
-  int32_t Send(const StreamBlock& block);
+  // 0 once every byte from `from` on went out, else the socket error.
+  int32_t Send(const StreamBlock& block, size_t from = 0);
   int32_t Send(const Bytes& bytes);
+
+  struct Attempt {
+    size_t sent = 0;    // bytes of the block from its start
+    int32_t error = 0;  // a socket error; a full socket is none
+  };
+  // One system call that never waits: what the socket takes of the block now.
+  Attempt SendWithoutWaiting(const StreamBlock& block);
 
  private:
   const Socket& socket_;

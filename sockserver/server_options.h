@@ -16,7 +16,7 @@ struct WebServerOptions {
   // How long a deferred reply is waited for.
   std::chrono::milliseconds deferredReplyTimeout{300000};
   // Live connections; at the cap the server stops accepting until one ends.
-  int32_t maxConnections = 256;
+  int32_t maxConnections = 512;
   // A connection thread with no connection to serve for this long ends.
   std::chrono::milliseconds idleThreadTime{2000};
   // The number of the first connection; numbers past 2147483647 wrap to 1.

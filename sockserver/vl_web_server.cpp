@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 
@@ -234,10 +235,8 @@ void VLWebServer::OnError(int32_t code) {
 }
 
 void VLWebServer::OnLinger(Socket socket) {
-  std::lock_guard lock(mutex_);
   if (stopping_) return;  // closes it
-  toLinger_.push_back(std::move(socket));
-  Wake();
+  lingering_.Add(std::move(socket));
 }
 
 // The control thread frees the connection at its next turn; it is woken only when the table was
@@ -256,7 +255,6 @@ void VLWebServer::Wake() {
 
 void VLWebServer::ControlLoop() {
   Deadline backOffUntil{};
-  std::vector<pollfd> entries;
   for (;;) {
     FreeEnded();
     int listenerFd = -1;
@@ -268,12 +266,9 @@ void VLWebServer::ControlLoop() {
         listenerFd = listener_.Fd();
         listenerInUse_ = true;
       }
-      for (auto& socket : toLinger_) lingering_.Add(std::move(socket), DeadlineAfter(LingeringSockets::kMaxTime));
-      toLinger_.clear();
     }
-    // The wake-up descriptor, the listener (ignored while -1), then the lingering sockets.
-    entries = {{wake_.Get(), POLLIN, 0}, {listenerFd, POLLIN, 0}};
-    lingering_.AppendPollEntries(entries);
+    // The wake-up descriptor, the listener and the lingering set (each ignored while -1).
+    std::array<pollfd, 3> entries{{{wake_.Get(), POLLIN, 0}, {listenerFd, POLLIN, 0}, {lingering_.Fd(), POLLIN, 0}}};
     Deadline until = std::min(DeadlineAfter(kControlTick), lingering_.Earliest());
     if (listenerFd < 0 && backOffUntil > std::chrono::steady_clock::now()) until = std::min(until, backOffUntil);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
@@ -288,47 +283,68 @@ void VLWebServer::ControlLoop() {
       listenerInUse_ = false;
       listenerReleased_.notify_all();
     }
-    lingering_.Serve(std::span(entries).subspan(2));
+    lingering_.Serve();
   }
 }
 
-// Accepts what waits, up to the connection cap. A failed accept is skipped; running out of
-// descriptors pauses accepting for a moment.
+// Accepts what waits, up to the connection cap, each connection on a thread of the pool.
 void VLWebServer::AcceptWaiting(int listenerFd, Deadline& backOffUntil) {
   for (;;) {
-    ClientConnection* started = nullptr;
-    int32_t number = 0;
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_ || listener_.Fd() != listenerFd || connections_.size() >= MaxConnections()) return;
-      Socket accepted;
-      Endpoint peer;
-      const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
-      if (error == wsa::kTimedOut) return;
-      if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
-        backOffUntil = DeadlineAfter(kAcceptBackOff);
-        ++acceptPauses_;
-        return;
-      }
-      if (error != 0) continue;
-      number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
-      lastNumber_ = number;
-      ServerEvents& events = *this;
-      auto connection = std::make_unique<ClientConnection>(number, std::move(accepted), peer.address, events,
-                                                           options_, DeadlineAfter(options_.headerTimeout));
-      started = connection.get();
-      connections_.emplace(number, std::move(connection));
+    bool pause = false;
+    ClientConnection* accepted = AcceptOne(listenerFd, pause);
+    if (pause) {
+      backOffUntil = DeadlineAfter(kAcceptBackOff);
+      ++acceptPauses_;
     }
-    // In the table before it runs, so that its handler finds it.
+    if (accepted == nullptr) return;
     try {
-      started->Start(*threads_);
+      threads_->Run([this, accepted] { Serve(accepted); });
     } catch (const std::system_error&) {
       std::lock_guard lock(mutex_);
-      connections_.erase(number);  // closes the socket
+      connections_.erase(accepted->Number());  // closes the socket
       backOffUntil = DeadlineAfter(kAcceptBackOff);
       ++acceptPauses_;
       return;
     }
+  }
+}
+
+// Serves the connection, then, while connections wait, the next one on the same thread: under
+// load a finished thread takes the next connection itself, and nobody wakes.
+void VLWebServer::Serve(ClientConnection* connection) {
+  while (connection != nullptr) {
+    connection->Run();  // it may be freed from here on
+    bool pause = false;
+    connection = AcceptOne(-1, pause);
+  }
+}
+
+// Accepts one waiting connection without waiting and puts it into the table, before it runs, so
+// that its handler finds it. Null when none waits, at the cap, when stopping, or when the accept
+// failed; `pause` is set when descriptors ran out. `listenerFd` is the listener the control thread
+// polled, -1 for whichever is open.
+ClientConnection* VLWebServer::AcceptOne(int listenerFd, bool& pause) {
+  std::lock_guard lock(mutex_);
+  for (;;) {
+    if (stopping_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return nullptr;
+    if (listenerFd >= 0 && listener_.Fd() != listenerFd) return nullptr;
+    Socket accepted;
+    Endpoint peer;
+    const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
+    if (error == wsa::kTimedOut) return nullptr;
+    if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+      pause = true;
+      return nullptr;
+    }
+    if (error != 0) continue;  // a failed accept is skipped
+    const int32_t number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
+    lastNumber_ = number;
+    ServerEvents& events = *this;
+    auto connection = std::make_unique<ClientConnection>(number, std::move(accepted), peer.address, events, options_,
+                                                         DeadlineAfter(options_.headerTimeout));
+    ClientConnection* made = connection.get();
+    connections_.emplace(number, std::move(connection));
+    return made;
   }
 }
 

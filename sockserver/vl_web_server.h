@@ -1,5 +1,6 @@
 // VLWebServer: the socket web server. One control thread accepts connections and frees those that
-// have ended; each connection runs on a thread of a pool of reused threads (ClientConnection).
+// have ended; each connection runs on a thread of a pool of reused threads (ClientConnection), and
+// a thread whose connection has ended takes the next waiting one itself.
 #pragma once
 
 #include <atomic>
@@ -75,6 +76,8 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   void Wake();
   void ControlLoop();
   void AcceptWaiting(int listenerFd, Deadline& backOffUntil);
+  void Serve(ClientConnection* connection);
+  ClientConnection* AcceptOne(int listenerFd, bool& pause);
   void FreeEnded();
   size_t MaxConnections() const;
   // Runs `use` on the connection under the table lock; false when the number is unknown.
@@ -95,7 +98,6 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   bool shutDown_ = false;
   std::map<int32_t, std::unique_ptr<ClientConnection>> connections_;
   std::vector<int32_t> ended_;
-  std::vector<Socket> toLinger_;  // handed on by connections, taken by the control thread
   int32_t lastNumber_;
   std::atomic<bool> stopping_{false};  // set under the lock, read also without it
 
@@ -107,7 +109,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   std::vector<std::pair<int32_t, std::shared_ptr<VLWebServerEvents>>> sinks_;
   int32_t lastCookie_ = 0;
 
-  LingeringSockets lingering_;  // the control thread's
+  LingeringSockets lingering_;
   std::optional<ThreadPool> threads_;
   UniqueFd wake_;  // eventfd
   std::thread control_;

@@ -29,8 +29,9 @@ namespace vorlane {
 
 class WebFrontEnd final : public WebServer {
  public:
-  // Open streams at most; a further /video.mjpg gets 503. Half the socket server's connections.
-  static constexpr int32_t kMaxStreamSessions = 128;
+  // Open streams at most; a further /video.mjpg gets 503. Half the socket server's connections,
+  // so pages are still served while every stream runs.
+  static constexpr int32_t kMaxStreamSessions = 256;
 
   WebFrontEnd(WebServerServices services, WebServerParts parts = {});
   // With a bridge held: Disconnect, one round of pending work, Shutdown; then web playback is

@@ -91,7 +91,9 @@ TEST(Request, ASlowHeaderIsClosedWhileStillSending) {
 }
 
 TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAnswered) {
-  ServerFixture f(ShortHeaderTime());
+  WebServerOptions options = ShortHeaderTime();
+  options.maxConnections = 256;
+  ServerFixture f(options);
   AnswerOk(f);
   const size_t baseline = ThreadCount();
   std::vector<std::unique_ptr<Client>> slow;

@@ -17,33 +17,43 @@ WebServerOptions ShortIdleTime() {
   return options;
 }
 
+// The large part goes out either as the stream's head, sent by the connection's thread, or as the
+// first part after it, begun by the caller's send and finished by the thread.
 TEST(Stream, ASlowClientGetsTheOldestWaitingPartAndTheLatestWhileAReadingOneGetsEvery) {
-  ServerFixture f;
-  const std::string first(8 << 20, 'A');
-  f.recorder->SetHandler([&](const std::string& header, int32_t socket) {
-    f.server->SendStreamData(socket, Block(header.starts_with("GET /slow") ? std::string_view(first) : "head"));
-  });
-  Client slow(f.port);
-  slow.Send("GET /slow HTTP/1.0\r\n\r\n");
-  Client reading(f.port);
-  reading.Send("GET /fast HTTP/1.0\r\n\r\n");
-  ASSERT_EQ(reading.Read(4), "head");
-  ASSERT_EQ(slow.Read(1), "A");  // the first part is on its way; it outgrows the buffers of a client that does not read
-  ASSERT_TRUE(f.recorder->WaitForRequests(2));
-  int32_t slowNumber = 0, readingNumber = 0;
-  for (const auto& r : f.recorder->Requests())
-    (r.header.starts_with("GET /slow") ? slowNumber : readingNumber) = r.socket;
+  const std::string large(8 << 20, 'A');
+  for (const bool largeHead : {true, false}) {
+    SCOPED_TRACE(largeHead ? "large head" : "large first part");
+    ServerFixture f;
+    f.recorder->SetHandler([&](const std::string& header, int32_t socket) {
+      const bool slow = header.starts_with("GET /slow");
+      f.server->SendStreamData(socket, Block(slow && largeHead ? std::string_view(large) : "head"));
+    });
+    Client slow(f.port);
+    slow.Send("GET /slow HTTP/1.0\r\n\r\n");
+    Client reading(f.port);
+    reading.Send("GET /fast HTTP/1.0\r\n\r\n");
+    ASSERT_EQ(reading.Read(4), "head");
+    ASSERT_TRUE(f.recorder->WaitForRequests(2));
+    int32_t slowNumber = 0, readingNumber = 0;
+    for (const auto& r : f.recorder->Requests())
+      (r.header.starts_with("GET /slow") ? slowNumber : readingNumber) = r.socket;
+    if (!largeHead) {
+      ASSERT_EQ(slow.Read(4), "head");
+      f.server->SendStreamData(slowNumber, Block(std::string_view(large)));
+    }
+    ASSERT_EQ(slow.Read(1), "A");  // the large part is on its way; it outgrows the buffers of a client that does not read
 
-  for (const char* part : {"<2>", "<3>", "<4>"}) {
-    f.server->SendStreamData(slowNumber, Block(part));
-    f.server->SendStreamData(readingNumber, Block(part));
-    EXPECT_EQ(reading.Read(3), part);
+    for (const char* part : {"<2>", "<3>", "<4>"}) {
+      f.server->SendStreamData(slowNumber, Block(part));
+      f.server->SendStreamData(readingNumber, Block(part));
+      EXPECT_EQ(reading.Read(3), part);
+    }
+    EXPECT_EQ(f.server->BufferEmpty(slowNumber), 0);
+    EXPECT_EQ(f.server->BufferEmpty(readingNumber), 1);
+
+    const std::string rest = slow.Read(large.size() - 1 + 6);
+    EXPECT_TRUE(rest == large.substr(1) + "<2><4>") << "received " << rest.size() << " bytes";
   }
-  EXPECT_EQ(f.server->BufferEmpty(slowNumber), 0);
-  EXPECT_EQ(f.server->BufferEmpty(readingNumber), 1);
-
-  const std::string rest = slow.Read(first.size() - 1 + 6);
-  EXPECT_TRUE(rest == first.substr(1) + "<2><4>") << "received " << rest.size() << " bytes";
 }
 
 TEST(Stream, AStreamNeverSendsTheSingleReply) {
@@ -66,6 +76,34 @@ TEST(Stream, EndsOnceWhenIdle) {
   EXPECT_EQ(Exchange(f.port, kSimpleRequest), "head");
   ASSERT_TRUE(WaitUntil([&] { return f.server->Connections() == 0; }));
   EXPECT_EQ(f.recorder->EndStreams(), std::vector<int32_t>{1});
+}
+
+// Parts sent straight from the caller's send count as the stream's life as much as parts its
+// thread sends: a stream fed well within its idle time runs on past that time.
+TEST(Stream, PartsSentAtOnceKeepTheStreamFromEndingIdle) {
+  WebServerOptions options;
+  options.streamIdleTimeout = 1000ms;
+  ServerFixture f(options);
+  f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->SendStreamData(socket, Block("head")); });
+  Client client(f.port);
+  client.Send(kSimpleRequest);
+  ASSERT_EQ(client.Read(4), "head");
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  auto longestGap = std::chrono::steady_clock::duration::zero();
+  while (std::chrono::steady_clock::now() - start < 3 * options.streamIdleTimeout) {
+    f.server->SendStreamData(1, Block("<p>"));
+    ASSERT_EQ(client.Read(3), "<p>");
+    const auto now = std::chrono::steady_clock::now();
+    longestGap = std::max(longestGap, now - last);
+    last = now;
+    std::this_thread::sleep_for(5ms);
+  }
+  // A machine so loaded that the feed itself stalled for half the idle time proves nothing.
+  if (longestGap < options.streamIdleTimeout / 2) {
+    EXPECT_TRUE(f.recorder->EndStreams().empty());
+  }
+  EXPECT_EQ(f.server->SocketStatus(1), -1);
 }
 
 TEST(Stream, EndsOnceWhenTheClientLeaves) {

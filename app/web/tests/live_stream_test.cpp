@@ -229,7 +229,7 @@ TEST_F(LiveStreamTest, AFailingSendEndsOnlyItsOwnSession) {
 }
 
 TEST_F(LiveStreamTest, StreamsAreCappedAndGoneOnesMakeRoom) {
-  const int32_t cap = WebFrontEnd::kMaxStreamSessions;
+  const int32_t cap = 256;
   Started();
   for (int32_t socket = 1; socket <= cap; ++socket) Open(socket);
   const std::string refused = Open(cap + 1);
