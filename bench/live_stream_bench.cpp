@@ -4,8 +4,8 @@
 // takes). A 640 x 480 moving picture is ticked at 15 frames a second and encoded once per tick, as
 // the engine does, for every stream at its size. Per run: frames made, parts per reading viewer
 // (minimum, median), the server's CPU seconds per viewer-frame (the encode included) beside the
-// CPU seconds of one libjpeg-turbo encode of the same frame, and the server's threads and
-// resident memory while the streams run.
+// CPU seconds per frame of a bare tick that only encodes the same frames through libjpeg-turbo,
+// and the server's threads and resident memory while the streams run.
 // Exits non-zero when a run cannot be made, never on speed.
 //
 //   live_stream_bench [--duration SECONDS] [--viewers READING]
@@ -93,29 +93,46 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// CPU seconds of one encode of the frame at the stream's default quality, straight through
-// libjpeg-turbo.
-double OneEncode(const DIBSection& frame) {
+// The process's CPU seconds per frame for a tick that only draws the moving picture (not counted)
+// and encodes it straight through libjpeg-turbo at the stream's default quality, ticked as the
+// streams are: the same timer, the same pauses, the caches as cold. A back-to-back loop of encodes
+// of one frame runs hotter than any ticked encode and would count that difference as ours.
+double PacedEncode(const DIBSection& still, int seconds) {
+  DIBSection frame;
+  test::DrawMovingPicture(frame, still, 0);
   tjhandle codec = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  constexpr int kEncodes = 60;
-  const double start = ThreadCpuSeconds();
-  for (int i = 0; i < kEncodes; ++i) {
+  const int frames = seconds * kFramesPerSecond;
+  int made = 0;
+  double drawing = 0;
+  const double cpuStart = ProcessCpuSeconds();
+  QTimer ticks;
+  QEventLoop ticking;
+  QObject::connect(&ticks, &QTimer::timeout, &ticking, [&] {
+    const double drawStart = ThreadCpuSeconds();
+    test::DrawMovingPicture(frame, still, ++made);
+    drawing += ThreadCpuSeconds() - drawStart;
     tjCompress2(codec, frame.PointerToBits(), frame.Width(), frame.BytesPerScanLine(), frame.Height(), TJPF_BGR,
                 &jpeg, &size, TJSAMP_420, kDefaultStreamQuality, TJFLAG_BOTTOMUP);
-  }
-  const double seconds = (ThreadCpuSeconds() - start) / kEncodes;
+    if (made == frames) {
+      ticks.stop();
+      ticking.quit();
+    }
+  });
+  QTimer::singleShot(seconds * 1000 * 4, &ticking, &QEventLoop::quit);
+  ticks.start(1000 / kFramesPerSecond);
+  ticking.exec();
+  const double perFrame = (ProcessCpuSeconds() - cpuStart - drawing) / std::max(made, 1);
   tjFree(jpeg);
   tjDestroy(codec);
-  return seconds;
+  return perFrame;
 }
 
 struct RunFigures {
   int frames = 0;
   std::vector<int> parts;
   double cpuPerViewerFrame = 0;
-  double encode = 0;
   int threads = 0;
   long residentKiB = 0;
   bool ok = false;
@@ -163,7 +180,6 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
     std::fprintf(stderr, "only %d of %d streams opened\n", server.Web().ViewerSessions().StreamCount(), readers + silent);
   }
 
-  figures.encode = OneEncode(frame);
   const int frames = seconds * kFramesPerSecond;
   double drawing = 0;
   const double cpuStart = ProcessCpuSeconds();
@@ -227,7 +243,10 @@ int main(int argc, char** argv) {
 
   std::printf("== one 640x480 stream at %d fps, %d s per run\n", kFramesPerSecond, seconds);
   std::printf("%-24s %7s %9s %9s %14s %14s %7s\n", "viewers", "frames", "parts min", "median", "CPU/viewer-frame",
-              "one encode", "ratio");
+              "bare tick", "ratio");
+  DIBSection still;
+  test::DrawTestPicture(still);
+  const double encode = PacedEncode(still, seconds);
   bool failed = false;
   std::vector<std::string> resources;
   std::vector<std::pair<int, int>> runs = {{1, 0}, {10, 1}, {100, 1}, {255, 1}};
@@ -239,8 +258,7 @@ int main(int argc, char** argv) {
     const int minimum = run.parts.empty() ? 0 : run.parts.front();
     const int median = run.parts.empty() ? 0 : run.parts[run.parts.size() / 2];
     std::printf("%-24s %7d %9d %9d %13.1fus %13.1fus %7.3f\n", label.c_str(), run.frames, minimum, median,
-                run.cpuPerViewerFrame * 1e6, run.encode * 1e6,
-                run.encode > 0 ? run.cpuPerViewerFrame / run.encode : 0);
+                run.cpuPerViewerFrame * 1e6, encode * 1e6, encode > 0 ? run.cpuPerViewerFrame / encode : 0);
     resources.push_back(label + ": " + std::to_string(run.threads) + " threads, " +
                         std::to_string(run.residentKiB / 1024) + " MiB resident");
   }
