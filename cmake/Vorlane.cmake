@@ -6,10 +6,87 @@ include(GoogleTest)
 # batch, when VORLANE_UNITY is on: the headers (GoogleTest, Qt, the standard library) are read once
 # a batch instead of once a file. Names at file scope, in anonymous namespaces too, must therefore
 # differ between the files of one target; a source that cannot share a batch sets
-# SKIP_UNITY_BUILD_INCLUSION.
+# SKIP_UNITY_BUILD_INCLUSION. A source with compile definitions, options or include folders of its
+# own is compiled alone, as are generated sources and sources another target of the folder compiles
+# without batches.
+# A batch includes its sources by their path below the repository root (CMake's own unity files
+# name them by absolute path), so a clone in another folder hits ccache's entries for them.
+# The batches are made when the calling folder's CMakeLists.txt has been read, so that source
+# properties set after this call count.
 function(vorlane_compile_in_batches target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VORLANE_UNITY}
-                        UNITY_BUILD_BATCH_SIZE ${VORLANE_UNITY_BATCH_SIZE})
+  if(VORLANE_UNITY)
+    set_target_properties(${target} PROPERTIES VORLANE_BATCHED ON)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _vorlane_batch_sources [[${target}]])")
+  endif()
+endfunction()
+
+function(_vorlane_batch_sources target)
+  # A source marked as not compiled would be missing from the folder's unbatched targets too.
+  set(unbatched_sources)
+  get_directory_property(folder_targets BUILDSYSTEM_TARGETS)
+  foreach(other IN LISTS folder_targets)
+    get_target_property(batched ${other} VORLANE_BATCHED)
+    get_target_property(other_sources ${other} SOURCES)
+    if(NOT batched AND other_sources)
+      foreach(source IN LISTS other_sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE path)
+        list(APPEND unbatched_sources "${path}")
+      endforeach()
+    endif()
+  endforeach()
+  get_target_property(sources ${target} SOURCES)
+  set(batch_size ${VORLANE_UNITY_BATCH_SIZE})
+  set(batch)
+  set(batch_number 0)
+  set(batch_folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE below_root)
+    get_source_file_property(generated ${source} GENERATED)
+    set(own_flags FALSE)
+    foreach(property IN ITEMS SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS
+                              COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${source} ${property})
+      if(value)
+        set(own_flags TRUE)
+      endif()
+    endforeach()
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR NOT below_root OR generated OR own_flags
+       OR path IN_LIST unbatched_sources)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
+    list(APPEND batch "${path}")
+    set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+    list(LENGTH batch length)
+    if(batch_size GREATER 0 AND length EQUAL batch_size)
+      _vorlane_write_batch(${target} "${batch_folder}" ${batch_number} "${batch}")
+      math(EXPR batch_number "${batch_number} + 1")
+      set(batch)
+    endif()
+  endforeach()
+  if(batch)
+    _vorlane_write_batch(${target} "${batch_folder}" ${batch_number} "${batch}")
+    math(EXPR batch_number "${batch_number} + 1")
+  endif()
+  # Batches left from a configuration with more sources are not built: remove them.
+  file(GLOB written "${batch_folder}/batch_*.cxx")
+  foreach(file IN LISTS written)
+    if(file MATCHES "batch_([0-9]+)\\.cxx$" AND CMAKE_MATCH_1 GREATER_EQUAL batch_number)
+      file(REMOVE "${file}")
+    endif()
+  endforeach()
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+function(_vorlane_write_batch target folder number sources)
+  set(content "")
+  foreach(source IN LISTS sources)
+    string(APPEND content "#include \"${source}\"\n")
+  endforeach()
+  # CONFIGURE writes only when the text changed: an unchanged batch keeps its time stamp.
+  file(CONFIGURE OUTPUT "${folder}/batch_${number}.cxx" CONTENT "${content}" @ONLY)
+  target_sources(${target} PRIVATE "${folder}/batch_${number}.cxx")
 endfunction()
 
 # vorlane_add_component(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [SHARED])
