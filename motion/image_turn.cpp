@@ -1,5 +1,6 @@
 #include "image_turn.h"
 
+#include <array>
 #include <utility>
 
 #include "simd.h"
@@ -13,16 +14,16 @@ constexpr int ReversedSource(int k) { return 3 * (15 - k / 3) + k % 3; }
 // Shuffle mask for output bytes [16 * part, 16 * part + 16) from two 16-byte input windows starting
 // at bytes `low` and `high`; each source byte is taken from the low window when it lies there.
 template <int Part, int Low, int High, size_t... K>
-constexpr U8x16 ReversedMask(std::index_sequence<K...>) {
+constexpr std::array<int, 16> ReversedMask(std::index_sequence<K...>) {
   constexpr auto index = [](int k) {
     const int source = ReversedSource(16 * Part + k);
-    return static_cast<uint8_t>(source - Low < 16 ? source - Low : 16 + source - High);
+    return source - Low < 16 ? source - Low : 16 + source - High;
   };
-  return U8x16{index(static_cast<int>(K))...};
+  return {index(static_cast<int>(K))...};
 }
 
 template <int Part, int Low, int High>
-constexpr U8x16 kReversed = ReversedMask<Part, Low, High>(std::make_index_sequence<16>());
+constexpr std::array<int, 16> kReversed = ReversedMask<Part, Low, High>(std::make_index_sequence<16>());
 
 struct FortyEight {
   U8x16 a, b, c;
@@ -40,15 +41,14 @@ VORLANE_ALWAYS_INLINE FortyEight ReversedSixteen(const uint8_t* p) {
   const U8x16 first = Load16(p);
   const U8x16 middle = Load16(p + 16);
   const U8x16 last = Load16(p + 32);
-  return {__builtin_shuffle(middle, last, kReversed<0, 16, 32>),
-          __builtin_shuffle(Load16(p + 15), Load16(p + 17), kReversed<1, 15, 17>),
-          __builtin_shuffle(first, middle, kReversed<2, 0, 16>)};
+  return {Shuffle<kReversed<0, 16, 32>>(middle, last), Shuffle<kReversed<1, 15, 17>>(Load16(p + 15), Load16(p + 17)),
+          Shuffle<kReversed<2, 0, 16>>(first, middle)};
 }
 
 // Four pixels in reverse order; bytes 12..15 are left over.
-VORLANE_ALWAYS_INLINE U8x16 ReverseFour(U8x16 pixels) {
-  return __builtin_shuffle(pixels, U8x16{9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2, 12, 13, 14, 15});
-}
+constexpr std::array<int, 16> kFourReversed{9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2, 12, 13, 14, 15};
+
+VORLANE_ALWAYS_INLINE U8x16 ReverseFour(U8x16 pixels) { return Shuffle<kFourReversed>(pixels); }
 
 VORLANE_ALWAYS_INLINE void SwapPixel(uint8_t* a, uint8_t* b) {
   std::swap(a[0], b[0]);
@@ -87,10 +87,10 @@ VORLANE_VECTOR_CLONES void SwapReversed(uint8_t* left, uint8_t* rightEnd, int32_
 VORLANE_VECTOR_CLONES void SwapBytes(uint8_t* a, uint8_t* b, size_t count) {
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
-    const U8x32 x = Load32(a + i);
-    const U8x32 y = Load32(b + i);
-    Store32(a + i, y);
-    Store32(b + i, x);
+    uint8_t x[32];
+    std::memcpy(x, a + i, 32);
+    std::memcpy(a + i, b + i, 32);
+    std::memcpy(b + i, x, 32);
   }
   for (; i < count; ++i) std::swap(a[i], b[i]);
 }

@@ -1,6 +1,7 @@
 #include "motion_scan_vector.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "motion_scan_grid.h"
@@ -63,10 +64,13 @@ constexpr uint8_t GatherIndex(size_t i) {
   return static_cast<uint8_t>(half * 16 + kLead<Bpp> + pixel * Bpp + channel);
 }
 
-template <int Bpp, class V, size_t... I>
-constexpr V GatherMask(std::index_sequence<I...>) {
-  return V{GatherIndex<Bpp>(I)...};
+template <int Bpp, size_t... I>
+constexpr std::array<int, sizeof...(I)> GatherMask(std::index_sequence<I...>) {
+  return {GatherIndex<Bpp>(I)...};
 }
+
+template <int Bpp, class V>
+constexpr auto kGather = GatherMask<Bpp>(std::make_index_sequence<sizeof(V)>());
 
 // Element i of an in-lane unpack of two vectors of n elements of type E: the low (or high) elements
 // of each 16 bytes interleaved.
@@ -78,38 +82,36 @@ constexpr E UnpackIndex(size_t i, size_t n, bool high) {
   return static_cast<E>(half * kPerHalf + (high ? kPerHalf / 2 : 0) + j / 2 + (j % 2 != 0 ? n : 0));
 }
 
-template <class V, class E, size_t... I>
-constexpr V UnpackMask(bool high, std::index_sequence<I...>) {
-  return V{UnpackIndex<E>(I, sizeof...(I), high)...};
+template <class E, size_t... I>
+constexpr std::array<int, sizeof...(I)> UnpackMask(bool high, std::index_sequence<I...>) {
+  return {static_cast<int>(UnpackIndex<E>(I, sizeof...(I), high))...};
 }
 
-template <class V, class E>
-constexpr V Unpack(bool high) {
-  return UnpackMask<V, E>(high, std::make_index_sequence<sizeof(V) / sizeof(E)>());
-}
+template <class V, class E, bool High>
+constexpr auto kUnpack = UnpackMask<E>(High, std::make_index_sequence<sizeof(V) / sizeof(E)>());
 
 // The values of 4 x 4 squares (one in each 16 bytes) from their four row loads, row by row.
 template <int Bpp, class V>
 VORLANE_ALWAYS_INLINE V SquareValues(V row0, V row1, V row2, V row3) {
   using U32 = typename LaneTypes<V>::U32;
   using U64 = typename LaneTypes<V>::U64;
-  constexpr V gather = GatherMask<Bpp, V>(std::make_index_sequence<sizeof(V)>());
-  const auto t0 = reinterpret_cast<U32>(__builtin_shuffle(row0, gather));
-  const auto t1 = reinterpret_cast<U32>(__builtin_shuffle(row1, gather));
-  const auto t2 = reinterpret_cast<U32>(__builtin_shuffle(row2, gather));
-  const auto t3 = reinterpret_cast<U32>(__builtin_shuffle(row3, gather));
+  constexpr const auto& gather = kGather<Bpp, V>;
+  const auto t0 = reinterpret_cast<U32>(Shuffle<gather>(row0));
+  const auto t1 = reinterpret_cast<U32>(Shuffle<gather>(row1));
+  const auto t2 = reinterpret_cast<U32>(Shuffle<gather>(row2));
+  const auto t3 = reinterpret_cast<U32>(Shuffle<gather>(row3));
   // Transpose the lanes: greens of rows 0..3, blues of rows 0..3, reds of rows 0..3.
-  constexpr U32 low32 = Unpack<U32, uint32_t>(false);
-  constexpr U32 high32 = Unpack<U32, uint32_t>(true);
-  constexpr U64 low64 = Unpack<U64, uint64_t>(false);
-  constexpr U64 high64 = Unpack<U64, uint64_t>(true);
-  const auto greenBlue01 = reinterpret_cast<U64>(__builtin_shuffle(t0, t1, low32));
-  const auto greenBlue23 = reinterpret_cast<U64>(__builtin_shuffle(t2, t3, low32));
-  const auto red01 = reinterpret_cast<U64>(__builtin_shuffle(t0, t1, high32));
-  const auto red23 = reinterpret_cast<U64>(__builtin_shuffle(t2, t3, high32));
-  const auto green = reinterpret_cast<U32>(__builtin_shuffle(greenBlue01, greenBlue23, low64));
-  const auto blue = reinterpret_cast<U32>(__builtin_shuffle(greenBlue01, greenBlue23, high64));
-  const auto red = reinterpret_cast<U32>(__builtin_shuffle(red01, red23, low64));
+  constexpr const auto& low32 = kUnpack<U32, uint32_t, false>;
+  constexpr const auto& high32 = kUnpack<U32, uint32_t, true>;
+  constexpr const auto& low64 = kUnpack<U64, uint64_t, false>;
+  constexpr const auto& high64 = kUnpack<U64, uint64_t, true>;
+  const auto greenBlue01 = reinterpret_cast<U64>(Shuffle<low32>(t0, t1));
+  const auto greenBlue23 = reinterpret_cast<U64>(Shuffle<low32>(t2, t3));
+  const auto red01 = reinterpret_cast<U64>(Shuffle<high32>(t0, t1));
+  const auto red23 = reinterpret_cast<U64>(Shuffle<high32>(t2, t3));
+  const auto green = reinterpret_cast<U32>(Shuffle<low64>(greenBlue01, greenBlue23));
+  const auto blue = reinterpret_cast<U32>(Shuffle<high64>(greenBlue01, greenBlue23));
+  const auto red = reinterpret_cast<U32>(Shuffle<low64>(red01, red23));
   const U32 values = (green & 0xF8F8F8F8u) | ((blue >> 5) & 0x06060606u) | ((red >> 7) & 0x01010101u);
   return reinterpret_cast<V>(values);
 }
@@ -179,6 +181,9 @@ class Kernel4 : public VectorKernel {
 
 // 8 x 8 blocks as two pairs of squares; a row of eight values joins a row of the left square and
 // the same row of the right one.
+// The 32-bit lanes of two square pairs, taken row by row.
+constexpr std::array<int, 8> kRowsInterleaved{0, 4, 1, 5, 2, 6, 3, 7};
+
 template <int Bpp>
 class Kernel8 : public VectorKernel {
  public:
@@ -196,9 +201,8 @@ class Kernel8 : public VectorKernel {
     const uint8_t* lower = corner + 4 * rowStep_;
     const U8x32 top = SquarePair<Bpp, TightLeft>(corner, corner + 4 * Bpp, rowStep_);
     const U8x32 bottom = SquarePair<Bpp, TightLeft>(lower, lower + 4 * Bpp, rowStep_);
-    constexpr U32x8 kRows{0, 4, 1, 5, 2, 6, 3, 7};
     const auto rows = [&](U8x32 pair) VORLANE_INLINE_LAMBDA {
-      return reinterpret_cast<U8x32>(__builtin_shuffle(reinterpret_cast<U32x8>(pair), kRows));
+      return reinterpret_cast<U8x32>(Shuffle<kRowsInterleaved>(reinterpret_cast<U32x8>(pair)));
     };
     const U8x32 changed = comparer_.Compare(rows(top), previous) + comparer_.Compare(rows(bottom), previous + 32);
     uint32_t low = 0;

@@ -1,9 +1,12 @@
-// Portable 16- and 32-byte vectors (GCC vector extensions) and the attribute that builds a kernel
+// Portable 16- and 32-byte vectors (GCC and Clang vector extensions) and the attribute that builds a kernel
 // once for AVX2 and once for the baseline, chosen at load time.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) && !defined(VORLANE_MOTION_BASELINE_ONLY)
 #define VORLANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
@@ -87,6 +90,29 @@ VORLANE_ALWAYS_INLINE void Store12(uint8_t* p, U8x16 v) {
   std::memcpy(p + 8, &high, 4);
 }
 
+// Lane i of the result is lane Mask[i] of a, or of b from index N on (N lanes a vector). The mask is
+// a constant array, so GCC and Clang both build the shuffle from its indices.
+template <const auto& Mask, class V, size_t... I>
+VORLANE_ALWAYS_INLINE V ShuffleBy(V a, V b, std::index_sequence<I...>) {
+  return __builtin_shufflevector(a, b, Mask[I]...);
+}
+
+template <const auto& Mask, class V>
+VORLANE_ALWAYS_INLINE V Shuffle(V a, V b) {
+  return ShuffleBy<Mask>(a, b, std::make_index_sequence<std::tuple_size_v<std::decay_t<decltype(Mask)>>>());
+}
+
+template <const auto& Mask, class V>
+VORLANE_ALWAYS_INLINE V Shuffle(V a) {
+  return Shuffle<Mask>(a, a);
+}
+
+inline constexpr std::array<int, 16> kHighEightTwice{8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15};
+inline constexpr std::array<int, 32> kHighEightsTwice{8,  9,  10, 11, 12, 13, 14, 15, 8,  9,  10, 11, 12, 13, 14, 15,
+                                                      24, 25, 26, 27, 28, 29, 30, 31, 24, 25, 26, 27, 28, 29, 30, 31};
+inline constexpr std::array<int, 4> kSwapWordPairs{1, 0, 3, 2};
+inline constexpr std::array<int, 16> kBytesZeroAndEight{0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8};
+
 VORLANE_ALWAYS_INLINE U8x32 Join(U8x16 low, U8x16 high) {
   return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                                  21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
@@ -111,15 +137,14 @@ VORLANE_ALWAYS_INLINE V Min(V a, V b) {
 
 // Sum of the 16 byte lanes, which must not pass 255.
 VORLANE_ALWAYS_INLINE uint32_t SumBytes(U8x16 v) {
-  const U8x16 folded = v + __builtin_shuffle(v, U8x16{8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15});
+  const U8x16 folded = v + Shuffle<kHighEightTwice>(v);
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   return static_cast<uint32_t>((reinterpret_cast<U64x2>(folded)[0] * kOnes) >> 56);
 }
 
 // Sums of the bytes of each 16-byte half, which must not pass 255.
 VORLANE_ALWAYS_INLINE void SumHalves(U8x32 v, uint32_t& low, uint32_t& high) {
-  const U8x32 folded = v + __builtin_shuffle(v, U8x32{8,  9,  10, 11, 12, 13, 14, 15, 8,  9,  10, 11, 12, 13, 14, 15,
-                                                      24, 25, 26, 27, 28, 29, 30, 31, 24, 25, 26, 27, 28, 29, 30, 31});
+  const U8x32 folded = v + Shuffle<kHighEightsTwice>(v);
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   const U64x4 words = reinterpret_cast<U64x4>(folded);
   low = static_cast<uint32_t>((words[0] * kOnes) >> 56);
@@ -140,10 +165,9 @@ VORLANE_ALWAYS_INLINE U64x2 SumsOfEights(U8x16 v) {
 // Writes the byte sums of the two 16-byte halves (each at most 127) to out[0] and out[1].
 VORLANE_ALWAYS_INLINE void StoreHalfSums(U8x32 v, uint8_t* out) {
   const auto words = reinterpret_cast<U64x4>(v);
-  const U64x4 folded = words + __builtin_shuffle(words, U64x4{1, 0, 3, 2});
+  const U64x4 folded = words + Shuffle<kSwapWordPairs>(words);
   const U64x2 sums = SumsOfEights(reinterpret_cast<U8x16>(__builtin_shufflevector(folded, folded, 0, 2)));
-  const U8x16 packed = __builtin_shuffle(reinterpret_cast<U8x16>(sums),
-                                         U8x16{0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8});
+  const U8x16 packed = Shuffle<kBytesZeroAndEight>(reinterpret_cast<U8x16>(sums));
   std::memcpy(out, &packed, 2);
 }
 

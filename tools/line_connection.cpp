@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // How long one socket wait lasts before the clock is read again.
-constexpr auto kSlice = 20ms;
+constexpr auto kLineSlice = 20ms;
 
 [[noreturn]] void RaiseSocketError(int32_t number) { RaiseError(number, SocketErrorText(number)); }
 
@@ -25,7 +25,7 @@ bool LineConnection::Connect(const std::string& host, uint16_t port, std::chrono
   if (StartConnectTcp({address, port}, socket) != 0) return false;
   const auto start = clock_.Monotonic();
   for (;;) {
-    const int32_t error = WaitConnected(socket, DeadlineAfter(kSlice));
+    const int32_t error = WaitConnected(socket, DeadlineAfter(kLineSlice));
     if (error == 0) break;
     if (error != wsa::kTimedOut || clock_.Monotonic() - start > limit) return false;
   }
@@ -40,7 +40,7 @@ void LineConnection::Write(std::string_view bytes, size_t pieceSize, std::chrono
   while (!bytes.empty()) {
     const size_t offer = std::min(pieceSize, bytes.size());
     const SendResult sent =
-        SendSome(socket_, ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), offer), DeadlineAfter(kSlice));
+        SendSome(socket_, ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), offer), DeadlineAfter(kLineSlice));
     if (sent.bytes > 0) {
       bytes.remove_prefix(sent.bytes);
       lastProgress = clock_.Monotonic();
@@ -62,7 +62,7 @@ std::optional<ProtocolReply> LineConnection::ReadReply(std::chrono::milliseconds
     if (reader_.Overflowed() || peerClosed_ || !socket_.IsOpen() || late) return std::nullopt;
     char buffer[4096];
     const ReceiveResult received =
-        ReceiveSome(socket_, std::span(reinterpret_cast<uint8_t*>(buffer), sizeof buffer), DeadlineAfter(kSlice));
+        ReceiveSome(socket_, std::span(reinterpret_cast<uint8_t*>(buffer), sizeof buffer), DeadlineAfter(kLineSlice));
     if (received.bytes > 0) {
       reader_.Append(std::string_view(buffer, received.bytes));
     } else if (received.Closed()) {

@@ -10,7 +10,7 @@ namespace vorlane {
 
 namespace {
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool BreaksHeaderLine(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -98,19 +98,19 @@ bool AppendAttachmentPart(const std::string& path, const MimeContext& context, s
 }  // namespace
 
 bool HasHeaderLineBreak(const MailMessage& message) {
-  if (HasLineBreak(message.fromAddress) || HasLineBreak(message.fromName) || HasLineBreak(message.subject)) {
+  if (BreaksHeaderLine(message.fromAddress) || BreaksHeaderLine(message.fromName) || BreaksHeaderLine(message.subject)) {
     return true;
   }
   for (const auto* list : {&message.to, &message.cc}) {
     for (const MailRecipient& recipient : *list) {
-      if (HasLineBreak(recipient.address) || HasLineBreak(recipient.name)) return true;
+      if (BreaksHeaderLine(recipient.address) || BreaksHeaderLine(recipient.name)) return true;
     }
   }
   for (const std::string& address : message.bcc) {
-    if (HasLineBreak(address)) return true;
+    if (BreaksHeaderLine(address)) return true;
   }
   for (const std::string& path : message.attachments) {
-    if (HasLineBreak(AttachmentName(path))) return true;
+    if (BreaksHeaderLine(AttachmentName(path))) return true;
   }
   return false;
 }

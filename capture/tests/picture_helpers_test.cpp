@@ -174,7 +174,7 @@ TEST(PictureHelpers, DataThatIsNoPictureRaises) {
       {"JPEG bytes", ColourJpeg(8, 8)},
   };
   for (const auto& [label, bytes] : cases) {
-    EXPECT_EQ(testing::RaisedBy([&] { PictureFromBytes(bytes); }).number, err::kInvalidPicture) << label;
+    EXPECT_EQ(testing::RaisedBy([&bytes = bytes] { PictureFromBytes(bytes); }).number, err::kInvalidPicture) << label;
   }
 }
 

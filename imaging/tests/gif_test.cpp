@@ -144,7 +144,7 @@ TEST(Gif, GlyphsAcrossTheEdgeRaiseAndDrawNothing) {
   };
   for (const auto& [digit, x, y] : cases) {
     GifImage image(5, 7);
-    EXPECT_EQ(testing::RaisedBy([&] { DrawDigit(image, digit, x, y, 9); }).number, 9)
+    EXPECT_EQ(testing::RaisedBy([&, digit = digit, x = x, y = y] { DrawDigit(image, digit, x, y, 9); }).number, 9)
         << digit << " at " << x << "," << y;
     EXPECT_EQ(image.pixels, GifImage(5, 7).pixels);
   }

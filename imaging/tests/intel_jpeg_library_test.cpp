@@ -129,7 +129,7 @@ TEST(Jpeg, DamagedInputRaisesReadFailure) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     DIBSection dib;
-    ExpectReadFailure(RaisedBy([&] { LoadJPGFromBytes(dib, bytes); }));
+    ExpectReadFailure(RaisedBy([&dib, &bytes = bytes] { LoadJPGFromBytes(dib, bytes); }));
   }
 }
 

@@ -257,7 +257,7 @@ TEST(PropertySet, DamagedContentsRaise380AndLeaveTheSetUnchanged) {
   damaged.push_back({"repeated name", {'V', 'L', 'P', 'S', 1, 2, 0, 0, 0, 1, 0, 'a', 0, 1, 0, 'A', 0}});
 
   for (const auto& [what, bytes] : damaged) {
-    EXPECT_EQ(ErrorNumberOf([&] { set.SetContents(bytes); }), err::kInvalidProperty) << what;
+    EXPECT_EQ(ErrorNumberOf([&set, &bytes = bytes] { set.SetContents(bytes); }), err::kInvalidProperty) << what;
     EXPECT_EQ(set.Contents(), before) << what;
   }
 

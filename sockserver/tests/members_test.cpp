@@ -11,6 +11,16 @@
 #include "platform/objects.h"
 #include "sockserver/tests/test_support.h"
 
+// The address sanitizer's build (GCC or Clang) also checks dynamic types, which needs descriptors
+// of its own to inspect memory: with none free it reports objects that are sound.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLANE_CHECKS_NEED_DESCRIPTORS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLANE_CHECKS_NEED_DESCRIPTORS 1
+#endif
+#endif
+
 namespace vorlane::test {
 namespace {
 
@@ -145,7 +155,7 @@ struct NoFreeDescriptors {
 };
 
 TEST(Members, ConstructionWithoutDescriptorsRaisesCannotCreate) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef VORLANE_CHECKS_NEED_DESCRIPTORS
   GTEST_SKIP() << "the undefined-behaviour checks need descriptors of their own to inspect memory";
 #endif
   long error = 0;
@@ -157,6 +167,9 @@ TEST(Members, ConstructionWithoutDescriptorsRaisesCannotCreate) {
 }
 
 TEST(Members, RunningOutOfDescriptorsPausesAcceptingAndServesLater) {
+#ifdef VORLANE_CHECKS_NEED_DESCRIPTORS
+  GTEST_SKIP() << "the undefined-behaviour checks need descriptors of their own to inspect memory";
+#endif
   ServerFixture f;
   AnswerOk(f);
   std::optional<Client> client;

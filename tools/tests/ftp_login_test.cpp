@@ -178,7 +178,7 @@ TEST(FtpLogIn, LineBreaksNeverReachTheServer) {
     for (const auto& [name, call] : members) {
       for (const std::string& text : bad) {
         std::string message;
-        EXPECT_EQ(ErrorOf([&] { call(ftp, text); }, &message), 5) << name;
+        EXPECT_EQ(ErrorOf([&ftp, &text, &call = call] { call(ftp, text); }, &message), 5) << name;
         EXPECT_EQ(message, "Line break in FTP command") << name;
       }
     }
@@ -189,7 +189,7 @@ TEST(FtpLogIn, LineBreaksNeverReachTheServer) {
   for (const auto& [user, password] : {std::pair{bad[0], "pw"}, std::pair{std::string("cam"), "pw\r\nDELE x"}}) {
     FTP ftp(clock);
     ftp.Port(untouched.Port());
-    EXPECT_EQ(ErrorOf([&] { ftp.Connect("127.0.0.1", user, password); }), 5);
+    EXPECT_EQ(ErrorOf([&ftp, &user = user, &password = password] { ftp.Connect("127.0.0.1", user, password); }), 5);
   }
   EXPECT_EQ(untouched.Connections(), 0u);
 }

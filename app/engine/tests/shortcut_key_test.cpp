@@ -10,7 +10,7 @@
 namespace vorlane {
 namespace {
 
-class RecordingPTZ final : public PTZController {
+class CallLogPTZ final : public PTZController {
  public:
   void CheckController() override {}
   bool Connected() const override { return connected; }
@@ -54,7 +54,7 @@ class PTZKeyTest : public ::testing::TestWithParam<PTZKeyCase> {};
 
 TEST_P(PTZKeyTest, MapsTheKeyToOneCall) {
   const PTZKeyCase& c = GetParam();
-  RecordingPTZ ptz;
+  CallLogPTZ ptz;
   ptz.connected = c.connected;
   RecordingMainWindow window;
   int timerStops = 0;
@@ -98,7 +98,7 @@ class ShortcutKeyTest : public ::testing::TestWithParam<ShortcutCase> {};
 
 TEST_P(ShortcutKeyTest, WorksTheMainWindow) {
   const ShortcutCase& c = GetParam();
-  RecordingPTZ ptz;
+  CallLogPTZ ptz;
   RecordingMainWindow window;
   window.monitorEnabled = c.monitorEnabled;
   int timerStops = 0;

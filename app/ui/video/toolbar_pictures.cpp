@@ -39,7 +39,7 @@ void Runner(QPainter& p) {
   p.setBrush(QColor(0, 110, 40));
   p.drawEllipse(QRectF(8.5, 1, 3.5, 3.5));
   p.setBrush(Qt::NoBrush);
-  p.drawPolyline(QPolygonF({{9.5, 5.5}, {7.5, 10}}));           // body
+  p.drawPolyline(QPolygonF(QList<QPointF>{{9.5, 5.5}, {7.5, 10}}));           // body
   p.drawPolyline(QPolygonF({{4, 7}, {6.5, 5.5}, {9.5, 5.5}, {12, 8}}));  // arms
   p.drawPolyline(QPolygonF({{7.5, 10}, {10.5, 12}, {10, 15}}));  // front leg
   p.drawPolyline(QPolygonF({{7.5, 10}, {5.5, 13}, {2.5, 13.5}}));  // back leg
