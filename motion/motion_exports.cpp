@@ -33,8 +33,9 @@ int32_t AdaptedThreshold(int32_t threshold, int32_t noise, int32_t moving) {
   return noise > 50 ? threshold + 1 : threshold;
 }
 
-// The blocks a mask leaves examined (its zero bytes), sixteen at a time.
-size_t CountZeroBytes(const uint8_t* bytes, size_t length) {
+// The blocks a mask leaves examined (its zero bytes), sixteen at a time (built for AVX2 too, where
+// the bit count is one instruction instead of a call).
+VORLANE_VECTOR_CLONES size_t CountZeroBytes(const uint8_t* bytes, size_t length) {
   size_t zeros = 0;
   size_t i = 0;
   for (; i + 16 <= length; i += 16) zeros += static_cast<size_t>(__builtin_popcount(MoveMask(Load16(bytes + i) == 0)));
