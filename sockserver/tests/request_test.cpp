@@ -1,4 +1,5 @@
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -142,13 +143,27 @@ TEST(Request, IdleConnectionThreadsEnd) {
   WebServerOptions options;
   options.idleThreadTime = 20ms;
   ServerFixture f(options);
-  AnswerOk(f);
+  std::mutex mutex;
+  std::vector<int32_t> deferred;
+  f.recorder->SetHandler([&](const std::string&, int32_t socket) {
+    f.server->DeferReply(socket);
+    std::lock_guard lock(mutex);
+    deferred.push_back(socket);
+  });
   const size_t baseline = ThreadCount();
   std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 4; ++i) clients.push_back(std::make_unique<Client>(f.port));
+  for (int i = 0; i < 4; ++i) {
+    clients.push_back(std::make_unique<Client>(f.port));
+    clients.back()->Send(kSimpleRequest);
+  }
+  // Each connection waiting for its reply holds a thread.
   ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == baseline + 4; }));
+  ASSERT_TRUE(f.recorder->WaitForRequests(4));
+  {
+    std::lock_guard lock(mutex);
+    for (int32_t socket : deferred) f.server->SendByteData(socket, ToBytes("ok"));
+  }
   for (auto& c : clients) {
-    c->Send(kSimpleRequest);
     EXPECT_EQ(c->ReadAll(), "ok");
     c.reset();
   }
