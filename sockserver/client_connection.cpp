@@ -34,6 +34,7 @@ void ClientConnection::QueueFrame(StreamBlock block) {
     streaming_ = true;
     frames_.Push(std::move(block));
     state_ = State::Streaming;
+    SetNoDelay(socket_);
   } else {
     return;
   }
@@ -63,7 +64,6 @@ void ClientConnection::Abort() {
 }
 
 void ClientConnection::Run() {
-  SetNoDelay(socket_);
   bool delivered = false;
   {
     std::lock_guard lock(mutex_);
@@ -96,6 +96,7 @@ ClientConnection::State ClientConnection::AwaitAnswer() {
     state_ = State::Closed;
   } else if (streaming_) {
     state_ = State::Streaming;
+    SetNoDelay(socket_);  // each part goes out whole at once; a reply is pushed by its close
   } else if (reply_) {
     state_ = State::Replying;
   } else if (deferred_) {

@@ -114,7 +114,7 @@ void VLWebServer::Listen(const std::string& address, int32_t port) {
   lastError_ = error;
   if (error != 0) return;
   std::lock_guard lock(mutex_);
-  if (!Watch(set_.Get(), EPOLL_CTL_ADD, listener.Fd(), EPOLLIN | EPOLLONESHOT, kListenerEvent)) {
+  if (!Watch(set_.Get(), EPOLL_CTL_ADD, listener.Fd(), EPOLLIN, kListenerEvent)) {
     lastError_ = LastSocketError();
     return;
   }
@@ -140,7 +140,7 @@ void VLWebServer::Shutdown() {
 // run on.
 void VLWebServer::CloseListener(std::unique_lock<std::mutex>&) {
   if (!listener_.IsOpen()) return;
-  Watch(set_.Get(), EPOLL_CTL_DEL, listener_.Fd(), 0, 0);
+  if (listenerArmed_) Watch(set_.Get(), EPOLL_CTL_DEL, listener_.Fd(), 0, 0);
   listener_.Close();
   listenerArmed_ = false;
 }
@@ -315,7 +315,12 @@ void VLWebServer::EnsureWaiter() {
 void VLWebServer::ArmListener() {
   if (listenerArmed_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return;
   if (std::chrono::steady_clock::now() < backOffUntil_) return;
-  listenerArmed_ = Watch(set_.Get(), EPOLL_CTL_MOD, listener_.Fd(), EPOLLIN | EPOLLONESHOT, kListenerEvent);
+  listenerArmed_ = Watch(set_.Get(), EPOLL_CTL_ADD, listener_.Fd(), EPOLLIN, kListenerEvent);
+}
+
+void VLWebServer::DisarmListener() {
+  if (listenerArmed_) Watch(set_.Get(), EPOLL_CTL_DEL, listener_.Fd(), 0, 0);
+  listenerArmed_ = false;
 }
 
 void VLWebServer::WaitAndServe() {
@@ -372,7 +377,6 @@ ClientConnection* VLWebServer::NextConnection() {
     if (count <= 0 || event.data.u64 == kStopEvent) continue;
     idleUntil = DeadlineAfter(options_.idleThreadTime);
     if (event.data.u64 == kListenerEvent) {
-      listenerArmed_ = false;
       AcceptOne();
       continue;
     }
@@ -402,9 +406,9 @@ void VLWebServer::AcceptOne() {
   if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
     backOffUntil_ = DeadlineAfter(kAcceptBackOff);
     ++acceptPauses_;
+    DisarmListener();
     return;
   }
-  ArmListener();
   if (error != 0) return;  // none waits, or a failed accept is skipped
   const int32_t number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
   lastNumber_ = number;
@@ -418,6 +422,7 @@ void VLWebServer::AcceptOne() {
     return;  // closes it
   }
   connections_.emplace(number, Entry{std::move(connection), serial, true});
+  if (connections_.size() >= MaxConnections()) DisarmListener();
   headerLimits_.push_back({until, number, serial});
   ++waitingHeaders_;
 }

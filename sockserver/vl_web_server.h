@@ -83,8 +83,10 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   // Under mutex_: asks the pool for a thread to wait on the set when none waits or is coming and
   // there is something to wait for.
   void EnsureWaiter();
-  // Under mutex_: lets the set report the listener again when it may accept.
+  // Under mutex_: the set reports the listener while the server may accept: not at the cap, not
+  // while accepting pauses.
   void ArmListener();
+  void DisarmListener();
   // A pool job: serves the connections NextConnection gives, one after another.
   void WaitAndServe();
   // Waits on the set, accepting connections and reading headers, until a connection is ready to
@@ -122,7 +124,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
 
   std::mutex mutex_;  // everything below up to the request turn
   Socket listener_;
-  bool listenerArmed_ = false;  // the set reports the listener
+  bool listenerArmed_ = false;  // the listener is in the set
   Deadline backOffUntil_{};     // accepting pauses until then after descriptors ran out
   bool shutDown_ = false;
   std::map<int32_t, Entry> connections_;
