@@ -433,11 +433,12 @@ ClientConnection* VLWebServer::TakeExpired() {
     const HeaderLimit limit = headerLimits_.front();
     const auto found = connections_.find(limit.number);
     const bool current = found != connections_.end() && found->second.serial == limit.serial;
-    if (current && limit.until > now) return nullptr;
+    // A connection being read by a thread is that thread's to close when its time is up (AfterRead).
+    if (current && !found->second.running && limit.until > now) return nullptr;
     headerLimits_.pop_front();
-    // A connection taken by a thread meanwhile is that thread's to close (AfterRead).
     if (current && found->second.waitingHeader) {
       found->second.waitingHeader = false;
+      found->second.running = true;
       --waitingHeaders_;
       return found->second.connection.get();
     }
@@ -446,16 +447,17 @@ ClientConnection* VLWebServer::TakeExpired() {
 }
 
 ClientConnection* VLWebServer::AfterRead(ClientConnection* connection, RequestReader::Progress progress) {
+  const auto found = connections_.find(connection->Number());
+  if (found == connections_.end()) return connection;  // the server's teardown holds it
   const bool due = std::chrono::steady_clock::now() >= connection->HeaderDeadline();
   if (progress == RequestReader::Progress::Waiting && !due && !stopping_) {
-    const auto found = connections_.find(connection->Number());
-    if (found == connections_.end()) return connection;
     const uint64_t data = (uint64_t{found->second.serial} << 32) | static_cast<uint32_t>(connection->Number());
     if (Watch(set_.Get(), EPOLL_CTL_MOD, connection->Fd(), kHeaderEvents, data)) {
       found->second.waitingHeader = true;
       return nullptr;
     }
   }
+  found->second.running = true;
   --waitingHeaders_;
   return connection;  // complete, or to be closed
 }

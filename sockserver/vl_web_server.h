@@ -108,6 +108,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
     std::unique_ptr<ClientConnection> connection;
     uint32_t serial = 0;         // tells events of an earlier connection of the same number apart
     bool waitingHeader = false;  // in the set, taken by no thread
+    bool running = false;        // its header is done with: complete, or it is to be closed
   };
   struct HeaderLimit {
     Deadline until;

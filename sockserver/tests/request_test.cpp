@@ -121,6 +121,23 @@ TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAns
   EXPECT_TRUE(f.recorder->Requests().size() == 1);
 }
 
+TEST(Request, HeadersStillArrivingHoldNoThreadAndOthersAreAnsweredMeanwhile) {
+  ServerFixture f;
+  AnswerOk(f);
+  const size_t baseline = ThreadCount();
+  std::vector<std::unique_ptr<Client>> slow;
+  for (int i = 0; i < 20; ++i) {
+    slow.push_back(std::make_unique<Client>(f.port));
+    slow.back()->Send("GET /");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return f.server->Connections() == 20; }));
+  EXPECT_EQ(Exchange(f.port, kSimpleRequest), "ok");
+  EXPECT_LE(ThreadCount(), baseline + 2);  // the one answered, and one waiting for the next
+  for (auto& c : slow) c->Send(" HTTP/1.0\r\n\r\n");
+  for (auto& c : slow) EXPECT_EQ(c->ReadAll(), "ok");
+  EXPECT_EQ(f.recorder->Requests().size(), 21u);
+}
+
 TEST(Request, AtTheCapTheNextConnectionWaitsForAFreedSlot) {
   WebServerOptions options;
   options.maxConnections = 2;
