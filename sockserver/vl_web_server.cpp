@@ -71,9 +71,9 @@ VLWebServer::VLWebServer(WebServerOptions options)
 
 VLWebServer::~VLWebServer() {
   {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     stopping_ = true;
-    CloseListener(lock);
+    CloseListener();
   }
   {
     std::lock_guard lock(requestMutex_);
@@ -125,20 +125,20 @@ void VLWebServer::Listen(const std::string& address, int32_t port) {
 
 void VLWebServer::Disconnect() {
   std::lock_guard control(controlMutex_);
-  std::unique_lock lock(mutex_);
-  CloseListener(lock);
+  std::lock_guard lock(mutex_);
+  CloseListener();
 }
 
 void VLWebServer::Shutdown() {
   std::lock_guard control(controlMutex_);
-  std::unique_lock lock(mutex_);
+  std::lock_guard lock(mutex_);
   shutDown_ = true;
-  CloseListener(lock);
+  CloseListener();
 }
 
-// Accepting happens under the lock, so the listener can go at once; connections already accepted
-// run on.
-void VLWebServer::CloseListener(std::unique_lock<std::mutex>&) {
+// Under mutex_. Accepting happens under it too, so the listener can go at once; connections
+// already accepted run on.
+void VLWebServer::CloseListener() {
   if (!listener_.IsOpen()) return;
   if (listenerArmed_) Watch(set_.Get(), EPOLL_CTL_DEL, listener_.Fd(), 0, 0);
   listener_.Close();

@@ -1,9 +1,10 @@
-// VLWebServer: the socket web server. Threads of a pool of reused threads wait together on one
-// epoll set that holds the listener and the connections whose request header is still arriving;
-// the kernel hands each event to one of them. A thread accepts a connection, or reads what has
-// arrived of a header, and goes back to waiting; once a header is complete the thread serves that
-// connection itself (ClientConnection) and then waits again. A control thread closes the sockets
-// that linger after a reply and joins threads that ended.
+// VLWebServer: the socket web server. One thread of a pool of reused threads at a time waits on an
+// epoll set that holds the listener and the connections whose request header is still arriving:
+// it accepts connections and reads what has arrived of headers, and when a header is complete it
+// asks the pool for the next waiting thread and serves that connection itself (ClientConnection).
+// A thread whose connection has ended waits on the set again, or rests in the pool when another
+// already does. A control thread closes the sockets that linger after a reply and joins threads
+// that ended.
 #pragma once
 
 #include <atomic>
@@ -77,7 +78,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
 
   template <class F>
   void Raise(F&& deliver);
-  void CloseListener(std::unique_lock<std::mutex>& lock);
+  void CloseListener();
   void Wake();
   void ControlLoop();
   // Under mutex_: asks the pool for a thread to wait on the set when none waits or is coming and
@@ -91,7 +92,8 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   void WaitAndServe();
   // Waits on the set, accepting connections and reading headers, until a connection is ready to
   // run: its header complete, or its client gone or out of time (it then closes without an event).
-  // Null when stopping, or when the thread has been idle for its idle time while another waits.
+  // Null when stopping, when another thread waits on the set, or when the thread has been idle for
+  // its idle time and there is nothing to wait for.
   ClientConnection* NextConnection();
   void AcceptOne();
   // Under mutex_: a connection whose header time has passed while it waited in the set.
