@@ -157,11 +157,11 @@ TEST(Request, AtTheCapTheNextConnectionWaitsForAFreedSlot) {
 }
 
 TEST(Request, IdleConnectionThreadsEnd) {
+  std::mutex mutex;
+  std::vector<int32_t> deferred;
   WebServerOptions options;
   options.idleThreadTime = 20ms;
   ServerFixture f(options);
-  std::mutex mutex;
-  std::vector<int32_t> deferred;
   f.recorder->SetHandler([&](const std::string&, int32_t socket) {
     f.server->DeferReply(socket);
     std::lock_guard lock(mutex);
@@ -175,7 +175,10 @@ TEST(Request, IdleConnectionThreadsEnd) {
   }
   // Each connection waiting for its reply holds a thread.
   ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == baseline + 4; }));
-  ASSERT_TRUE(f.recorder->WaitForRequests(4));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return deferred.size() == 4;
+  }));
   {
     std::lock_guard lock(mutex);
     for (int32_t socket : deferred) f.server->SendByteData(socket, ToBytes("ok"));
