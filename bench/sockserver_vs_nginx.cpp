@@ -73,11 +73,12 @@ OursResult RunOurs(const fs::path& folder, const std::string& body, int wrkCore,
     getrusage(RUSAGE_SELF, &after);
     PerRequest(result.figures, CpuSeconds(after) - CpuSeconds(before), ContextSwitches(after) - ContextSwitches(before));
     server.Disconnect();
-    // The server itself keeps its control thread, its wake-up descriptor and its set of lingering
-    // sockets; idle connection threads end after their idle time.
+    // The server itself keeps its control thread, its wake-up descriptor, its set of lingering
+    // sockets, and the set its threads wait on with the descriptor that stops them; idle connection
+    // threads end after their idle time.
     auto settled = [&] {
       return server.Connections() == 0 && CountEntries("/proc/self/task") == threadsBefore + 1 &&
-             CountEntries("/proc/self/fd") == descriptorsBefore + 2;
+             CountEntries("/proc/self/fd") == descriptorsBefore + 4;
     };
     for (int i = 0; i < 1000 && !settled(); ++i) std::this_thread::sleep_for(10ms);
     const size_t threads = CountEntries("/proc/self/task");

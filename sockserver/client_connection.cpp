@@ -1,7 +1,6 @@
 #include "sockserver/client_connection.h"
 
 #include "sockserver/data_sender.h"
-#include "sockserver/request_reader.h"
 
 namespace vorlane {
 ClientConnection::ClientConnection(int32_t number, Socket socket, uint32_t peerAddress, ServerEvents& server,
@@ -35,6 +34,7 @@ void ClientConnection::QueueFrame(StreamBlock block) {
     streaming_ = true;
     frames_.Push(std::move(block));
     state_ = State::Streaming;
+    SetNoDelay(socket_);
   } else {
     return;
   }
@@ -64,13 +64,10 @@ void ClientConnection::Abort() {
 }
 
 void ClientConnection::Run() {
-  SetNoDelay(socket_);
-  RequestReader reader;
-  const bool read = reader.Read(socket_, headerDeadline_);
   bool delivered = false;
   {
     std::lock_guard lock(mutex_);
-    if (read && !stopping_) {
+    if (reader_.Complete() && !stopping_) {
       state_ = State::InRequest;
       delivered = true;
     }
@@ -78,7 +75,7 @@ void ClientConnection::Run() {
   if (!delivered) {
     Close(false);
   } else {
-    server_.OnRequest(reader.Header(), number_);
+    server_.OnRequest(reader_.Header(), number_);
     switch (AwaitAnswer()) {
       case State::Replying: SendReply(); break;
       case State::Streaming: RunStream(); break;
@@ -99,6 +96,7 @@ ClientConnection::State ClientConnection::AwaitAnswer() {
     state_ = State::Closed;
   } else if (streaming_) {
     state_ = State::Streaming;
+    SetNoDelay(socket_);  // each part goes out whole at once; a reply is pushed by its close
   } else if (reply_) {
     state_ = State::Replying;
   } else if (deferred_) {

@@ -1,5 +1,6 @@
-// One accepted connection: on a thread of the server's pool it reads the request header, hands it
-// to the server, then sends one reply, waits for a deferred one, or runs a stream until it ends.
+// One accepted connection. The server reads its request header as it arrives, without a thread
+// waiting for it; then, on a thread of the server's pool, the connection hands the header to the
+// server and sends one reply, waits for a deferred one, or runs a stream until it ends.
 // A stream part that finds the connection's thread idle and nothing waiting is sent at once by
 // the caller, as far as the socket takes it without waiting; the thread sends the rest, so it
 // wakes only for a client that falls behind, an end or its idle time.
@@ -13,6 +14,7 @@
 #include "platform/bytes.h"
 #include "platform/socket.h"
 #include "sockserver/frame_queue.h"
+#include "sockserver/request_reader.h"
 #include "sockserver/server_events.h"
 #include "sockserver/server_options.h"
 #include "sockserver/web_server.h"
@@ -28,8 +30,15 @@ class ClientConnection {
   ClientConnection(const ClientConnection&) = delete;
   ClientConnection& operator=(const ClientConnection&) = delete;
 
-  // Serves the connection on the calling thread to its end. Telling the server that it ended is
-  // the last thing it does: the server may free it from then on, not before.
+  // Before Run, on one thread at a time: takes what has arrived of the request header.
+  RequestReader::Progress ReadHeader() { return reader_.ReadAvailable(socket_); }
+  // Before Run: the socket's descriptor, to watch for the header.
+  int Fd() const { return socket_.Fd(); }
+  Deadline HeaderDeadline() const { return headerDeadline_; }
+
+  // Serves the connection on the calling thread to its end: raises the request once its header is
+  // complete, else closes it. Telling the server that it ended is the last thing it does: the
+  // server may free it from then on, not before.
   void Run();
 
   int32_t Number() const { return number_; }
@@ -66,6 +75,7 @@ class ClientConnection {
   ServerEvents& server_;
   const WebServerOptions& options_;
   const Deadline headerDeadline_;
+  RequestReader reader_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

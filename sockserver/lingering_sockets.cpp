@@ -29,7 +29,7 @@ void LingeringSockets::Add(Socket socket) {
 void LingeringSockets::Serve() {
   std::vector<decltype(sockets_)::node_type> done;
   // One batch a turn: more ready sockets keep the set's descriptor readable for the next turn.
-  std::array<epoll_event, 64> ready;
+  std::array<epoll_event, 256> ready;
   const int count = epoll_.Valid() ? epoll_wait(epoll_.Get(), ready.data(), static_cast<int>(ready.size()), 0) : 0;
   for (int i = 0; i < count; ++i) {
     const int fd = static_cast<int>(ready[i].data.u64 & 0xFFFFFFFF);

@@ -1,6 +1,9 @@
 #include "sockserver/request_reader.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 namespace vorlane {
@@ -26,13 +29,21 @@ std::string RequestReader::Header() const {
   return std::string(reinterpret_cast<const char*>(buffer_.data()), headerLength_);
 }
 
-bool RequestReader::Read(const Socket& socket, Deadline deadline) {
+RequestReader::Progress RequestReader::ReadAvailable(const Socket& socket) {
   while (!Complete()) {
-    const ReceiveResult r = ReceiveSome(socket, Space(), deadline);
-    if (r.bytes == 0) return false;
-    Received(r.bytes);
+    const std::span<uint8_t> space = Space();
+    const ssize_t n = ::recv(socket.Fd(), space.data(), space.size(), MSG_DONTWAIT);
+    if (n > 0) {
+      Received(static_cast<size_t>(n));
+    } else if (n == 0) {
+      return Progress::Ended;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return Progress::Waiting;
+    } else if (errno != EINTR) {
+      return Progress::Ended;
+    }
   }
-  return true;
+  return Progress::Complete;
 }
 
 }  // namespace vorlane

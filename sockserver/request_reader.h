@@ -26,9 +26,10 @@ class RequestReader {
   bool Complete() const { return headerLength_ > 0; }
   std::string Header() const;
 
-  // Receives until the header is complete: false when the peer closes, a receive fails or the
-  // deadline passes first.
-  bool Read(const Socket& socket, Deadline deadline);
+  enum class Progress { Waiting, Complete, Ended };
+  // Takes what has arrived without waiting: Complete once the header is, Ended when the peer
+  // closed or a receive failed first, else Waiting.
+  Progress ReadAvailable(const Socket& socket);
 
  private:
   std::array<uint8_t, kMaxHeaderBytes> buffer_;

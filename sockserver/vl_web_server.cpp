@@ -1,6 +1,7 @@
 #include "sockserver/vl_web_server.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -20,6 +21,28 @@ constexpr int kBacklog = 100;
 constexpr size_t kMaxAddressLength = 23;
 constexpr std::chrono::milliseconds kControlTick{1000};
 constexpr std::chrono::milliseconds kAcceptBackOff{50};
+// After serving the lingering set the control thread leaves it for this long, so that under load
+// the clients' closes are gathered into batches instead of waking it once or twice a request.
+constexpr std::chrono::milliseconds kLingeringPause{5};
+
+// What an event of the set names: the listener, the stop descriptor, or (serial << 32 | number) a
+// connection whose header is arriving.
+constexpr uint64_t kListenerEvent = ~uint64_t{0};
+constexpr uint64_t kStopEvent = ~uint64_t{0} - 1;
+constexpr uint32_t kHeaderEvents = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+
+bool Watch(int set, int op, int fd, uint32_t events, uint64_t data) {
+  epoll_event event{};
+  event.events = events;
+  event.data.u64 = data;
+  return epoll_ctl(set, op, fd, &event) == 0;
+}
+
+int MillisecondsUntil(Deadline until) {
+  if (until == kNoDeadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30));
+}
 
 }  // namespace
 
@@ -35,7 +58,10 @@ VLWebServer::VLWebServer(WebServerOptions options)
     : options_(options), lastNumber_(options.firstConnectionNumber - 1) {
   threads_.emplace(options_.idleThreadTime, MaxConnections());
   wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!wake_.Valid()) RaiseError(err::kCannotCreateObject);
+  set_.Reset(epoll_create1(EPOLL_CLOEXEC));
+  stop_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!wake_.Valid() || !set_.Valid() || !stop_.Valid()) RaiseError(err::kCannotCreateObject);
+  if (!Watch(set_.Get(), EPOLL_CTL_ADD, stop_.Get(), EPOLLIN, kStopEvent)) RaiseError(err::kCannotCreateObject);
   try {
     control_ = std::thread([this] { ControlLoop(); });
   } catch (const std::system_error&) {
@@ -47,20 +73,22 @@ VLWebServer::~VLWebServer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    CloseListener();
   }
   {
     std::lock_guard lock(requestMutex_);
     requestFree_.notify_all();
   }
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(stop_.Get(), &one, sizeof one);  // stays readable: wakes every waiter
   Wake();
   control_.join();
-  listener_.Close();
-  std::map<int32_t, std::unique_ptr<ClientConnection>> all;
+  std::map<int32_t, Entry> all;
   {
     std::lock_guard lock(mutex_);
     all.swap(connections_);
   }
-  for (auto& [number, connection] : all) connection->Abort();
+  for (auto& [number, entry] : all) entry.connection->Abort();
   threads_.reset();  // waits for every connection's work and joins the threads
   all.clear();
 }
@@ -86,33 +114,35 @@ void VLWebServer::Listen(const std::string& address, int32_t port) {
   lastError_ = error;
   if (error != 0) return;
   std::lock_guard lock(mutex_);
+  if (!Watch(set_.Get(), EPOLL_CTL_ADD, listener.Fd(), EPOLLIN, kListenerEvent)) {
+    lastError_ = LastSocketError();
+    return;
+  }
   listener_ = std::move(listener);
-  Wake();
+  listenerArmed_ = true;
+  EnsureWaiter();
 }
 
 void VLWebServer::Disconnect() {
   std::lock_guard control(controlMutex_);
+  std::lock_guard lock(mutex_);
   CloseListener();
 }
 
 void VLWebServer::Shutdown() {
   std::lock_guard control(controlMutex_);
-  {
-    std::lock_guard lock(mutex_);
-    shutDown_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  shutDown_ = true;
   CloseListener();
 }
 
-// Takes the listener away from the control thread and closes it once that thread no longer uses it.
+// Under mutex_. Accepting happens under it too, so the listener can go at once; connections
+// already accepted run on.
 void VLWebServer::CloseListener() {
-  Socket old;
-  {
-    std::unique_lock lock(mutex_);
-    old = std::move(listener_);
-    Wake();
-    listenerReleased_.wait(lock, [&] { return !listenerInUse_; });
-  }
+  if (!listener_.IsOpen()) return;
+  if (listenerArmed_) Watch(set_.Get(), EPOLL_CTL_DEL, listener_.Fd(), 0, 0);
+  listener_.Close();
+  listenerArmed_ = false;
 }
 
 uint16_t VLWebServer::ListeningPort() {
@@ -141,7 +171,7 @@ bool VLWebServer::WithConnection(int32_t number, F&& use) {
   std::lock_guard lock(mutex_);
   const auto found = connections_.find(number);
   if (found == connections_.end()) return false;
-  use(*found->second);
+  use(*found->second.connection);
   return true;
 }
 
@@ -177,7 +207,7 @@ void VLWebServer::DeferReply(int32_t socket) {
 
 int16_t VLWebServer::Connections() {
   std::lock_guard lock(mutex_);
-  return static_cast<int16_t>(std::min<size_t>(connections_.size() - ended_.size(), INT16_MAX));
+  return static_cast<int16_t>(std::min<size_t>(connections_.size(), INT16_MAX));
 }
 
 size_t VLWebServer::MaxConnections() const { return static_cast<size_t>(std::max(options_.maxConnections, 1)); }
@@ -239,14 +269,7 @@ void VLWebServer::OnLinger(Socket socket) {
   lingering_.Add(std::move(socket));
 }
 
-// The control thread frees the connection at its next turn; it is woken only when the table was
-// full, since it then waits without the listener.
-void VLWebServer::OnConnectionEnded(int32_t number) {
-  ++endedConnections_;
-  std::lock_guard lock(mutex_);
-  ended_.push_back(number);
-  if (connections_.size() >= MaxConnections()) Wake();
-}
+void VLWebServer::OnConnectionEnded(int32_t) { ++endedConnections_; }
 
 void VLWebServer::Wake() {
   const uint64_t one = 1;
@@ -254,114 +277,189 @@ void VLWebServer::Wake() {
 }
 
 void VLWebServer::ControlLoop() {
-  Deadline backOffUntil{};
+  Deadline lingeringFrom{};
   for (;;) {
-    FreeEnded();
-    int listenerFd = -1;
+    threads_->JoinIdle();
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
-      const bool room = connections_.size() < MaxConnections();
-      if (listener_.IsOpen() && room && std::chrono::steady_clock::now() >= backOffUntil) {
-        listenerFd = listener_.Fd();
-        listenerInUse_ = true;
-      }
+      EnsureWaiter();  // again, should the pool have had no thread to give
     }
-    // The wake-up descriptor, the listener and the lingering set (each ignored while -1).
-    std::array<pollfd, 3> entries{{{wake_.Get(), POLLIN, 0}, {listenerFd, POLLIN, 0}, {lingering_.Fd(), POLLIN, 0}}};
+    // The wake-up descriptor and the lingering set (ignored while -1, or pausing).
+    const bool watchLingering = std::chrono::steady_clock::now() >= lingeringFrom;
+    std::array<pollfd, 2> entries{{{wake_.Get(), POLLIN, 0}, {watchLingering ? lingering_.Fd() : -1, POLLIN, 0}}};
     Deadline until = std::min(DeadlineAfter(kControlTick), lingering_.Earliest());
-    if (listenerFd < 0 && backOffUntil > std::chrono::steady_clock::now()) until = std::min(until, backOffUntil);
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    const int ready = poll(entries.data(), entries.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    if (!watchLingering) until = std::min(until, lingeringFrom);
+    const int ready = poll(entries.data(), entries.size(), MillisecondsUntil(until));
     if (ready > 0 && (entries[0].revents & POLLIN)) {
       uint64_t count;
       [[maybe_unused]] ssize_t n = read(wake_.Get(), &count, sizeof count);
     }
-    if (ready > 0 && listenerFd >= 0 && entries[1].revents != 0) AcceptWaiting(listenerFd, backOffUntil);
-    if (listenerFd >= 0) {
-      std::lock_guard lock(mutex_);
-      listenerInUse_ = false;
-      listenerReleased_.notify_all();
-    }
+    if (ready > 0 && entries[1].revents != 0) lingeringFrom = DeadlineAfter(kLingeringPause);
     lingering_.Serve();
   }
 }
 
-// Accepts what waits, up to the connection cap, each connection on a thread of the pool.
-void VLWebServer::AcceptWaiting(int listenerFd, Deadline& backOffUntil) {
-  for (;;) {
-    bool pause = false;
-    ClientConnection* accepted = AcceptOne(listenerFd, pause);
-    if (pause) {
-      backOffUntil = DeadlineAfter(kAcceptBackOff);
-      ++acceptPauses_;
-    }
-    if (accepted == nullptr) return;
-    try {
-      threads_->Run([this, accepted] { Serve(accepted); });
-    } catch (const std::system_error&) {
-      std::lock_guard lock(mutex_);
-      connections_.erase(accepted->Number());  // closes the socket
-      backOffUntil = DeadlineAfter(kAcceptBackOff);
-      ++acceptPauses_;
-      return;
-    }
+void VLWebServer::EnsureWaiter() {
+  if (stopping_ || waiters_ + waitersComing_ > 0) return;
+  if (!listener_.IsOpen() && waitingHeaders_ == 0) return;
+  ++waitersComing_;
+  try {
+    threads_->Run([this] { WaitAndServe(); });
+  } catch (const std::system_error&) {
+    --waitersComing_;  // the control thread asks again at its next turn
+    ++acceptPauses_;
   }
 }
 
-// Serves the connection, then, while connections wait, the next one on the same thread: under
-// load a finished thread takes the next connection itself, and nobody wakes.
-void VLWebServer::Serve(ClientConnection* connection) {
-  while (connection != nullptr) {
-    connection->Run();  // it may be freed from here on
-    bool pause = false;
-    connection = AcceptOne(-1, pause);
-  }
+void VLWebServer::ArmListener() {
+  if (listenerArmed_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return;
+  if (std::chrono::steady_clock::now() < backOffUntil_) return;
+  listenerArmed_ = Watch(set_.Get(), EPOLL_CTL_ADD, listener_.Fd(), EPOLLIN, kListenerEvent);
 }
 
-// Accepts one waiting connection without waiting and puts it into the table, before it runs, so
-// that its handler finds it. Null when none waits, at the cap, when stopping, or when the accept
-// failed; `pause` is set when descriptors ran out. `listenerFd` is the listener the control thread
-// polled, -1 for whichever is open.
-ClientConnection* VLWebServer::AcceptOne(int listenerFd, bool& pause) {
-  std::lock_guard lock(mutex_);
-  for (;;) {
-    if (stopping_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return nullptr;
-    if (listenerFd >= 0 && listener_.Fd() != listenerFd) return nullptr;
-    Socket accepted;
-    Endpoint peer;
-    const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
-    if (error == wsa::kTimedOut) return nullptr;
-    if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
-      pause = true;
-      return nullptr;
-    }
-    if (error != 0) continue;  // a failed accept is skipped
-    const int32_t number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
-    lastNumber_ = number;
-    ServerEvents& events = *this;
-    auto connection = std::make_unique<ClientConnection>(number, std::move(accepted), peer.address, events, options_,
-                                                         DeadlineAfter(options_.headerTimeout));
-    ClientConnection* made = connection.get();
-    connections_.emplace(number, std::move(connection));
-    return made;
-  }
+void VLWebServer::DisarmListener() {
+  if (listenerArmed_) Watch(set_.Get(), EPOLL_CTL_DEL, listener_.Fd(), 0, 0);
+  listenerArmed_ = false;
 }
 
-void VLWebServer::FreeEnded() {
-  std::vector<std::unique_ptr<ClientConnection>> done;
+void VLWebServer::WaitAndServe() {
   {
     std::lock_guard lock(mutex_);
-    for (int32_t number : ended_) {
-      const auto found = connections_.find(number);
-      if (found == connections_.end()) continue;
-      done.push_back(std::move(found->second));
-      connections_.erase(found);
-    }
-    ended_.clear();
+    --waitersComing_;
   }
-  done.clear();
-  threads_->JoinIdle();
+  while (ClientConnection* connection = NextConnection()) {
+    const int32_t number = connection->Number();
+    connection->Run();
+    Forget(number);
+  }
+}
+
+void VLWebServer::Forget(int32_t number) {
+  std::unique_ptr<ClientConnection> done;
+  std::lock_guard lock(mutex_);
+  const auto found = connections_.find(number);
+  if (found == connections_.end()) return;  // the server's teardown holds it
+  done = std::move(found->second.connection);
+  connections_.erase(found);
+  ArmListener();  // it may have waited at the cap
+}
+
+ClientConnection* VLWebServer::NextConnection() {
+  std::unique_lock lock(mutex_);
+  Deadline idleUntil = DeadlineAfter(options_.idleThreadTime);
+  for (;;) {
+    if (stopping_) return nullptr;
+    if (ClientConnection* expired = TakeExpired()) {
+      EnsureWaiter();
+      return expired;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= idleUntil) {
+      // Idle: leave when another thread waits, or when there is nothing to wait for.
+      if (waiters_ + waitersComing_ > 0 || (!listener_.IsOpen() && waitingHeaders_ == 0)) return nullptr;
+      idleUntil = DeadlineAfter(options_.idleThreadTime);
+    }
+    // One thread waits on the set at a time, the others rest in the pool: events that come while
+    // it is busy wait for it, so a busy server takes them in batches instead of waking a thread
+    // for each.
+    if (waiters_ > 0) return nullptr;
+    ArmListener();
+    Deadline until = idleUntil;
+    if (!headerLimits_.empty()) until = std::min(until, headerLimits_.front().until);
+    if (!listenerArmed_ && listener_.IsOpen() && backOffUntil_ > now) until = std::min(until, backOffUntil_);
+    ++waiters_;
+    lock.unlock();
+    epoll_event event{};
+    const int count = epoll_wait(set_.Get(), &event, 1, MillisecondsUntil(until));
+    lock.lock();
+    --waiters_;
+    if (count <= 0 || event.data.u64 == kStopEvent) continue;
+    idleUntil = DeadlineAfter(options_.idleThreadTime);
+    if (event.data.u64 == kListenerEvent) {
+      AcceptOne();
+      continue;
+    }
+    const auto found = connections_.find(static_cast<int32_t>(event.data.u64 & 0xFFFFFFFF));
+    if (found == connections_.end() || found->second.serial != event.data.u64 >> 32 || !found->second.waitingHeader) {
+      continue;
+    }
+    found->second.waitingHeader = false;  // taken by this thread
+    ClientConnection* connection = found->second.connection.get();
+    lock.unlock();
+    const RequestReader::Progress progress = connection->ReadHeader();
+    lock.lock();
+    if (ClientConnection* ready = AfterRead(connection, progress)) {
+      EnsureWaiter();
+      return ready;
+    }
+  }
+}
+
+// Accepts one waiting connection without waiting and puts it, before it runs, into the table (so
+// that its handler finds it) and into the set to wait for its header.
+void VLWebServer::AcceptOne() {
+  if (stopping_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return;
+  Socket accepted;
+  Endpoint peer;
+  const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
+  if (error == wsa::kTooManySockets || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+    backOffUntil_ = DeadlineAfter(kAcceptBackOff);
+    ++acceptPauses_;
+    DisarmListener();
+    return;
+  }
+  if (error != 0) return;  // none waits, or a failed accept is skipped
+  const int32_t number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
+  lastNumber_ = number;
+  const uint32_t serial = ++lastSerial_;
+  ServerEvents& events = *this;
+  auto connection = std::make_unique<ClientConnection>(number, std::move(accepted), peer.address, events, options_,
+                                                       DeadlineAfter(options_.headerTimeout));
+  const int fd = connection->Fd();
+  const Deadline until = connection->HeaderDeadline();
+  if (!Watch(set_.Get(), EPOLL_CTL_ADD, fd, kHeaderEvents, (uint64_t{serial} << 32) | static_cast<uint32_t>(number))) {
+    return;  // closes it
+  }
+  connections_.emplace(number, Entry{std::move(connection), serial, true});
+  if (connections_.size() >= MaxConnections()) DisarmListener();
+  headerLimits_.push_back({until, number, serial});
+  ++waitingHeaders_;
+}
+
+ClientConnection* VLWebServer::TakeExpired() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!headerLimits_.empty()) {
+    const HeaderLimit limit = headerLimits_.front();
+    const auto found = connections_.find(limit.number);
+    const bool current = found != connections_.end() && found->second.serial == limit.serial;
+    // A connection being read by a thread is that thread's to close when its time is up (AfterRead).
+    if (current && !found->second.running && limit.until > now) return nullptr;
+    headerLimits_.pop_front();
+    if (current && found->second.waitingHeader) {
+      found->second.waitingHeader = false;
+      found->second.running = true;
+      --waitingHeaders_;
+      return found->second.connection.get();
+    }
+  }
+  return nullptr;
+}
+
+ClientConnection* VLWebServer::AfterRead(ClientConnection* connection, RequestReader::Progress progress) {
+  const auto found = connections_.find(connection->Number());
+  if (found == connections_.end()) return connection;  // the server's teardown holds it
+  const bool due = std::chrono::steady_clock::now() >= connection->HeaderDeadline();
+  if (progress == RequestReader::Progress::Waiting && !due && !stopping_) {
+    const uint64_t data = (uint64_t{found->second.serial} << 32) | static_cast<uint32_t>(connection->Number());
+    if (Watch(set_.Get(), EPOLL_CTL_MOD, connection->Fd(), kHeaderEvents, data)) {
+      found->second.waitingHeader = true;
+      return nullptr;
+    }
+  }
+  found->second.running = true;
+  --waitingHeaders_;
+  return connection;  // complete, or to be closed
 }
 
 }  // namespace vorlane

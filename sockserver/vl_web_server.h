@@ -1,11 +1,16 @@
-// VLWebServer: the socket web server. One control thread accepts connections and frees those that
-// have ended; each connection runs on a thread of a pool of reused threads (ClientConnection), and
-// a thread whose connection has ended takes the next waiting one itself.
+// VLWebServer: the socket web server. One thread of a pool of reused threads at a time waits on an
+// epoll set that holds the listener and the connections whose request header is still arriving:
+// it accepts connections and reads what has arrived of headers, and when a header is complete it
+// asks the pool for the next waiting thread and serves that connection itself (ClientConnection).
+// A thread whose connection has ended waits on the set again, or rests in the pool when another
+// already does. A control thread closes the sockets that linger after a reply and joins threads
+// that ended.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +24,7 @@
 #include "platform/unique_fd.h"
 #include "sockserver/client_connection.h"
 #include "sockserver/lingering_sockets.h"
+#include "sockserver/request_reader.h"
 #include "sockserver/server_events.h"
 #include "sockserver/server_options.h"
 #include "sockserver/thread_pool.h"
@@ -75,14 +81,42 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   void CloseListener();
   void Wake();
   void ControlLoop();
-  void AcceptWaiting(int listenerFd, Deadline& backOffUntil);
-  void Serve(ClientConnection* connection);
-  ClientConnection* AcceptOne(int listenerFd, bool& pause);
-  void FreeEnded();
+  // Under mutex_: asks the pool for a thread to wait on the set when none waits or is coming and
+  // there is something to wait for.
+  void EnsureWaiter();
+  // Under mutex_: the set reports the listener while the server may accept: not at the cap, not
+  // while accepting pauses.
+  void ArmListener();
+  void DisarmListener();
+  // A pool job: serves the connections NextConnection gives, one after another.
+  void WaitAndServe();
+  // Waits on the set, accepting connections and reading headers, until a connection is ready to
+  // run: its header complete, or its client gone or out of time (it then closes without an event).
+  // Null when stopping, when another thread waits on the set, or when the thread has been idle for
+  // its idle time and there is nothing to wait for.
+  ClientConnection* NextConnection();
+  void AcceptOne();
+  // Under mutex_: a connection whose header time has passed while it waited in the set.
+  ClientConnection* TakeExpired();
+  // Under mutex_, a connection taken from the set: back into it, or null when it may run.
+  ClientConnection* AfterRead(ClientConnection* connection, RequestReader::Progress progress);
+  void Forget(int32_t number);
   size_t MaxConnections() const;
   // Runs `use` on the connection under the table lock; false when the number is unknown.
   template <class F>
   bool WithConnection(int32_t number, F&& use);
+
+  struct Entry {
+    std::unique_ptr<ClientConnection> connection;
+    uint32_t serial = 0;         // tells events of an earlier connection of the same number apart
+    bool waitingHeader = false;  // in the set, taken by no thread
+    bool running = false;        // its header is done with: complete, or it is to be closed
+  };
+  struct HeaderLimit {
+    Deadline until;
+    int32_t number;
+    uint32_t serial;
+  };
 
   const WebServerOptions options_;
 
@@ -92,12 +126,16 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   std::atomic<int64_t> endedConnections_{0};
 
   std::mutex mutex_;  // everything below up to the request turn
-  std::condition_variable listenerReleased_;
   Socket listener_;
-  bool listenerInUse_ = false;  // the control thread waits on or accepts from the listener
+  bool listenerArmed_ = false;  // the listener is in the set
+  Deadline backOffUntil_{};     // accepting pauses until then after descriptors ran out
   bool shutDown_ = false;
-  std::map<int32_t, std::unique_ptr<ClientConnection>> connections_;
-  std::vector<int32_t> ended_;
+  std::map<int32_t, Entry> connections_;
+  std::deque<HeaderLimit> headerLimits_;  // in the order accepted, so by time limit
+  size_t waitingHeaders_ = 0;             // connections whose header is not complete
+  size_t waiters_ = 0;                    // threads waiting on the set
+  size_t waitersComing_ = 0;              // waiting jobs handed to the pool that have not begun
+  uint32_t lastSerial_ = 0;
   int32_t lastNumber_;
   std::atomic<bool> stopping_{false};  // set under the lock, read also without it
 
@@ -111,7 +149,9 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
 
   LingeringSockets lingering_;
   std::optional<ThreadPool> threads_;
-  UniqueFd wake_;  // eventfd
+  UniqueFd wake_;  // eventfd of the control thread
+  UniqueFd set_;   // epoll set of the listener and the headers still arriving
+  UniqueFd stop_;  // eventfd in the set: readable once the server stops
   std::thread control_;
 };
 

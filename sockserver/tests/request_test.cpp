@@ -1,4 +1,5 @@
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,23 @@ TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAns
   EXPECT_TRUE(f.recorder->Requests().size() == 1);
 }
 
+TEST(Request, HeadersStillArrivingHoldNoThreadAndOthersAreAnsweredMeanwhile) {
+  ServerFixture f;
+  AnswerOk(f);
+  const size_t baseline = ThreadCount();
+  std::vector<std::unique_ptr<Client>> slow;
+  for (int i = 0; i < 20; ++i) {
+    slow.push_back(std::make_unique<Client>(f.port));
+    slow.back()->Send("GET /");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return f.server->Connections() == 20; }));
+  EXPECT_EQ(Exchange(f.port, kSimpleRequest), "ok");
+  EXPECT_LE(ThreadCount(), baseline + 2);  // the one answered, and one waiting for the next
+  for (auto& c : slow) c->Send(" HTTP/1.0\r\n\r\n");
+  for (auto& c : slow) EXPECT_EQ(c->ReadAll(), "ok");
+  EXPECT_EQ(f.recorder->Requests().size(), 21u);
+}
+
 TEST(Request, AtTheCapTheNextConnectionWaitsForAFreedSlot) {
   WebServerOptions options;
   options.maxConnections = 2;
@@ -139,16 +157,33 @@ TEST(Request, AtTheCapTheNextConnectionWaitsForAFreedSlot) {
 }
 
 TEST(Request, IdleConnectionThreadsEnd) {
+  std::mutex mutex;
+  std::vector<int32_t> deferred;
   WebServerOptions options;
   options.idleThreadTime = 20ms;
   ServerFixture f(options);
-  AnswerOk(f);
+  f.recorder->SetHandler([&](const std::string&, int32_t socket) {
+    f.server->DeferReply(socket);
+    std::lock_guard lock(mutex);
+    deferred.push_back(socket);
+  });
   const size_t baseline = ThreadCount();
   std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 4; ++i) clients.push_back(std::make_unique<Client>(f.port));
+  for (int i = 0; i < 4; ++i) {
+    clients.push_back(std::make_unique<Client>(f.port));
+    clients.back()->Send(kSimpleRequest);
+  }
+  // Each connection waiting for its reply holds a thread.
   ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == baseline + 4; }));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return deferred.size() == 4;
+  }));
+  {
+    std::lock_guard lock(mutex);
+    for (int32_t socket : deferred) f.server->SendByteData(socket, ToBytes("ok"));
+  }
   for (auto& c : clients) {
-    c->Send(kSimpleRequest);
     EXPECT_EQ(c->ReadAll(), "ok");
     c.reset();
   }
