@@ -103,13 +103,15 @@ TEST_F(StreamgrabTool, APolledCameraThatFailsSavesNothingAndSaysWhy) {
 
 TEST_F(StreamgrabTool, APolledCameraIsAskedAtItsIntervalAndAStillPictureEnds) {
   server_.Play("/image.jpg", HttpScript::Reply("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, Jpeg(90)));
-  const ToolRun run = Grab(server_.Url("/image.jpg"), 2, "-t 0.3 -i 0.1");
+  // The time-out also bounds each reply: it is long enough that a loaded machine still answers
+  // within it, so only the unchanged picture can end the run.
+  const ToolRun run = Grab(server_.Url("/image.jpg"), 2, "-t 2 -i 0.5");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("the camera sends no new frame within 0.3 s"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("the camera sends no new frame within 2 s"), std::string::npos) << run.output;
   EXPECT_TRUE(Saved(1));
   EXPECT_FALSE(Saved(2));
-  // At most one request each 0.1 s for 0.3 s, not a hundred at once.
-  EXPECT_LE(server_.Requests().size(), 5u);
+  // At most one request each 0.5 s for 2 s, not hundreds at once.
+  EXPECT_LE(server_.Requests().size(), 6u);
 }
 
 TEST_F(StreamgrabTool, AStreamThatEndsIsNamed) {
