@@ -86,6 +86,7 @@ VORLANE_VECTOR_CLONES void SwapReversed(uint8_t* left, uint8_t* rightEnd, int32_
 
 VORLANE_VECTOR_CLONES void SwapBytes(uint8_t* a, uint8_t* b, size_t count) {
   size_t i = 0;
+  // Through a byte buffer: Clang passes no 32-byte vector through the baseline build's helpers.
   for (; i + 32 <= count; i += 32) {
     uint8_t x[32];
     std::memcpy(x, a + i, 32);

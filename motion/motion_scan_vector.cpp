@@ -179,11 +179,11 @@ class Kernel4 : public VectorKernel {
   }
 };
 
-// 8 x 8 blocks as two pairs of squares; a row of eight values joins a row of the left square and
-// the same row of the right one.
 // The 32-bit lanes of two square pairs, taken row by row.
 constexpr std::array<int, 8> kRowsInterleaved{0, 4, 1, 5, 2, 6, 3, 7};
 
+// 8 x 8 blocks as two pairs of squares; a row of eight values joins a row of the left square and
+// the same row of the right one.
 template <int Bpp>
 class Kernel8 : public VectorKernel {
  public:
