@@ -39,7 +39,7 @@ struct Scene {
     InstallMacroSources({.settings = &settings});
     capture.Connect("Synthetic", "");
     capture.GetFrame();
-    view.SetMotionFrame(&capture.Picture());
+    view.SetMotionFrame(capture.Picture());
     view.SetMotionWindowVisible(true);
     // The live window at the same level, so the display shows the whole frame.
     view.Zoom(level);

@@ -134,8 +134,8 @@ void Engine::GrabFrame() {
     state.FailedGrabCount = 0;
     LoseFeed(s.MainLostFeedAction);
   }
-  CopyPicture(capture.Picture(), context_.MotionPicture);
-  services_.video.SetMotionFrame(context_.MotionPicture);
+  context_.Motion.CopyFrom(capture.Picture());
+  services_.video.SetMotionFrame(context_.Motion);
   if (state.AVIOpen) WriteAVIFrame();
   context_.FrameCounter.NewFrame();
 }

@@ -39,9 +39,9 @@ bool ModeActions::DetectMotion() {
   Settings& s = services_.settings;
   try {
     trap.Step(10);
-    DIBSection& picture = context_.MotionPicture;
     // No frame has arrived yet: nothing to compare.
-    if (picture.IsEmpty()) return false;
+    if (context_.Motion.IsEmpty()) return false;
+    DIBSection& picture = context_.Motion.Whole();
     trap.Step(40);
     const MotionStepResult result = step_.Analyse(picture, s, state);
     trigger = result.trigger;
@@ -66,7 +66,7 @@ void ModeActions::SteerToMotion(const MotionStepResult& result) {
   if (s.DetectionTrackCrossHairs) services_.video.CenterOn(result.centreX, result.centreY);
   PTZController& ptz = services_.ptz;
   if (s.PTZTrackMotion && ptz.Connected()) {
-    const DIBSection& picture = context_.MotionPicture;
+    const MotionPicture& picture = context_.Motion;
     ptz.MoveFromCentre(RoundToLong(result.centreX - picture.Width() / 2.0),
                        RoundToLong(result.centreY - picture.Height() / 2.0));
     engine_.PTZTimer().SetEnabled(false);

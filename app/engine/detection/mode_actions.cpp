@@ -4,8 +4,6 @@
 
 #include <QImage>
 
-#include <cstring>
-
 #include "app/engine/seams/recording.h"
 #include "app/engine/seams/video_windows.h"
 #include "app/common/daily_log.h"
@@ -15,27 +13,21 @@
 
 namespace vorlane {
 
-void CopyPicture(const DIBSection& source, DIBSection& target) {
-  if (source.IsEmpty()) return;
-  if (target.Width() != source.Width() || target.Height() != source.Height() || target.IsEmpty()) {
-    if (!target.CreateForOverwrite(source.Width(), source.Height())) return;
-  }
-  std::memcpy(target.PointerToBits(), source.PointerToBits(), source.Bits().size());
-}
-
 void ModeActions::MakeProcessedFrame() {
   DIBSection& frame = context_.CurrentFrameDIB;
   const QImage* zoomed = services_.settings.DetectionSaveZoomed ? &services_.video.ZoomedPicture() : nullptr;
+  MotionPicture& motion = context_.Motion;
   if (zoomed && !zoomed->isNull()) {
+    motion.Whole();
     frame.CreateFromPicture(*zoomed);
   } else {
-    // The overlay goes on the copy: the motion picture stays clean for the motion window, which
-    // draws its own.
-    if (context_.MotionPicture.IsEmpty()) return;
-    CopyPicture(context_.MotionPicture, frame);
+    // The frame takes the motion picture's pixels; the rows under the overlay are kept, so the
+    // motion window, which draws its own overlay, can still have the clean picture.
+    if (motion.IsEmpty()) return;
+    motion.LendTo(frame);
     if (services_.settings.OverlayEnabled) {
       overlayPosition_ = {};
-      overlayStamp_.Draw(frame, overlayPosition_);
+      overlayStamp_.Draw(frame, overlayPosition_, &motion.RowsDrawnOver());
     }
   }
   context_.CurrentFrameJpeg.Invalidate();

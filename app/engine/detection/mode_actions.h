@@ -52,7 +52,4 @@ class ModeActions {
   OverlayStamp overlayStamp_;
 };
 
-// Copies the picture into the target, reallocating only when the size changed.
-void CopyPicture(const DIBSection& source, DIBSection& target);
-
 }  // namespace vorlane

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/engine/motion_picture.h"
+
 class QImage;
 
 namespace vorlane {
-
-class DIBSection;
 
 struct TwipsPoint {
   int32_t x = 0;
@@ -57,8 +57,8 @@ class VideoWindows {
   // The motion window's centre in picture pixels.
   virtual void CenterOn(int32_t x, int32_t y) = 0;
   virtual TwipsPoint MotionCentre() const = 0;
-  // The motion window's picture.
-  virtual void SetMotionFrame(const DIBSection& picture) = 0;
+  // The motion window's picture; the windows only read it, and it must outlive them or be replaced.
+  virtual void SetMotionFrame(MotionPictureRef picture) = 0;
   virtual void UpdateZoomed() = 0;
   // The zoomed picture with its overlay as the last UpdateZoomed left it; null before the first.
   virtual const QImage& ZoomedPicture() const = 0;

@@ -20,7 +20,9 @@ void StandInVideoWindows::Zoom(int32_t level) { monitorZoom_ = std::clamp(level,
 const QImage& StandInVideoWindows::ZoomedPicture() const {
   if (!zoomedStale_) return zoomed_;
   zoomedStale_ = false;
-  zoomed_ = motionFrame_->SaveToPicture();
+  const DIBSection* picture = motionFrame_.Picture();
+  if (picture == nullptr) return zoomed_;
+  zoomed_ = picture->SaveToPicture();
   const double factor = std::ldexp(1.0, std::clamp(motionZoom_, kMinZoom, kMaxZoom));
   if (factor != 1.0) {
     const int width = std::max(1, static_cast<int>(std::lround(zoomed_.width() * factor)));

@@ -38,13 +38,13 @@ class StandInVideoWindows : public VideoWindows {
   void CenterOn(int32_t x, int32_t y) override { centre_ = {x, y}; }
   TwipsPoint MotionCentre() const override { return centre_; }
   // Keeps the picture, which the engine owns and refills.
-  void SetMotionFrame(const DIBSection& picture) override {
-    motionFrame_ = &picture;
+  void SetMotionFrame(MotionPictureRef picture) override {
+    motionFrame_ = picture;
     ++framesShown_;
   }
   // The motion picture at 2^ZoomLevel (within the live window's range) with the overlay on top,
   // drawn on the first read after UpdateZoomed: headless, only DetectionSaveZoomed reads it.
-  void UpdateZoomed() override { zoomedStale_ = motionFrame_ && !motionFrame_->IsEmpty(); }
+  void UpdateZoomed() override { zoomedStale_ = !motionFrame_.IsEmpty(); }
   const QImage& ZoomedPicture() const override;
   void SetMotionLight(MotionLight light) override { light_ = light; }
   MotionLight Light() const { return light_; }
@@ -60,7 +60,7 @@ class StandInVideoWindows : public VideoWindows {
   int32_t motionZoom_ = 0;
   TwipsPoint centre_;
   int framesShown_ = 0;
-  const DIBSection* motionFrame_ = nullptr;
+  MotionPictureRef motionFrame_;
   mutable QImage zoomed_;
   mutable bool zoomedStale_ = false;
   MotionLight light_ = MotionLight::Grey;

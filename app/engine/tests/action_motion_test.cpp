@@ -296,7 +296,7 @@ TEST_F(ActionMotionTest, TheProcessedFrameIsTheMotionPictureOrTheZoomedOne) {
   InstallMacroSources({.settings = &settings_, .clock = &clock_});
   engine_->ActionMotion();
   InstallMacroSources({});
-  const DIBSection& motion = engine_->Context().MotionPicture;
+  const DIBSection& motion = engine_->Context().Motion.Whole();
   const auto differs = [](const DIBSection& image) {
     return std::any_of(image.Bits().begin(), image.Bits().end(), [](uint8_t b) { return b != 128; });
   };

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -186,7 +187,8 @@ TEST_F(OverlayTest, AnErrorIsReportedWithThePosition) {
 
 // A picture for the reviewer: a hatched and a solid mask under one border, and a boxed overlay.
 // The kept overlay lays the same text on each frame as drawing it there, draws anew when the
-// clock words change, and leaves nothing of an earlier place behind.
+// clock words change, and leaves nothing of an earlier place behind. The rows it keeps aside are
+// all it drew over, and putting them back leaves the frame as it was.
 TEST_F(OverlayTest, TheKeptOverlayMatchesDrawingItOnTheFrame) {
   settings_.OverlayText = "[time] front\r\n[title]";
   settings_.TemplateTitle = "Porch";
@@ -210,7 +212,8 @@ TEST_F(OverlayTest, TheKeptOverlayMatchesDrawingItOnTheFrame) {
     }
     DIBSection stamped = grey();
     TextPosition stampedEnd;
-    stamp.Draw(stamped, stampedEnd);
+    KeptRows under;
+    stamp.Draw(stamped, stampedEnd, &under);
     EXPECT_EQ(stampedEnd.x, drawnEnd.x);
     EXPECT_EQ(stampedEnd.y, drawnEnd.y);
     int differing = 0, inked = 0;
@@ -224,6 +227,15 @@ TEST_F(OverlayTest, TheKeptOverlayMatchesDrawingItOnTheFrame) {
     const std::vector<uint8_t> bits(stamped.Bits().begin(), stamped.Bits().end());
     EXPECT_NE(bits, previous);  // the next second shows the next time
     previous = bits;
+    const size_t line = static_cast<size_t>(stamped.BytesPerScanLine());
+    const auto keptFrom = bits.begin() + static_cast<ptrdiff_t>(under.First() * line);
+    const auto keptTo = keptFrom + static_cast<ptrdiff_t>(under.Count() * line);
+    EXPECT_GT(under.Count(), 0);
+    EXPECT_LT(under.Count(), kHeight / 2);
+    EXPECT_TRUE(std::all_of(bits.begin(), keptFrom, [](uint8_t b) { return b == 90; })) << "vertical " << vertical;
+    EXPECT_TRUE(std::all_of(keptTo, bits.end(), [](uint8_t b) { return b == 90; })) << "vertical " << vertical;
+    ASSERT_TRUE(under.PutBack(stamped));
+    EXPECT_TRUE(std::all_of(stamped.Bits().begin(), stamped.Bits().end(), [](uint8_t b) { return b == 90; }));
     clock_.Advance(std::chrono::seconds(1));
   }
   InstallMacroSources({});

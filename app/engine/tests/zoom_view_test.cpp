@@ -25,7 +25,7 @@ class ZoomViewTest : public testing::ProgramFolderTest {
     InstallMacroSources({.settings = &settings_, .clock = &clock_});
     view_.AttachEngine(engine_);
     view_.LayoutChanged = [this] { ++layouts_; };
-    view_.SetMotionFrame(&capture_.Frame());
+    view_.SetMotionFrame(capture_.Frame());
     view_.SetMotionWindowVisible(true);
   }
   void TearDown() override {

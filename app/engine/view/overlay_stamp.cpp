@@ -45,11 +45,13 @@ bool OverlayStamp::Key::operator==(const Key& other) const {
          background == other.background;
 }
 
-void OverlayStamp::Draw(DIBSection& frame, TextPosition& position) {
+void OverlayStamp::Draw(DIBSection& frame, TextPosition& position, KeptRows* under) {
+  if (under) under->Clear();
   if (frame.IsEmpty()) return;
   const MacroSources& sources = InstalledMacroSources();
   if (sources.settings == nullptr || !sources.settings->OverlayEnabled) {
     // Nothing to keep: the overlay reports or skips as it always does.
+    if (under) under->KeepAll(frame);
     DIBPainter painter(frame);
     if (painter.IsActive()) DrawOverlay(painter.Painter(), frame.Width(), frame.Height(), position, sources);
     return;
@@ -70,6 +72,7 @@ void OverlayStamp::Draw(DIBSection& frame, TextPosition& position) {
   if (box_.isEmpty()) return;
 
   const int32_t height = frame.Height();
+  if (under) under->Keep(frame, height - box_.top() - box_.height(), box_.height());
   for (int32_t y = 0; y < box_.height(); ++y) {
     const auto* source = reinterpret_cast<const QRgb*>(stamp_.constScanLine(y));
     uint8_t* target = frame.PointerToPixel(box_.left(), height - 1 - (box_.top() + y));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/engine/view/kept_rows.h"
 #include "app/engine/view/overlay.h"
 #include "imaging/dib_section.h"
 
@@ -17,8 +18,10 @@ namespace vorlane {
 class OverlayStamp {
  public:
   // Draws the overlay of the installed macro sources' settings onto the frame, as DrawOverlay
-  // through a DIBPainter does, starting from `position` and leaving it where the text ended.
-  void Draw(DIBSection& frame, TextPosition& position);
+  // through a DIBPainter does, starting from `position` and leaving it where the text ended. With
+  // `under`, the rows about to be drawn over are kept there first (every row when the overlay is
+  // drawn straight, not from the kept stamp).
+  void Draw(DIBSection& frame, TextPosition& position, KeptRows* under = nullptr);
 
  private:
   struct Key {

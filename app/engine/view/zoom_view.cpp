@@ -112,11 +112,11 @@ void ZoomView::CenterOn(int32_t x, int32_t y) {
 }
 
 int32_t ZoomView::PictureWidth() const {
-  return motionFrame_ && !motionFrame_->IsEmpty() ? motionFrame_->Width() : 0;
+  return motionFrame_.Width();
 }
 
 int32_t ZoomView::PictureHeight() const {
-  return motionFrame_ && !motionFrame_->IsEmpty() ? motionFrame_->Height() : 0;
+  return motionFrame_.Height();
 }
 
 QSize ZoomView::DisplayInnerSize() const {
@@ -205,7 +205,7 @@ void ZoomView::Draw(const SourceRect& source) {
   rows_.resize(static_cast<size_t>(dh));
   for (int32_t d = 0; d < dh; ++d) rows_[d] = source.y + static_cast<int32_t>(int64_t{d} * source.height / dh);
 
-  const DIBSection& frame = *motionFrame_;
+  const DIBSection& frame = *motionFrame_.Picture();
   const int32_t bottom = frame.Height() - 1;
   const qsizetype lineBytes = picture_.bytesPerLine();
   uint8_t* target = picture_.bits();

@@ -95,8 +95,8 @@ class ZoomView {
   void SetCenterY(int32_t y);
   void CenterOn(int32_t x, int32_t y);
   // The engine's motion picture, which the view only reads; it must outlive the view or be
-  // replaced first. Null for none.
-  void SetMotionFrame(const DIBSection* picture) { motionFrame_ = picture; }
+  // replaced first.
+  void SetMotionFrame(MotionPictureRef picture) { motionFrame_ = picture; }
   int32_t PictureWidth() const;
   int32_t PictureHeight() const;
   // Fits the display and the motion window to the zoomed picture; errors go to ReportError.
@@ -151,7 +151,7 @@ class ZoomView {
   int32_t zoomLevel_ = 0;
   int32_t centreX_ = 0;
   int32_t centreY_ = 0;
-  const DIBSection* motionFrame_ = nullptr;
+  MotionPictureRef motionFrame_;
   QSize display_{kPictureBorder, kPictureBorder};
   QSize motionInner_{kMinMotionInnerWidth, kPictureTop + kPictureBorder};
   bool motionVisible_ = false;

@@ -121,8 +121,8 @@ void VideoStreamWindows::SetButtonVisible(const std::string& key, bool visible) 
 
 void VideoStreamWindows::Zoom(int32_t level) { view_.Zoom(level); }
 
-void VideoStreamWindows::SetMotionFrame(const DIBSection& picture) {
-  view_.SetMotionFrame(&picture);
+void VideoStreamWindows::SetMotionFrame(MotionPictureRef picture) {
+  view_.SetMotionFrame(picture);
   monitor_->FrameChanged();
 }
 

@@ -64,7 +64,7 @@ class VideoStreamWindows final : public VideoWindows {
   int32_t MotionZoomLevel() const override { return view_.ZoomLevel(); }
   void CenterOn(int32_t x, int32_t y) override { view_.CenterOn(x, y); }
   TwipsPoint MotionCentre() const override { return {view_.CenterX(), view_.CenterY()}; }
-  void SetMotionFrame(const DIBSection& picture) override;
+  void SetMotionFrame(MotionPictureRef picture) override;
   void UpdateZoomed() override { view_.UpdateZoomed(); }
   const QImage& ZoomedPicture() const override { return view_.ZoomedPicture(); }
   void SetMotionLight(MotionLight light) override { monitor_->SetLight(light); }
