@@ -32,6 +32,7 @@ DIBSection& MotionPicture::Whole() {
 
 void MotionPicture::LendTo(DIBSection& frame) {
   Whole();
+  drawnOver_.Clear();
   std::swap(picture_, frame);
   lentTo_ = &frame;
 }
