@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
     std::printf("%-22s %14.1f %14.1f %10.2f\n", "server CPU us/request", Value(ours.figures, "cpu_us"),
                 Value(nginx, "cpu_us"), Value(nginx, "cpu_us") > 0 ? Value(ours.figures, "cpu_us") / Value(nginx, "cpu_us") : 0);
     std::printf("%-22s %14.2f %14.2f\n", "switches/request", Value(ours.figures, "switches"), Value(nginx, "switches"));
+    std::printf("%-22s %14.1f %14.1f\n", "wrk CPU us/request", Value(ours.figures, "wrk_cpu_us"),
+                Value(nginx, "wrk_cpu_us"));
+    std::printf("%-22s %14.2f %14.2f\n", "wrk core busy", Value(ours.figures, "wrk_busy"), Value(nginx, "wrk_busy"));
     for (const char* key : {"connect", "read", "write", "timeout", "status"}) {
       const std::string label = std::string(key == std::string("status") ? "non-2xx" : key) + " errors";
       std::printf("%-22s %14.0f %14.0f\n", label.c_str(), Value(ours.figures, key), Value(nginx, key));

@@ -107,7 +107,8 @@ end
                            "http://127.0.0.1:" + std::to_string(port) + path},
                           output);
   Figures figures;
-  if (pid < 0 || Wait(pid) != 0) return figures;
+  rusage usage{};
+  if (pid < 0 || Wait(pid, &usage) != 0) return figures;
   std::ifstream in(output);
   std::string line;
   while (std::getline(in, line)) {
@@ -117,6 +118,9 @@ end
     if (words >> key >> value && words.eof()) figures.values[key] = value;
   }
   figures.ok = figures.values.count("rps") > 0;
+  // wrk's own CPU time a request: when it nears a full core, the client limits the figures.
+  if (Value(figures, "requests") > 0) figures.values["wrk_cpu_us"] = CpuSeconds(usage) * 1e6 / Value(figures, "requests");
+  figures.values["wrk_busy"] = CpuSeconds(usage) / seconds;
   return figures;
 }
 

@@ -24,7 +24,9 @@ struct WrkOptions {
 std::optional<WrkOptions> ParseWrkOptions(int argc, char** argv, const char* program);
 
 struct Figures {
-  std::map<std::string, double> values;  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout
+  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout; wrk_cpu_us (wrk's CPU time
+  // a request) and wrk_busy (the share of its core it used)
+  std::map<std::string, double> values;
   bool ok = false;
 };
 
