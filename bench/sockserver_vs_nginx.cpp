@@ -1,11 +1,14 @@
 // Socket web server against nginx: each serves one fixed body to wrk (HTTP/1.0 replies, the
 // connection closed after each), the server on one core and wrk on another: the first two cores
-// the process may use. Prints requests/s, latency percentiles, the server's CPU time and context
-// switches per request and every error count side by side with the ratio, then checks that the socket server, once its connections are gone, holds as
-// many threads and descriptors as before.
+// the process may use. The two take turns for a number of rounds (the first in each round
+// alternates), so that a drift of the machine falls on both. Prints the medians of requests/s,
+// latency percentiles, the server's CPU time and context switches per request, wrk's CPU time per
+// request and how busy its core was (near 1, wrk limits both servers), every error count and each
+// round's ratio, then checks that the socket server, once its connections are gone, holds as many
+// threads and descriptors as before.
 // Exits non-zero on any error, non-2xx reply or leak of ours, never on speed.
 //
-//   sockserver_vs_nginx [--duration SECONDS] [--connections N]
+//   sockserver_vs_nginx [--duration SECONDS] [--connections N] [--rounds N]
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -16,6 +19,7 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -121,9 +126,43 @@ Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore
   return figures;
 }
 
+// Each figure's median over the rounds; error counts are summed.
+Figures Summary(const std::vector<Figures>& rounds) {
+  Figures summary;
+  summary.ok = !rounds.empty();
+  std::map<std::string, std::vector<double>> all;
+  for (const Figures& round : rounds) {
+    summary.ok = summary.ok && round.ok;
+    for (const auto& [key, value] : round.values) all[key].push_back(value);
+  }
+  const std::vector<std::string> errors = {"connect", "read", "write", "timeout", "status"};
+  for (auto& [key, values] : all) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const bool isError = std::find(errors.begin(), errors.end(), key) != errors.end();
+    summary.values[key] = isError ? std::accumulate(values.begin(), values.end(), 0.0)
+                                  : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+  }
+  return summary;
+}
+
+// "--rounds N" taken out of the arguments; 3 when not given.
+int TakeRounds(int& argc, char** argv) {
+  int rounds = 3;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) != "--rounds") continue;
+    rounds = std::max(1, std::atoi(argv[i + 1]));
+    for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+    argc -= 2;
+    break;
+  }
+  return rounds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int rounds = TakeRounds(argc, argv);
   const std::optional<WrkOptions> options = ParseWrkOptions(argc, argv, "sockserver_vs_nginx");
   if (!options) return 2;
   const int seconds = options->seconds;
@@ -142,10 +181,25 @@ int main(int argc, char** argv) {
   for (size_t size : {size_t{1} << 10, size_t{40} << 10}) {
     std::string body(size, '\0');
     for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i % 26);
-    const OursResult ours = RunOurs(folder, body, wrkCore, seconds, connections);
-    const Figures nginx = RunNginx(folder / ("nginx-" + std::to_string(size)), body, serverCore, wrkCore, seconds,
-                                   connections);
-    std::printf("== body %zu KiB, %d connections, %d s\n", size >> 10, connections, seconds);
+    std::vector<Figures> oursRounds, nginxRounds;
+    OursResult ours;
+    bool leaked = false;
+    for (int round = 0; round < rounds; ++round) {
+      auto runNginx = [&] {
+        nginxRounds.push_back(RunNginx(folder / ("nginx-" + std::to_string(size) + "-" + std::to_string(round)), body,
+                                       serverCore, wrkCore, seconds, connections));
+      };
+      if (round % 2 == 1) runNginx();
+      ours = RunOurs(folder, body, wrkCore, seconds, connections);
+      leaked = leaked || ours.leaked;
+      oursRounds.push_back(ours.figures);
+      if (round % 2 == 0) runNginx();
+    }
+    ours.figures = Summary(oursRounds);
+    ours.leaked = leaked;
+    const Figures nginx = Summary(nginxRounds);
+    std::printf("== body %zu KiB, %d connections, %d s, median of %d rounds\n", size >> 10, connections, seconds,
+                rounds);
     std::printf("%-22s %14s %14s %10s\n", "", "sockserver", "nginx", "ratio");
     if (!ours.figures.ok) std::printf("sockserver: wrk gave no figures\n");
     if (!nginx.ok) std::printf("nginx: wrk gave no figures (is nginx installed?)\n");
@@ -165,7 +219,12 @@ int main(int argc, char** argv) {
       const std::string label = std::string(key == std::string("status") ? "non-2xx" : key) + " errors";
       std::printf("%-22s %14.0f %14.0f\n", label.c_str(), Value(ours.figures, key), Value(nginx, key));
     }
-    std::printf("%-22s %s%s\n", "after the run", ours.leakText.c_str(), ours.leaked ? "  LEAK" : "");
+    std::printf("%-22s", "requests/s by round");
+    for (int round = 0; round < rounds; ++round) {
+      const double nginxRps = Value(nginxRounds[static_cast<size_t>(round)], "rps");
+      std::printf(" %.2f", nginxRps > 0 ? Value(oursRounds[static_cast<size_t>(round)], "rps") / nginxRps : 0);
+    }
+    std::printf("\n%-22s %s%s\n", "after the last run", ours.leakText.c_str(), ours.leaked ? "  LEAK" : "");
     failed = failed || !ours.figures.ok || Errors(ours.figures) > 0 || ours.leaked;
   }
   std::error_code ignored;

@@ -119,9 +119,10 @@ void ClientConnection::SendReply() {
     std::lock_guard lock(mutex_);
     reply = std::move(*reply_);
   }
-  // Most replies fit the socket at once; only a client that falls behind is waited for.
+  // Most replies fit the socket at once, and their end leaves with the close's FIN; only a client
+  // that falls behind is waited for.
   DataSender sender(socket_, options_.sendTimeout);
-  const DataSender::Attempt attempt = sender.SendWithoutWaiting(reply);
+  const DataSender::Attempt attempt = sender.SendWithoutWaiting(reply, true);
   bool sent = attempt.error == 0 && attempt.sent == reply.size();
   if (attempt.error == 0 && !sent) {
     server_.OnWillWait();

@@ -69,18 +69,18 @@ DataSender::Attempt DataSender::SendWithoutWaiting(const StreamBlock& block) {
   return SendOnce(std::span(iov.data(), count));
 }
 
-DataSender::Attempt DataSender::SendWithoutWaiting(const Bytes& bytes) {
+DataSender::Attempt DataSender::SendWithoutWaiting(const Bytes& bytes, bool last) {
   iovec iov{const_cast<uint8_t*>(bytes.data()), bytes.size()};
-  return SendOnce(std::span(&iov, bytes.empty() ? 0 : 1));
+  return SendOnce(std::span(&iov, bytes.empty() ? 0 : 1), last ? MSG_MORE : 0);
 }
 
-DataSender::Attempt DataSender::SendOnce(std::span<iovec> iov) {
+DataSender::Attempt DataSender::SendOnce(std::span<iovec> iov, int flags) {
   if (iov.empty()) return {};
   msghdr message{};
   message.msg_iov = iov.data();
   message.msg_iovlen = iov.size();
   for (;;) {
-    const ssize_t sent = ::sendmsg(socket_.Fd(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t sent = ::sendmsg(socket_.Fd(), &message, MSG_NOSIGNAL | MSG_DONTWAIT | flags);
     if (sent >= 0) return {static_cast<size_t>(sent), 0};
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return {};

@@ -30,10 +30,12 @@ class DataSender {
   };
   // One system call that never waits: what the socket takes of the block now.
   Attempt SendWithoutWaiting(const StreamBlock& block);
-  Attempt SendWithoutWaiting(const Bytes& bytes);
+  // `last`: the sending side is shut next, so the tail waits for it and the end of the data goes
+  // out in the same segment.
+  Attempt SendWithoutWaiting(const Bytes& bytes, bool last);
 
  private:
-  Attempt SendOnce(std::span<iovec> iov);
+  Attempt SendOnce(std::span<iovec> iov, int flags = 0);
 
   const Socket& socket_;
   std::chrono::milliseconds timeout_;
