@@ -8,7 +8,10 @@
 // threads and descriptors as before.
 // Exits non-zero on any error, non-2xx reply or leak of ours, never on speed.
 //
-//   sockserver_vs_nginx [--duration SECONDS] [--connections N] [--rounds N]
+// With --wrk-cores N wrk runs N threads on the N cores after the server's, so that the server's
+// core, not wrk's, limits the figures.
+//
+//   sockserver_vs_nginx [--duration SECONDS] [--connections N] [--rounds N] [--wrk-cores N]
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -63,7 +66,7 @@ struct OursResult {
   std::string leakText;
 };
 
-OursResult RunOurs(const fs::path& folder, const std::string& body, int wrkCore, int seconds, int connections) {
+OursResult RunOurs(const fs::path& folder, const std::string& body, const std::vector<int>& wrkCores, int seconds, int connections) {
   OursResult result;
   const size_t threadsBefore = CountEntries("/proc/self/task");
   const size_t descriptorsBefore = CountEntries("/proc/self/fd");
@@ -74,7 +77,7 @@ OursResult RunOurs(const fs::path& folder, const std::string& body, int wrkCore,
     if (server.LastError() != 0) return result;
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);  // the server's threads; wrk is a child of its own
-    result.figures = RunWrk(folder, server.ListeningPort(), "/body", wrkCore, seconds, connections);
+    result.figures = RunWrk(folder, server.ListeningPort(), "/body", wrkCores, seconds, connections);
     getrusage(RUSAGE_SELF, &after);
     PerRequest(result.figures, CpuSeconds(after) - CpuSeconds(before), ContextSwitches(after) - ContextSwitches(before));
     server.Disconnect();
@@ -96,7 +99,7 @@ OursResult RunOurs(const fs::path& folder, const std::string& body, int wrkCore,
   return result;
 }
 
-Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore, int wrkCore, int seconds,
+Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore, const std::vector<int>& wrkCores, int seconds,
                  int connections) {
   const uint16_t port = FreePort();
   fs::create_directories(folder / "www");
@@ -118,7 +121,7 @@ Figures RunNginx(const fs::path& folder, const std::string& body, int serverCore
                              "-c", f + "/nginx.conf"});
   Figures figures;
   if (nginx < 0) return figures;
-  if (Answers(port)) figures = RunWrk(folder, port, "/body", wrkCore, seconds, connections);
+  if (Answers(port)) figures = RunWrk(folder, port, "/body", wrkCores, seconds, connections);
   kill(nginx, SIGQUIT);
   rusage usage{};
   Wait(nginx, &usage);
@@ -146,31 +149,35 @@ Figures Summary(const std::vector<Figures>& rounds) {
   return summary;
 }
 
-// "--rounds N" taken out of the arguments; 3 when not given.
-int TakeRounds(int& argc, char** argv) {
-  int rounds = 3;
+// The number after `option`, taken out of the arguments; `otherwise` when not given.
+int TakeOption(int& argc, char** argv, const char* option, int otherwise) {
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) != "--rounds") continue;
-    rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) != option) continue;
+    const int value = std::max(1, std::atoi(argv[i + 1]));
     for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
     argc -= 2;
-    break;
+    return value;
   }
-  return rounds;
+  return otherwise;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = TakeRounds(argc, argv);
+  const int rounds = TakeOption(argc, argv, "--rounds", 3);
+  const int wrkThreads = TakeOption(argc, argv, "--wrk-cores", 1);
   const std::optional<WrkOptions> options = ParseWrkOptions(argc, argv, "sockserver_vs_nginx");
   if (!options) return 2;
   const int seconds = options->seconds;
   const int connections = options->connections;
-  // The first two cores the process may use (`taskset -c 6,7` picks them).
+  // The first cores the process may use (`taskset -c 6,7` picks them): the server's, then wrk's.
   const std::vector<int> cores = AllowedCores();
   const int serverCore = cores.front();
-  const int wrkCore = cores.size() > 1 ? cores[1] : cores.front();
+  std::vector<int> wrkCores;
+  for (size_t i = 1; i < cores.size() && wrkCores.size() < static_cast<size_t>(wrkThreads); ++i) {
+    wrkCores.push_back(cores[i]);
+  }
+  if (wrkCores.empty()) wrkCores.push_back(serverCore);
   PinToCore(serverCore);  // our server's threads inherit the main thread's core
 
   std::string pattern = (fs::temp_directory_path() / "sockserver-bench-XXXXXX").string();
@@ -187,10 +194,10 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
       auto runNginx = [&] {
         nginxRounds.push_back(RunNginx(folder / ("nginx-" + std::to_string(size) + "-" + std::to_string(round)), body,
-                                       serverCore, wrkCore, seconds, connections));
+                                       serverCore, wrkCores, seconds, connections));
       };
       if (round % 2 == 1) runNginx();
-      ours = RunOurs(folder, body, wrkCore, seconds, connections);
+      ours = RunOurs(folder, body, wrkCores, seconds, connections);
       leaked = leaked || ours.leaked;
       oursRounds.push_back(ours.figures);
       if (round % 2 == 0) runNginx();
@@ -198,8 +205,8 @@ int main(int argc, char** argv) {
     ours.figures = Summary(oursRounds);
     ours.leaked = leaked;
     const Figures nginx = Summary(nginxRounds);
-    std::printf("== body %zu KiB, %d connections, %d s, median of %d rounds\n", size >> 10, connections, seconds,
-                rounds);
+    std::printf("== body %zu KiB, %d connections, %d s, median of %d rounds, wrk on %zu core(s)\n", size >> 10,
+                connections, seconds, rounds, wrkCores.size());
     std::printf("%-22s %14s %14s %10s\n", "", "sockserver", "nginx", "ratio");
     if (!ours.figures.ok) std::printf("sockserver: wrk gave no figures\n");
     if (!nginx.ok) std::printf("nginx: wrk gave no figures (is nginx installed?)\n");
@@ -214,7 +221,7 @@ int main(int argc, char** argv) {
     std::printf("%-22s %14.2f %14.2f\n", "switches/request", Value(ours.figures, "switches"), Value(nginx, "switches"));
     std::printf("%-22s %14.1f %14.1f\n", "wrk CPU us/request", Value(ours.figures, "wrk_cpu_us"),
                 Value(nginx, "wrk_cpu_us"));
-    std::printf("%-22s %14.2f %14.2f\n", "wrk core busy", Value(ours.figures, "wrk_busy"), Value(nginx, "wrk_busy"));
+    std::printf("%-22s %14.2f %14.2f\n", "wrk cores busy", Value(ours.figures, "wrk_busy"), Value(nginx, "wrk_busy"));
     for (const char* key : {"connect", "read", "write", "timeout", "status"}) {
       const std::string label = std::string(key == std::string("status") ? "non-2xx" : key) + " errors";
       std::printf("%-22s %14.0f %14.0f\n", label.c_str(), Value(ours.figures, key), Value(nginx, key));

@@ -51,6 +51,9 @@ uint16_t FreePort();
 // Runs wrk on its core against the path and reads the figures its done hook prints.
 Figures RunWrk(const std::filesystem::path& folder, uint16_t port, const std::string& path, int wrkCore, int seconds,
                int connections);
+// The same with one wrk thread on each of the cores.
+Figures RunWrk(const std::filesystem::path& folder, uint16_t port, const std::string& path,
+               const std::vector<int>& wrkCores, int seconds, int connections);
 // A figure, 0 when wrk gave none.
 double Value(const Figures& f, const char* key);
 // The sum of wrk's error counts.
