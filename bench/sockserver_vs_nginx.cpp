@@ -226,11 +226,17 @@ int main(int argc, char** argv) {
       const std::string label = std::string(key == std::string("status") ? "non-2xx" : key) + " errors";
       std::printf("%-22s %14.0f %14.0f\n", label.c_str(), Value(ours.figures, key), Value(nginx, key));
     }
+    // The ratio of each round's pair, run back to back, and their median.
     std::printf("%-22s", "requests/s by round");
+    std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
       const double nginxRps = Value(nginxRounds[static_cast<size_t>(round)], "rps");
-      std::printf(" %.2f", nginxRps > 0 ? Value(oursRounds[static_cast<size_t>(round)], "rps") / nginxRps : 0);
+      ratios.push_back(nginxRps > 0 ? Value(oursRounds[static_cast<size_t>(round)], "rps") / nginxRps : 0);
+      std::printf(" %.2f", ratios.back());
     }
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    std::printf("  (median %.2f)", n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2);
     std::printf("\n%-22s %s%s\n", "after the last run", ours.leakText.c_str(), ours.leaked ? "  LEAK" : "");
     failed = failed || !ours.figures.ok || Errors(ours.figures) > 0 || ours.leaked;
   }
