@@ -26,8 +26,9 @@ constexpr std::chrono::milliseconds kAcceptBackOff{50};
 constexpr std::chrono::milliseconds kLingeringPause{5};
 // A request event that keeps the watching thread this long has another thread watch meanwhile.
 constexpr std::chrono::milliseconds kHandOnAfter{20};
-// Events taken from the set in one wait.
+// Events taken from the set in one wait, and connections accepted for one event of the listener.
 constexpr int kEventBatch = 64;
+constexpr int kAcceptBatch = 16;
 
 // What an event of the set names: the listener, the stop descriptor, or (serial << 32 | number) a
 // connection whose header is arriving.
@@ -427,7 +428,8 @@ void VLWebServer::HandleEvents(std::span<const epoll_event> events, std::unique_
     if (stopping_) return;
     if (event.data.u64 == kStopEvent) continue;
     if (event.data.u64 == kListenerEvent) {
-      AcceptOne();
+      for (int i = 0; i < kAcceptBatch && AcceptOne(); ++i) {
+      }
       continue;
     }
     const auto found = connections_.find(static_cast<int32_t>(event.data.u64 & 0xFFFFFFFF));
@@ -442,8 +444,8 @@ void VLWebServer::HandleEvents(std::span<const epoll_event> events, std::unique_
 // Accepts one waiting connection without waiting and puts it, before it runs, into the table (so
 // that its handler finds it) and into the set to wait for its header: a header read at once
 // would find nothing yet almost every time.
-void VLWebServer::AcceptOne() {
-  if (stopping_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return;
+bool VLWebServer::AcceptOne() {
+  if (stopping_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return false;
   Socket accepted;
   Endpoint peer;
   const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
@@ -451,9 +453,10 @@ void VLWebServer::AcceptOne() {
     backOffUntil_ = DeadlineAfter(kAcceptBackOff);
     ++acceptPauses_;
     DisarmListener();
-    return;
+    return false;
   }
-  if (error != 0) return;  // none waits, or a failed accept is skipped
+  if (error == wsa::kTimedOut) return false;  // none waits
+  if (error != 0) return true;                // a failed accept is skipped
   const int32_t number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
   lastNumber_ = number;
   const uint32_t serial = ++lastSerial_;
@@ -463,12 +466,13 @@ void VLWebServer::AcceptOne() {
   const int fd = connection->Fd();
   const Deadline until = connection->HeaderDeadline();
   if (!Watch(set_.Get(), EPOLL_CTL_ADD, fd, kHeaderEvents, (uint64_t{serial} << 32) | static_cast<uint32_t>(number))) {
-    return;  // closes it
+    return true;  // closes it
   }
   connections_.emplace(number, Entry{std::move(connection), serial, true});
   if (connections_.size() >= MaxConnections()) DisarmListener();
   headerLimits_.push_back({until, number, serial});
   ++waitingHeaders_;
+  return true;
 }
 
 void VLWebServer::ReadHeader(ClientConnection* connection, std::unique_lock<std::mutex>& lock) {

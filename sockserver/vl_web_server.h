@@ -107,7 +107,8 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   ClientConnection* NextConnection();
   // Under mutex_: takes a batch of the set's events.
   void HandleEvents(std::span<const epoll_event> events, std::unique_lock<std::mutex>& lock);
-  void AcceptOne();
+  // Under mutex_: false when no connection waits or none may be accepted now.
+  bool AcceptOne();
   // Under mutex_, a connection taken from the set by the calling thread: reads its header without
   // the lock and puts it on the ready list or back into the set.
   void ReadHeader(ClientConnection* connection, std::unique_lock<std::mutex>& lock);
