@@ -23,7 +23,9 @@ constexpr std::chrono::milliseconds kControlTick{1000};
 constexpr std::chrono::milliseconds kAcceptBackOff{50};
 // After serving the lingering set the control thread leaves it for this long, so that under load
 // the clients' closes are gathered into batches instead of waking it once or twice a request.
-constexpr std::chrono::milliseconds kLingeringPause{5};
+// Short, because the batch of closes runs on the cores that serve requests: at 5 ms a busy core's
+// batch delayed the replies behind it by half a millisecond.
+constexpr std::chrono::milliseconds kLingeringPause{1};
 // A request event that keeps the watching thread this long has another thread watch meanwhile.
 constexpr std::chrono::milliseconds kHandOnAfter{20};
 // Events taken from the set in one wait, and connections accepted for one event of the listener.
