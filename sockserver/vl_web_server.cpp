@@ -385,6 +385,11 @@ ClientConnection* VLWebServer::NextConnection() {
       if (watcher_ == self) watcher_ = std::thread::id{};
       return nullptr;
     }
+    // One thread watches at a time, the others rest in the pool: events that come while it is
+    // busy wait for it, so a busy server takes them in batches instead of waking a thread for each.
+    // A thread takes the watching when none has it, before it serves: a ready connection that
+    // has to wait then hands it on, and the next thread serves the next ready one.
+    if (watcher_ == std::thread::id{}) watcher_ = self;
     // Neither waits: an expired connection closes without an event; a ready one that has to
     // wait hands the watching on first.
     if (ClientConnection* expired = TakeExpired()) return expired;
@@ -394,13 +399,7 @@ ClientConnection* VLWebServer::NextConnection() {
       if (watcher_ == self) watcherServingSince_ = std::chrono::steady_clock::now();
       return next;
     }
-    // One thread watches at a time, the others rest in the pool: events that come while it is
-    // busy wait for it, so a busy server takes them in batches instead of waking a thread for each.
-    if (watcher_ == std::thread::id{}) {
-      watcher_ = self;
-    } else if (watcher_ != self) {
-      return nullptr;
-    }
+    if (watcher_ != self) return nullptr;
     watcherServingSince_ = kNoDeadline;
     const auto now = std::chrono::steady_clock::now();
     if (now >= idleUntil) {
