@@ -216,7 +216,10 @@ TEST(Request, RequestsThatWaitAndBecomeReadyTogetherEachGetTheirEvent) {
   ASSERT_TRUE(WaitUntil([&] { return f.server->Connections() == 41; }));
   release = true;
   EXPECT_EQ(busy.ReadAll(), "ok");
-  ASSERT_TRUE(f.recorder->WaitForRequests(41));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return deferred.size() == 40;  // each handler has deferred its reply
+  }));
   {
     std::lock_guard lock(mutex);
     for (int32_t socket : deferred) f.server->SendByteData(socket, ToBytes("later"));
