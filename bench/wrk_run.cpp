@@ -91,9 +91,16 @@ uint16_t FreePort() {
   return at.port;
 }
 
-// Runs wrk against the port and reads the figures its done hook prints.
 Figures RunWrk(const fs::path& folder, uint16_t port, const std::string& path, int wrkCore, int seconds,
                int connections) {
+  return RunWrk(folder, port, path, std::vector<int>{wrkCore}, seconds, connections);
+}
+
+// Runs wrk against the port and reads the figures its done hook prints.
+Figures RunWrk(const fs::path& folder, uint16_t port, const std::string& path, const std::vector<int>& wrkCores,
+               int seconds, int connections) {
+  std::string cores;
+  for (int core : wrkCores) cores += (cores.empty() ? "" : ",") + std::to_string(core);
   const fs::path script = folder / "done.lua";
   std::ofstream(script) << R"(done = function(summary, latency, requests)
   io.write(string.format("requests %d\nrps %f\np50_us %d\np99_us %d\nconnect %d\nread %d\nwrite %d\nstatus %d\ntimeout %d\n",
@@ -102,12 +109,14 @@ Figures RunWrk(const fs::path& folder, uint16_t port, const std::string& path, i
 end
 )";
   const fs::path output = folder / "wrk.out";
-  const pid_t pid = Start({"taskset", "-c", std::to_string(wrkCore), "wrk", "-t1", "-c" + std::to_string(connections),
+  const pid_t pid = Start({"taskset", "-c", cores, "wrk", "-t" + std::to_string(wrkCores.size()),
+                           "-c" + std::to_string(connections),
                            "-d" + std::to_string(seconds) + "s", "--latency", "-s", script.string(),
                            "http://127.0.0.1:" + std::to_string(port) + path},
                           output);
   Figures figures;
-  if (pid < 0 || Wait(pid) != 0) return figures;
+  rusage usage{};
+  if (pid < 0 || Wait(pid, &usage) != 0) return figures;
   std::ifstream in(output);
   std::string line;
   while (std::getline(in, line)) {
@@ -117,6 +126,9 @@ end
     if (words >> key >> value && words.eof()) figures.values[key] = value;
   }
   figures.ok = figures.values.count("rps") > 0;
+  // wrk's own CPU time a request: when it nears a full core, the client limits the figures.
+  if (Value(figures, "requests") > 0) figures.values["wrk_cpu_us"] = CpuSeconds(usage) * 1e6 / Value(figures, "requests");
+  figures.values["wrk_busy"] = CpuSeconds(usage) / seconds / static_cast<double>(wrkCores.size());
   return figures;
 }
 

@@ -24,7 +24,9 @@ struct WrkOptions {
 std::optional<WrkOptions> ParseWrkOptions(int argc, char** argv, const char* program);
 
 struct Figures {
-  std::map<std::string, double> values;  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout
+  // requests, rps, p50_us, p99_us, connect, read, write, status, timeout; wrk_cpu_us (wrk's CPU time
+  // a request) and wrk_busy (the share of its core it used)
+  std::map<std::string, double> values;
   bool ok = false;
 };
 
@@ -49,6 +51,9 @@ uint16_t FreePort();
 // Runs wrk on its core against the path and reads the figures its done hook prints.
 Figures RunWrk(const std::filesystem::path& folder, uint16_t port, const std::string& path, int wrkCore, int seconds,
                int connections);
+// The same with one wrk thread on each of the cores.
+Figures RunWrk(const std::filesystem::path& folder, uint16_t port, const std::string& path,
+               const std::vector<int>& wrkCores, int seconds, int connections);
 // A figure, 0 when wrk gave none.
 double Value(const Figures& f, const char* key);
 // The sum of wrk's error counts.

@@ -102,6 +102,9 @@ ClientConnection::State ClientConnection::AwaitAnswer() {
   } else if (deferred_) {
     state_ = State::Deferred;
     const Deadline until = DeadlineAfter(options_.deferredReplyTimeout);
+    lock.unlock();
+    server_.OnWillWait();
+    lock.lock();
     changed_.wait_until(lock, until, [&] { return state_ != State::Deferred || stopping_; });
     if (state_ == State::Deferred || stopping_) state_ = State::Closed;
   } else {
@@ -116,7 +119,15 @@ void ClientConnection::SendReply() {
     std::lock_guard lock(mutex_);
     reply = std::move(*reply_);
   }
-  const bool sent = DataSender(socket_, options_.sendTimeout).Send(reply) == 0;
+  // Most replies fit the socket at once, and their end leaves with the close's FIN; only a client
+  // that falls behind is waited for.
+  DataSender sender(socket_, options_.sendTimeout);
+  const DataSender::Attempt attempt = sender.SendWithoutWaiting(reply, true);
+  bool sent = attempt.error == 0 && attempt.sent == reply.size();
+  if (attempt.error == 0 && !sent) {
+    server_.OnWillWait();
+    sent = sender.Send(reply, attempt.sent) == 0;
+  }
   Close(sent);
 }
 
@@ -169,6 +180,7 @@ bool ClientConnection::NextPart(StreamBlock& block, size_t& sent) {
 }
 
 void ClientConnection::RunStream() {
+  server_.OnWillWait();
   DataSender sender(socket_, options_.sendTimeout);
   {
     std::lock_guard lock(mutex_);

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
@@ -52,8 +53,8 @@ int32_t DataSender::Send(const StreamBlock& block, size_t from) {
   return SendAllWhileProgressing(socket_, BlockViews(block, from).Views(), timeout_);
 }
 
-int32_t DataSender::Send(const Bytes& bytes) {
-  const ByteView view(bytes);
+int32_t DataSender::Send(const Bytes& bytes, size_t from) {
+  const ByteView view = ByteView(bytes).subspan(std::min(from, bytes.size()));
   return SendAllWhileProgressing(socket_, std::span(&view, 1), timeout_);
 }
 
@@ -65,12 +66,21 @@ DataSender::Attempt DataSender::SendWithoutWaiting(const StreamBlock& block) {
     if (count == iov.size()) break;  // the rest goes with the connection's thread
     iov[count++] = {const_cast<uint8_t*>(view.data()), view.size()};
   }
-  if (count == 0) return {};
+  return SendOnce(std::span(iov.data(), count));
+}
+
+DataSender::Attempt DataSender::SendWithoutWaiting(const Bytes& bytes, bool last) {
+  iovec iov{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+  return SendOnce(std::span(&iov, bytes.empty() ? 0 : 1), last ? MSG_MORE : 0);
+}
+
+DataSender::Attempt DataSender::SendOnce(std::span<iovec> iov, int flags) {
+  if (iov.empty()) return {};
   msghdr message{};
   message.msg_iov = iov.data();
-  message.msg_iovlen = count;
+  message.msg_iovlen = iov.size();
   for (;;) {
-    const ssize_t sent = ::sendmsg(socket_.Fd(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t sent = ::sendmsg(socket_.Fd(), &message, MSG_NOSIGNAL | MSG_DONTWAIT | flags);
     if (sent >= 0) return {static_cast<size_t>(sent), 0};
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return {};

@@ -19,6 +19,9 @@ class ServerEvents {
   virtual void OnLinger(Socket socket) = 0;
   // The connection has finished its work; the server frees its slot.
   virtual void OnConnectionEnded(int32_t number) = 0;
+  // The calling thread is about to wait (for a deferred reply, a slow client, a stream's parts):
+  // when it watches the server's connections, another thread takes that over.
+  virtual void OnWillWait() = 0;
 
  protected:
   ~ServerEvents() = default;

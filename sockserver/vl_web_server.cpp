@@ -23,7 +23,14 @@ constexpr std::chrono::milliseconds kControlTick{1000};
 constexpr std::chrono::milliseconds kAcceptBackOff{50};
 // After serving the lingering set the control thread leaves it for this long, so that under load
 // the clients' closes are gathered into batches instead of waking it once or twice a request.
-constexpr std::chrono::milliseconds kLingeringPause{5};
+// Short, because the batch of closes runs on the cores that serve requests: at 5 ms a busy core's
+// batch delayed the replies behind it by half a millisecond.
+constexpr std::chrono::milliseconds kLingeringPause{1};
+// A request event that keeps the watching thread this long has another thread watch meanwhile.
+constexpr std::chrono::milliseconds kHandOnAfter{20};
+// Events taken from the set in one wait, and connections accepted for one event of the listener.
+constexpr int kEventBatch = 64;
+constexpr int kAcceptBatch = 16;
 
 // What an event of the set names: the listener, the stop descriptor, or (serial << 32 | number) a
 // connection whose header is arriving.
@@ -246,6 +253,11 @@ void VLWebServer::Raise(F&& deliver) {
 void VLWebServer::OnRequest(const std::string& header, int32_t number) {
   {
     std::unique_lock lock(requestMutex_);
+    if (requestBusy_ && !stopping_) {
+      lock.unlock();
+      OnWillWait();
+      lock.lock();
+    }
     requestFree_.wait(lock, [&] { return !requestBusy_ || stopping_; });
     if (stopping_) return;
     requestBusy_ = true;
@@ -271,6 +283,11 @@ void VLWebServer::OnLinger(Socket socket) {
 
 void VLWebServer::OnConnectionEnded(int32_t) { ++endedConnections_; }
 
+void VLWebServer::OnWillWait() {
+  std::lock_guard lock(mutex_);
+  if (watcher_ == std::this_thread::get_id()) HandOnWatching();
+}
+
 void VLWebServer::Wake() {
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t n = write(wake_.Get(), &one, sizeof one);
@@ -280,15 +297,23 @@ void VLWebServer::ControlLoop() {
   Deadline lingeringFrom{};
   for (;;) {
     threads_->JoinIdle();
+    Deadline handOnAt = kNoDeadline;
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
+      if (watcher_ != std::thread::id{} && watcherServingSince_ != kNoDeadline) {
+        handOnAt = watcherServingSince_ + kHandOnAfter;
+        if (std::chrono::steady_clock::now() >= handOnAt) {
+          HandOnWatching();
+          handOnAt = kNoDeadline;
+        }
+      }
       EnsureWaiter();  // again, should the pool have had no thread to give
     }
     // The wake-up descriptor and the lingering set (ignored while -1, or pausing).
     const bool watchLingering = std::chrono::steady_clock::now() >= lingeringFrom;
     std::array<pollfd, 2> entries{{{wake_.Get(), POLLIN, 0}, {watchLingering ? lingering_.Fd() : -1, POLLIN, 0}}};
-    Deadline until = std::min(DeadlineAfter(kControlTick), lingering_.Earliest());
+    Deadline until = std::min({DeadlineAfter(kControlTick), lingering_.Earliest(), handOnAt});
     if (!watchLingering) until = std::min(until, lingeringFrom);
     const int ready = poll(entries.data(), entries.size(), MillisecondsUntil(until));
     if (ready > 0 && (entries[0].revents & POLLIN)) {
@@ -301,8 +326,8 @@ void VLWebServer::ControlLoop() {
 }
 
 void VLWebServer::EnsureWaiter() {
-  if (stopping_ || waiters_ + waitersComing_ > 0) return;
-  if (!listener_.IsOpen() && waitingHeaders_ == 0) return;
+  if (stopping_ || watcher_ != std::thread::id{} || waitersComing_ > 0) return;
+  if (!listener_.IsOpen() && waitingHeaders_ == 0 && ready_.empty()) return;
   ++waitersComing_;
   try {
     threads_->Run([this] { WaitAndServe(); });
@@ -310,6 +335,12 @@ void VLWebServer::EnsureWaiter() {
     --waitersComing_;  // the control thread asks again at its next turn
     ++acceptPauses_;
   }
+}
+
+void VLWebServer::HandOnWatching() {
+  watcher_ = std::thread::id{};
+  watcherServingSince_ = kNoDeadline;
+  EnsureWaiter();
 }
 
 void VLWebServer::ArmListener() {
@@ -346,38 +377,60 @@ void VLWebServer::Forget(int32_t number) {
 }
 
 ClientConnection* VLWebServer::NextConnection() {
+  const std::thread::id self = std::this_thread::get_id();
   std::unique_lock lock(mutex_);
   Deadline idleUntil = DeadlineAfter(options_.idleThreadTime);
   for (;;) {
-    if (stopping_) return nullptr;
-    if (ClientConnection* expired = TakeExpired()) {
-      EnsureWaiter();
-      return expired;
+    if (stopping_) {
+      if (watcher_ == self) watcher_ = std::thread::id{};
+      return nullptr;
     }
+    // One thread watches at a time, the others rest in the pool: events that come while it is
+    // busy wait for it, so a busy server takes them in batches instead of waking a thread for each.
+    // A thread takes the watching when none has it, before it serves: a ready connection that
+    // has to wait then hands it on, and the next thread serves the next ready one.
+    if (watcher_ == std::thread::id{}) watcher_ = self;
+    // Neither waits: an expired connection closes without an event; a ready one that has to
+    // wait hands the watching on first.
+    if (ClientConnection* expired = TakeExpired()) return expired;
+    if (!ready_.empty()) {
+      ClientConnection* next = ready_.front();
+      ready_.pop_front();
+      if (watcher_ == self) watcherServingSince_ = std::chrono::steady_clock::now();
+      return next;
+    }
+    if (watcher_ != self) return nullptr;
+    watcherServingSince_ = kNoDeadline;
     const auto now = std::chrono::steady_clock::now();
     if (now >= idleUntil) {
-      // Idle: leave when another thread waits, or when there is nothing to wait for.
-      if (waiters_ + waitersComing_ > 0 || (!listener_.IsOpen() && waitingHeaders_ == 0)) return nullptr;
+      // Idle: leave when another thread is coming to watch, or when there is nothing to watch.
+      if (waitersComing_ > 0 || (!listener_.IsOpen() && waitingHeaders_ == 0)) {
+        watcher_ = std::thread::id{};
+        return nullptr;
+      }
       idleUntil = DeadlineAfter(options_.idleThreadTime);
     }
-    // One thread waits on the set at a time, the others rest in the pool: events that come while
-    // it is busy wait for it, so a busy server takes them in batches instead of waking a thread
-    // for each.
-    if (waiters_ > 0) return nullptr;
     ArmListener();
     Deadline until = idleUntil;
     if (!headerLimits_.empty()) until = std::min(until, headerLimits_.front().until);
     if (!listenerArmed_ && listener_.IsOpen() && backOffUntil_ > now) until = std::min(until, backOffUntil_);
-    ++waiters_;
     lock.unlock();
-    epoll_event event{};
-    const int count = epoll_wait(set_.Get(), &event, 1, MillisecondsUntil(until));
+    std::array<epoll_event, kEventBatch> events;
+    const int count = epoll_wait(set_.Get(), events.data(), kEventBatch, MillisecondsUntil(until));
     lock.lock();
-    --waiters_;
-    if (count <= 0 || event.data.u64 == kStopEvent) continue;
+    if (count <= 0) continue;
     idleUntil = DeadlineAfter(options_.idleThreadTime);
+    HandleEvents(std::span(events.data(), static_cast<size_t>(count)), lock);
+  }
+}
+
+void VLWebServer::HandleEvents(std::span<const epoll_event> events, std::unique_lock<std::mutex>& lock) {
+  for (const epoll_event& event : events) {
+    if (stopping_) return;
+    if (event.data.u64 == kStopEvent) continue;
     if (event.data.u64 == kListenerEvent) {
-      AcceptOne();
+      for (int i = 0; i < kAcceptBatch && AcceptOne(); ++i) {
+      }
       continue;
     }
     const auto found = connections_.find(static_cast<int32_t>(event.data.u64 & 0xFFFFFFFF));
@@ -385,21 +438,15 @@ ClientConnection* VLWebServer::NextConnection() {
       continue;
     }
     found->second.waitingHeader = false;  // taken by this thread
-    ClientConnection* connection = found->second.connection.get();
-    lock.unlock();
-    const RequestReader::Progress progress = connection->ReadHeader();
-    lock.lock();
-    if (ClientConnection* ready = AfterRead(connection, progress)) {
-      EnsureWaiter();
-      return ready;
-    }
+    ReadHeader(found->second.connection.get(), lock);
   }
 }
 
 // Accepts one waiting connection without waiting and puts it, before it runs, into the table (so
-// that its handler finds it) and into the set to wait for its header.
-void VLWebServer::AcceptOne() {
-  if (stopping_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return;
+// that its handler finds it) and into the set to wait for its header: a header read at once
+// would find nothing yet almost every time.
+bool VLWebServer::AcceptOne() {
+  if (stopping_ || !listener_.IsOpen() || connections_.size() >= MaxConnections()) return false;
   Socket accepted;
   Endpoint peer;
   const int32_t error = AcceptTcp(listener_, Deadline{}, accepted, peer);
@@ -407,9 +454,10 @@ void VLWebServer::AcceptOne() {
     backOffUntil_ = DeadlineAfter(kAcceptBackOff);
     ++acceptPauses_;
     DisarmListener();
-    return;
+    return false;
   }
-  if (error != 0) return;  // none waits, or a failed accept is skipped
+  if (error == wsa::kTimedOut) return false;  // none waits
+  if (error != 0) return true;                // a failed accept is skipped
   const int32_t number = NextConnectionNumber(lastNumber_, [&](int32_t n) { return connections_.count(n) > 0; });
   lastNumber_ = number;
   const uint32_t serial = ++lastSerial_;
@@ -419,12 +467,20 @@ void VLWebServer::AcceptOne() {
   const int fd = connection->Fd();
   const Deadline until = connection->HeaderDeadline();
   if (!Watch(set_.Get(), EPOLL_CTL_ADD, fd, kHeaderEvents, (uint64_t{serial} << 32) | static_cast<uint32_t>(number))) {
-    return;  // closes it
+    return true;  // closes it
   }
   connections_.emplace(number, Entry{std::move(connection), serial, true});
   if (connections_.size() >= MaxConnections()) DisarmListener();
   headerLimits_.push_back({until, number, serial});
   ++waitingHeaders_;
+  return true;
+}
+
+void VLWebServer::ReadHeader(ClientConnection* connection, std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  const RequestReader::Progress progress = connection->ReadHeader();
+  lock.lock();
+  if (ClientConnection* ready = AfterRead(connection, progress)) ready_.push_back(ready);
 }
 
 ClientConnection* VLWebServer::TakeExpired() {
@@ -448,16 +504,17 @@ ClientConnection* VLWebServer::TakeExpired() {
 
 ClientConnection* VLWebServer::AfterRead(ClientConnection* connection, RequestReader::Progress progress) {
   const auto found = connections_.find(connection->Number());
-  if (found == connections_.end()) return connection;  // the server's teardown holds it
+  if (found == connections_.end()) return nullptr;  // the server's teardown holds it
+  Entry& entry = found->second;
   const bool due = std::chrono::steady_clock::now() >= connection->HeaderDeadline();
   if (progress == RequestReader::Progress::Waiting && !due && !stopping_) {
-    const uint64_t data = (uint64_t{found->second.serial} << 32) | static_cast<uint32_t>(connection->Number());
+    const uint64_t data = (uint64_t{entry.serial} << 32) | static_cast<uint32_t>(connection->Number());
     if (Watch(set_.Get(), EPOLL_CTL_MOD, connection->Fd(), kHeaderEvents, data)) {
-      found->second.waitingHeader = true;
+      entry.waitingHeader = true;
       return nullptr;
     }
   }
-  found->second.running = true;
+  entry.running = true;
   --waitingHeaders_;
   return connection;  // complete, or to be closed
 }

@@ -1,11 +1,16 @@
-// VLWebServer: the socket web server. One thread of a pool of reused threads at a time waits on an
-// epoll set that holds the listener and the connections whose request header is still arriving:
-// it accepts connections and reads what has arrived of headers, and when a header is complete it
-// asks the pool for the next waiting thread and serves that connection itself (ClientConnection).
-// A thread whose connection has ended waits on the set again, or rests in the pool when another
-// already does. A control thread closes the sockets that linger after a reply and joins threads
-// that ended.
+// VLWebServer: the socket web server. One thread of a pool of reused threads at a time watches the
+// connections: it waits on an epoll set that holds the listener and the connections whose request
+// header is still arriving, takes what the set reports in batches, accepts connections and reads
+// what has arrived of headers. Connections whose header is complete wait in a ready list, and the
+// watching thread serves them itself (ClientConnection): a reply that goes out at once costs no
+// other thread. Before a connection waits (a deferred reply, a slow client, a stream, the request
+// turn) its thread hands the watching on to another, as the control thread does when a request
+// event keeps it longer than a moment. A thread whose connection has ended watches again, serves
+// a ready connection, or rests in the pool. The control thread also closes the sockets that linger
+// after a reply and joins threads that ended.
 #pragma once
+
+#include <sys/epoll.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -16,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -75,27 +81,37 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   void OnError(int32_t code) override;
   void OnLinger(Socket socket) override;
   void OnConnectionEnded(int32_t number) override;
+  void OnWillWait() override;
 
   template <class F>
   void Raise(F&& deliver);
   void CloseListener();
   void Wake();
   void ControlLoop();
-  // Under mutex_: asks the pool for a thread to wait on the set when none waits or is coming and
-  // there is something to wait for.
+  // Under mutex_: asks the pool for a thread to watch when none watches or is coming and there is
+  // something to watch.
   void EnsureWaiter();
+  // Under mutex_: the watching thread lets go of it, and another is asked for.
+  void HandOnWatching();
   // Under mutex_: the set reports the listener while the server may accept: not at the cap, not
   // while accepting pauses.
   void ArmListener();
   void DisarmListener();
   // A pool job: serves the connections NextConnection gives, one after another.
   void WaitAndServe();
-  // Waits on the set, accepting connections and reading headers, until a connection is ready to
-  // run: its header complete, or its client gone or out of time (it then closes without an event).
-  // Null when stopping, when another thread waits on the set, or when the thread has been idle for
-  // its idle time and there is nothing to wait for.
+  // The next connection to run: an expired or ready one, or else, for the watching thread, the set
+  // is waited on, accepting connections and reading headers, until one is ready: its header
+  // complete, or its client gone or out of time (it then closes without an event). Null when
+  // stopping, when another thread watches and nothing is ready, or when the thread has been idle
+  // for its idle time and there is nothing to watch.
   ClientConnection* NextConnection();
-  void AcceptOne();
+  // Under mutex_: takes a batch of the set's events.
+  void HandleEvents(std::span<const epoll_event> events, std::unique_lock<std::mutex>& lock);
+  // Under mutex_: false when no connection waits or none may be accepted now.
+  bool AcceptOne();
+  // Under mutex_, a connection taken from the set by the calling thread: reads its header without
+  // the lock and puts it on the ready list or back into the set.
+  void ReadHeader(ClientConnection* connection, std::unique_lock<std::mutex>& lock);
   // Under mutex_: a connection whose header time has passed while it waited in the set.
   ClientConnection* TakeExpired();
   // Under mutex_, a connection taken from the set: back into it, or null when it may run.
@@ -133,8 +149,10 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   std::map<int32_t, Entry> connections_;
   std::deque<HeaderLimit> headerLimits_;  // in the order accepted, so by time limit
   size_t waitingHeaders_ = 0;             // connections whose header is not complete
-  size_t waiters_ = 0;                    // threads waiting on the set
-  size_t waitersComing_ = 0;              // waiting jobs handed to the pool that have not begun
+  std::deque<ClientConnection*> ready_;   // to run, in the order their headers completed
+  std::thread::id watcher_;               // the thread that watches, none when default
+  Deadline watcherServingSince_ = kNoDeadline;  // when the watching thread began to serve
+  size_t waitersComing_ = 0;              // watching jobs handed to the pool that have not begun
   uint32_t lastSerial_ = 0;
   int32_t lastNumber_;
   std::atomic<bool> stopping_{false};  // set under the lock, read also without it

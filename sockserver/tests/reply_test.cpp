@@ -90,6 +90,19 @@ TEST(Reply, AClientThatLeavesEarlyDoesNotEndTheProcess) {
   EXPECT_EQ(Exchange(f.port, kSimpleRequest), "ok");
 }
 
+TEST(Reply, AClientThatDoesNotReadYetHoldsUpNoOtherRequest) {
+  ServerFixture f;
+  const std::string big = MixedBytes(8 << 20);  // more than the socket takes at once
+  f.recorder->SetHandler([&](const std::string& header, int32_t socket) {
+    f.server->SendByteData(socket, header.starts_with("GET /big") ? BytesOf(big) : ToBytes("ok"));
+  });
+  Client slow(f.port);
+  slow.Send("GET /big HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(f.recorder->WaitForRequests(1));
+  EXPECT_EQ(Exchange(f.port, kSimpleRequest), "ok");
+  EXPECT_TRUE(slow.ReadAll() == big);
+}
+
 TEST(DeferReply, OthersAreServedMeanwhileAndTheLaterReplyArrives) {
   ServerFixture f;
   std::atomic<int32_t> deferred{0};

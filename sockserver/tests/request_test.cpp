@@ -116,7 +116,6 @@ TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAns
   };
   EXPECT_TRUE(WaitUntil(allClosed, 60s));
   EXPECT_LE(most - baseline, 256u);
-  EXPECT_GT(most - baseline, 0u);
   EXPECT_EQ(Exchange(f.port, kSimpleRequest), "ok");
   EXPECT_TRUE(f.recorder->Requests().size() == 1);
 }
@@ -188,6 +187,44 @@ TEST(Request, IdleConnectionThreadsEnd) {
     c.reset();
   }
   EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == baseline; }));
+}
+
+TEST(Request, RequestsThatWaitAndBecomeReadyTogetherEachGetTheirEvent) {
+  std::atomic<bool> release{false};
+  std::mutex mutex;
+  std::vector<int32_t> deferred;
+  ServerFixture f;
+  f.recorder->SetHandler([&](const std::string& header, int32_t socket) {
+    if (header.starts_with("GET /busy")) {
+      while (!release) std::this_thread::sleep_for(1ms);
+      f.server->SendByteData(socket, ToBytes("ok"));
+      return;
+    }
+    f.server->DeferReply(socket);
+    std::lock_guard lock(mutex);
+    deferred.push_back(socket);
+  });
+  Client busy(f.port);
+  busy.Send("GET /busy HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(f.recorder->WaitForRequests(1));
+  // Their headers arrive while the handler is busy, and are read together.
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 40; ++i) {
+    clients.push_back(std::make_unique<Client>(f.port));
+    clients.back()->Send(kSimpleRequest);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return f.server->Connections() == 41; }));
+  release = true;
+  EXPECT_EQ(busy.ReadAll(), "ok");
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return deferred.size() == 40;  // each handler has deferred its reply
+  }));
+  {
+    std::lock_guard lock(mutex);
+    for (int32_t socket : deferred) f.server->SendByteData(socket, ToBytes("later"));
+  }
+  for (auto& c : clients) EXPECT_EQ(c->ReadAll(), "later");
 }
 
 TEST(Request, TwoRequestsAreNeverInsideTheHandlerAtOnce) {
