@@ -143,6 +143,8 @@ TEST(Elmo4, ConnectFailures) {
       {"elmo://", VLCapErrorDeviceNotFound, "Invalid hostname"},
   };
   Elmo4 reader({}, kQuick);
+  // No more than before: a sanitizer check on another thread can hold a pipe for a moment, also
+  // while `before` is counted.
   const int before = OpenDescriptors();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -151,7 +153,7 @@ TEST(Elmo4, ConnectFailures) {
     EXPECT_EQ(error->number, c.number);
     EXPECT_EQ(error->text, c.text);
     EXPECT_FALSE(reader.Connected());
-    EXPECT_TRUE(Eventually([&] { return OpenDescriptors() == before; })) << OpenDescriptors() << " open, " << before << " before";
+    EXPECT_TRUE(Eventually([&] { return OpenDescriptors() <= before; })) << OpenDescriptors() << " open, " << before << " before";
   }
 }
 
