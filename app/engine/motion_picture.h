@@ -42,9 +42,10 @@ class MotionPicture {
 class MotionPictureRef {
  public:
   MotionPictureRef() = default;
-  MotionPictureRef(const DIBSection& picture) : picture_(&picture) {}  // NOLINT: converts like a reference
+  // Both convert implicitly, as a reference would; a temporary picture is refused.
+  MotionPictureRef(const DIBSection& picture) : picture_(&picture) {}
   MotionPictureRef(const DIBSection&&) = delete;
-  MotionPictureRef(MotionPicture& motion) : motion_(&motion) {}  // NOLINT: converts like a reference
+  MotionPictureRef(MotionPicture& motion) : motion_(&motion) {}
 
   // The picture's pixels; null for none.
   const DIBSection* Picture() const { return motion_ ? &motion_->Whole() : picture_; }
