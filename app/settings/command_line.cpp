@@ -8,7 +8,7 @@
 namespace vorlane {
 
 const char* const kUsageText =
-    "Vorlane.exe [[/p] profile] [/l] [/s|/d] [/q] [/v|/h] [/n] [/e driverid [parameters]]\r\n"
+    "vorlane [[/p] profile] [/l] [/s|/d] [/q] [/v|/h] [/n] [/e driverid [parameters]]\r\n"
     "\r\n"
     "/p profile\tStarts Vorlane using the specified profile\r\n"
     "\r\n"

@@ -108,7 +108,7 @@ TEST(CommandLine, SplitTable) {
 
 TEST(CommandLine, UsageTextIsExact) {
   const char* lines[] = {
-      "Vorlane.exe [[/p] profile] [/l] [/s|/d] [/q] [/v|/h] [/n] [/e driverid [parameters]]",
+      "vorlane [[/p] profile] [/l] [/s|/d] [/q] [/v|/h] [/n] [/e driverid [parameters]]",
       "",
       "/p profile\tStarts Vorlane using the specified profile",
       "",

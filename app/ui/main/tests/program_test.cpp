@@ -266,7 +266,7 @@ TEST_F(ProgramTest, UsageIsPrintedAndWritesNothing) {
   Start(process, {"/?"});
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitCode(), 0);
-  EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith("Vorlane.exe [[/p] profile]"));
+  EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith("vorlane [[/p] profile]"));
   EXPECT_TRUE(QDir(home_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
   EXPECT_TRUE(QDir(config_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
