@@ -105,6 +105,34 @@ TEST_F(HelpServiceTest, WithoutAHelpFileSaysHelpUnavailable) {
   EXPECT_EQ(messages_.Requests().size(), 2u);
 }
 
+TEST_F(HelpServiceTest, PagesBesideTheProgramServeWhenTheProgramFolderHasNone) {
+  const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/help/";
+  ASSERT_TRUE(MakePath(beside));
+  form_.setObjectName("BesideSample");  // a name of its own: other tests may run beside this one
+  ASSERT_TRUE(WriteFileBytes(beside + "besidesample.htm", ToBytes("<html></html>")));
+  ClickLink();
+  ASSERT_EQ(catcher_.urls.size(), 1u);
+  EXPECT_EQ(catcher_.urls[0], QUrl::fromLocalFile(QString::fromStdString(beside + "besidesample.htm")));
+
+  // A page in the program folder's help/ takes its place.
+  ASSERT_TRUE(MakePath(folder_ + "help"));
+  ASSERT_TRUE(WriteFileBytes(folder_ + "help/besidesample.htm", ToBytes("<html></html>")));
+  ClickLink();
+  ASSERT_EQ(catcher_.urls.size(), 2u);
+  EXPECT_EQ(catcher_.urls[1], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/besidesample.htm")));
+  RemoveFile(beside + "besidesample.htm");
+
+  // A help context number leads to its page; a number without one to nothing.
+  EXPECT_EQ(HelpPageForContext(310), "ftpset");
+  EXPECT_EQ(HelpPageForContext(12345), "");
+  ASSERT_TRUE(WriteFileBytes(folder_ + "help/ftpset.htm", ToBytes("<html></html>")));
+  form_.setObjectName("Host");
+  form_.setProperty("HelpContextID", 310);
+  ClickLink();
+  ASSERT_EQ(catcher_.urls.size(), 3u);
+  EXPECT_EQ(catcher_.urls[2], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/ftpset.htm")));
+}
+
 TEST(HelpFilePath, LowerCaseBareNamesOnly) {
   ::setenv("VORLANE_HOME", "/srv/vorlane/", 1);
   EXPECT_EQ(HelpFilePath("Log"), "/srv/vorlane/help/log.htm");
