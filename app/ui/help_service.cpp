@@ -88,8 +88,10 @@ std::vector<int32_t> HelpContexts() {
 }
 
 std::string HelpPageOf(const QWidget& widget) {
-  const std::string own = LowerName(widget.objectName().toStdString());
-  if (!FindHelpPage(own).empty()) return own;
+  if (widget.isWindow()) {
+    const std::string own = LowerName(widget.objectName().toStdString());
+    if (!FindHelpPage(own).empty()) return own;
+  }
   const std::string ofContext = HelpPageForContext(widget.property("HelpContextID").toInt());
   return FindHelpPage(ofContext).empty() ? std::string() : ofContext;
 }

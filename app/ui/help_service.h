@@ -10,8 +10,8 @@ class QWidget;
 
 namespace vorlane {
 
-// The page of the window or control with that object name: "<ProgramFolder>/help/<name in lower
-// case>.htm"; empty for a name that is not a bare file name.
+// The page of the window with that object name: "<ProgramFolder>/help/<name in lower case>.htm";
+// empty for a name that is not a bare file name.
 std::string HelpFilePath(const std::string& objectName);
 
 // Where the pages are looked for, in order: the program folder's help/ (pages put there replace the
@@ -27,8 +27,8 @@ std::string HelpPageForContext(int32_t context);
 // Every help context number that has a page.
 std::vector<int32_t> HelpContexts();
 
-// The page a widget's help is: its object name's page when that exists, else the page of its
-// "HelpContextID" property; empty when it has neither.
+// The page a widget's help is: for a window, its object name's page when that exists; else the page
+// of its "HelpContextID" property; empty when it has neither.
 std::string HelpPageOf(const QWidget& widget);
 
 // Opens the help page of the widget or of the nearest parent that has one, with ShellOpen;

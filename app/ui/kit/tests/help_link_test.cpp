@@ -86,10 +86,18 @@ TEST_F(HelpServiceTest, ClickOpensTheFocusedControlsHelpOrItsWindows) {
   ASSERT_EQ(catcher_.urls.size(), 1u);
   EXPECT_EQ(catcher_.urls[0], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/sample.htm")));
 
+  // A control leads to its help context's page; a control's object name is no page of its own (the
+  // pages are named after windows, and controls may share those names).
   ASSERT_TRUE(WriteFileBytes(folder_ + "help/samplefield.htm", ToBytes("<html></html>")));
+  ASSERT_TRUE(WriteFileBytes(folder_ + "help/ftpset.htm", ToBytes("<html></html>")));
+  field_->setProperty("HelpContextID", 310);
   ClickLink();
   ASSERT_EQ(catcher_.urls.size(), 2u);
-  EXPECT_EQ(catcher_.urls[1], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/samplefield.htm")));
+  EXPECT_EQ(catcher_.urls[1], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/ftpset.htm")));
+  field_->setProperty("HelpContextID", 12345);  // a number without a page: the window's
+  ClickLink();
+  ASSERT_EQ(catcher_.urls.size(), 3u);
+  EXPECT_EQ(catcher_.urls[2], catcher_.urls[0]);
   EXPECT_TRUE(field_->text().isEmpty());  // F1 is taken by the help, never typed
   EXPECT_TRUE(messages_.Requests().empty());
 }
@@ -121,16 +129,6 @@ TEST_F(HelpServiceTest, PagesBesideTheProgramServeWhenTheProgramFolderHasNone) {
   ASSERT_EQ(catcher_.urls.size(), 2u);
   EXPECT_EQ(catcher_.urls[1], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/besidesample.htm")));
   RemoveFile(beside + "besidesample.htm");
-
-  // A help context number leads to its page; a number without one to nothing.
-  EXPECT_EQ(HelpPageForContext(310), "ftpset");
-  EXPECT_EQ(HelpPageForContext(12345), "");
-  ASSERT_TRUE(WriteFileBytes(folder_ + "help/ftpset.htm", ToBytes("<html></html>")));
-  form_.setObjectName("Host");
-  form_.setProperty("HelpContextID", 310);
-  ClickLink();
-  ASSERT_EQ(catcher_.urls.size(), 3u);
-  EXPECT_EQ(catcher_.urls[2], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/ftpset.htm")));
 }
 
 TEST(HelpFilePath, LowerCaseBareNamesOnly) {
