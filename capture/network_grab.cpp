@@ -21,11 +21,17 @@ bool StatusIsOk(const std::string& headers, std::string& status) {
   return status.substr(0, status.find(' ')) == "200";
 }
 
+// The address with a "user:password@" before its first "/" shown as "****@".
+std::string WithoutCredentials(const std::string& address) {
+  const size_t at = address.rfind('@', address.find('/'));
+  return at == std::string::npos ? address : "****" + address.substr(at);
+}
+
 // Why an address read as a file gave nothing: most often it was meant as a camera's address.
 std::string FileReadError(const std::string& url) {
   if (url.empty()) return "Error reading file: no address was given";
   if (!url.starts_with('/')) {
-    return "Error reading file: \"" + url +
+    return "Error reading file: \"" + WithoutCredentials(url) +
            "\" is no camera address (they start with http://, mjpg://, aviosys:// or elmo://) and no file";
   }
   std::error_code error;

@@ -20,7 +20,7 @@ struct HelpContext {
 };
 
 // The help context numbers of the settings window's tabs and of the settings pages, and their
-// pages. The settings pages' own pages carry their object names, so F1 finds them either way.
+// pages, named after the pages' object names.
 constexpr HelpContext kHelpContextPages[] = {
     {30, "videoset"},         {33, "schedset"},         {34, "globalset-archive"}, {38, "htmlset"},
     {39, "globalset-timespan"}, {42, "advancedset"},    {43, "securityset"},       {46, "globalset-general"},

@@ -58,6 +58,9 @@ TEST_F(CaptureGrab, FailureTable) {
       {"192.168.0.20/snap.jpg", false,
        "Error reading file: \"192.168.0.20/snap.jpg\" is no camera address (they start with http://, mjpg://, "
        "aviosys:// or elmo://) and no file"},
+      {"admin:secret@192.168.0.20/snap.jpg", false,
+       "Error reading file: \"****@192.168.0.20/snap.jpg\" is no camera address (they start with http://, "
+       "mjpg://, aviosys:// or elmo://) and no file"},
       {folder_.Write("empty.jpg", {}), false, "Error decoding image"},
       {folder_.Write("short.jpg", {0xFF, 0xD8}), false, "Error decoding image"},
       {folder_.Write("text.jpg", ToBytes("not a picture at all")), false, "Error decoding image"},
