@@ -81,6 +81,12 @@ void AVIWriter::Log(const std::string& line) const {
   if (log_) log_(line);
 }
 
+void AVIWriter::LogFallback(const std::string& line) {
+  if (line == fallbackLogged_) return;
+  fallbackLogged_ = line;
+  Log(line);
+}
+
 void AVIWriter::FinishFile() {
   if (!file_.IsOpen()) return;
   if (!file_.Finish()) {
@@ -95,6 +101,7 @@ void AVIWriter::FinishFile() {
 
 std::unique_ptr<VideoEncoder> AVIWriter::ChooseEncoder(int16_t flags, int16_t& result) {
   CompressorSettings settings;
+  bool unreadable = false;
   if (compressorOptions_.empty()) {
     settings = {"DIB ", 5, 75, 0, {}};
   } else {
@@ -102,7 +109,8 @@ std::unique_ptr<VideoEncoder> AVIWriter::ChooseEncoder(int16_t flags, int16_t& r
     if (auto parsed = CompressorOptionsText::Parse(compressorOptions_, &why)) {
       settings = std::move(*parsed);
     } else {
-      Log(UnreadableOptionsLine(compressorOptions_, why) + ": writing Motion JPEG");
+      LogFallback(UnreadableOptionsLine(compressorOptions_, why) + ": writing Motion JPEG");
+      unreadable = true;
       settings = {"MJPG", 0, kFallbackQuality, 0, {}};
     }
   }
@@ -121,8 +129,11 @@ std::unique_ptr<VideoEncoder> AVIWriter::ChooseEncoder(int16_t flags, int16_t& r
     settings.state = std::move(choice.state);
   }
 
-  if (auto encoder = CreateEncoder(settings.fourCC, settings.quality)) return encoder;
-  Log("AVI codec \"" + Printable(settings.fourCC) + "\" is not available: writing Motion JPEG");
+  if (auto encoder = CreateEncoder(settings.fourCC, settings.quality)) {
+    if (!unreadable) fallbackLogged_.clear();  // the codec works: a later fallback is news again
+    return encoder;
+  }
+  LogFallback("AVI codec \"" + Printable(settings.fourCC) + "\" is not available: writing Motion JPEG");
   return CreateEncoder("MJPG", settings.quality);
 }
 

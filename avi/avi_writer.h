@@ -83,6 +83,8 @@ class AVIWriter {
   int16_t Fail(int16_t result, const char* text);
   int16_t Succeed();
   void Log(const std::string& line) const;
+  // Logs a fallback to Motion JPEG unless it is the one logged last.
+  void LogFallback(const std::string& line);
   std::unique_ptr<VideoEncoder> ChooseEncoder(int16_t flags, int16_t& result);
   int16_t ReadJpegFile(const std::string& path);
   int16_t WriteJpeg(std::span<const uint8_t> jpeg);
@@ -95,6 +97,8 @@ class AVIWriter {
   FileOpener openFile_;
 
   std::string compressorOptions_ = "NONE";
+  // The fallback line last logged: the same missing codec is told once, not for every file.
+  std::string fallbackLogged_;
   std::string lastError_ = "No Error";
   int16_t frameRate_ = 5;
 

@@ -114,7 +114,9 @@ bool CaptureControl::ConnectBuiltinPicture() {
 
 bool CaptureControl::ConnectNetwork() {
   currentURL_ = Parameter("url");
-  if (currentURL_.empty()) ShowDialog(DialogSource);
+  // An empty address is asked for once, without the dialog's own retry question: a failure is
+  // Connect's result, and its caller asks what to do next, so the user is asked once.
+  if (currentURL_.empty()) currentURL_ = AskAddress(currentURL_);
   const bool result = GetFrame();
   if (result) view_.ShowPicture(currentPicture_);
   return result;

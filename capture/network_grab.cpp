@@ -1,6 +1,8 @@
 #include "capture/network_grab.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "capture/frame_decoder.h"
 #include "capture/resource_address.h"
@@ -17,6 +19,24 @@ bool StatusIsOk(const std::string& headers, std::string& status) {
   const size_t space = line.find(' ');
   status = space == std::string::npos ? std::string() : line.substr(space + 1);
   return status.substr(0, status.find(' ')) == "200";
+}
+
+// The address with a "user:password@" before its first "/" shown as "****@".
+std::string WithoutCredentials(const std::string& address) {
+  const size_t at = address.rfind('@', address.find('/'));
+  return at == std::string::npos ? address : "****" + address.substr(at);
+}
+
+// Why an address read as a file gave nothing: most often it was meant as a camera's address.
+std::string FileReadError(const std::string& url) {
+  if (url.empty()) return "Error reading file: no address was given";
+  if (!url.starts_with('/')) {
+    return "Error reading file: \"" + WithoutCredentials(url) +
+           "\" is no camera address (they start with http://, mjpg://, aviosys:// or elmo://) and no file";
+  }
+  std::error_code error;
+  if (!std::filesystem::exists(url, error)) return "Error reading file: " + url + " does not exist";
+  return "Error reading file: " + url + " cannot be read";
 }
 
 }  // namespace
@@ -80,7 +100,7 @@ bool NetworkGrab::Fetch(const std::string& url, Bytes& data, std::string& errorT
       }
     case AddressForm::File:
       if (ReadFileBytes(url, data)) return true;
-      errorText = "Error reading file";
+      errorText = FileReadError(url);
       return false;
   }
   return false;

@@ -164,13 +164,15 @@ bool AlertJobRunner::UploadImages(bool force) {
   if (!window) window = std::make_unique<HiddenProgressWindow>();
   if (settings_.MainShowStatus) window->Start("FTP Upload Status", true);
   const Folders& folders = settings_.ActiveFolders();
+  lastUploadFailure_.clear();
   const UploadOutcome outcome = RunUpload(UploadInputs{.settings = settings_,
                                                        .recentImages = *recentImages_,
                                                        .stillsFolder = folders.StillsFolder,
                                                        .templatesFolder = folders.TemplatesFolder,
                                                        .placeholderURL = TemplatePlaceholderURL(),
                                                        .logging = DebugLogging,
-                                                       .window = *window});
+                                                       .window = *window},
+                                          &lastUploadFailure_);
   ++state_->UploadCount;
   triggers_.FTPTrigger.Reset();
   return outcome == UploadOutcome::Uploaded;

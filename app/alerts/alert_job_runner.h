@@ -56,6 +56,7 @@ class AlertJobRunner final : public AlertJobs {
   bool RunProgramAlert(bool force) override;
   bool SendEmailAlert(bool force) override;
   bool UploadImages(bool force) override;
+  std::string LastUploadFailure() const override { return lastUploadFailure_; }
 
   // The mail the e-mail job would send now (subject and body with their macros expanded).
   MailOrder EmailOrder() const;
@@ -77,6 +78,7 @@ class AlertJobRunner final : public AlertJobs {
   const FIFO* recentImages_;
   bool emailRunning_ = false;
   bool uploadRunning_ = false;
+  std::string lastUploadFailure_;
   bool dialing_ = false;
 };
 

@@ -43,7 +43,7 @@ Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 
 class Upload {
  public:
-  explicit Upload(const UploadInputs& in) : in_(in), s_(in.settings) {}
+  Upload(const UploadInputs& in, std::string* failure) : in_(in), failure_(failure), s_(in.settings) {}
 
   UploadOutcome Run() {
     std::string error;
@@ -236,7 +236,10 @@ class Upload {
       outcome = UploadOutcome::Uploaded;
     } else {
       Progress("Error: " + error);
-      WriteLog("Error uploading images: " + error + ", " + lastMessage);
+      WriteLog("Error uploading images: " + error + (lastMessage.empty() ? "" : ", " + lastMessage));
+      if (failure_ != nullptr) {
+        *failure_ = lastMessage.empty() ? error : error + "\r\nThe server's last reply: " + lastMessage;
+      }
       in_.window.Finished(false);
       outcome = UploadOutcome::Failed;
     }
@@ -248,6 +251,7 @@ class Upload {
   }
 
   const UploadInputs& in_;
+  std::string* failure_;
   const Settings& s_;
   WorkerCalls worker_;
   std::unique_ptr<IFTP> ftp_;  // made, used and released on the worker
@@ -260,6 +264,6 @@ std::string TemplatePlaceholderURL() {
   return value.empty() ? kDefaultPlaceholderURL : value;
 }
 
-UploadOutcome RunUpload(const UploadInputs& inputs) { return Upload(inputs).Run(); }
+UploadOutcome RunUpload(const UploadInputs& inputs, std::string* failure) { return Upload(inputs, failure).Run(); }
 
 }  // namespace vorlane

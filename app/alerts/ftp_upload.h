@@ -32,7 +32,8 @@ struct UploadInputs {
 
 enum class UploadOutcome { Uploaded, Canceled, Failed };
 
-// Runs the upload and writes its log line; the window is finished (closed when it went well).
-UploadOutcome RunUpload(const UploadInputs& inputs);
+// Runs the upload and writes its log line; the window is finished (closed when it went well). A
+// failed run puts its reason into `failure`, when given: the error and the server's last reply.
+UploadOutcome RunUpload(const UploadInputs& inputs, std::string* failure = nullptr);
 
 }  // namespace vorlane

@@ -65,7 +65,8 @@ void WebFrontEnd::CheckServer() {
 
 bool WebFrontEnd::StartServer() {
   const int32_t revision = services_.versionRevision < 100 ? services_.versionRevision : services_.versionRevision / 100;
-  SetServerName(services_.productName + "/" + std::to_string(services_.versionMajor) + "." +
+  const std::string product = services_.productName.empty() ? ProductName() : services_.productName;
+  SetServerName(product + "/" + std::to_string(services_.versionMajor) + "." +
                 std::to_string(services_.versionMinor) + "." + std::to_string(revision));
   const SettingsFields& settings = CurrentSettings();
   const std::string where = settings.ServerHTTPAddress + ":" + std::to_string(settings.ServerHTTPPort);

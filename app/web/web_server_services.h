@@ -40,8 +40,10 @@ struct WebServerServices {
   const Clock* clock = &SystemClock::Instance();
   // When the program started; the clock's monotonic now when not given.
   std::optional<std::chrono::steady_clock::time_point> programStart;
-  // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on).
-  std::string productName = ProductName();
+  // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on),
+  // taken each time the server starts. An empty product name stands for ProductName() then, so a
+  // branding file read after this was made still names the server.
+  std::string productName;
   int32_t versionMajor = kVersionMajor;
   int32_t versionMinor = kVersionMinor;
   int32_t versionRevision = kVersionBuild;

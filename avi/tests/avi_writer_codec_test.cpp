@@ -83,6 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CodecCase{"MJ\n\n", "mjpeg", "\"MJ??\""},  // odd bytes never reach the log as they are
                       CodecCase{"MJPG000000004C1D000000000000FFFFFF7F", "mjpeg", "cannot be read"}));
 
+TEST(AVIWriter, AMissingCodecIsLoggedOnceUntilTheOptionsWork) {
+  testing::TempFolder folder;
+  std::vector<std::string> log;
+  AVIWriter writer([&log](const std::string& line) { log.push_back(line); });
+  const auto writeFile = [&](const char* options) {
+    writer.SetCompressorOptions(options);
+    ASSERT_EQ(writer.InitialiseAVI(folder / "out.avi", 48, 32, 5, 1), 0);
+    writer.CloseAVI();
+  };
+  const std::string iv32 = "AVI codec \"iv32\" is not available: writing Motion JPEG";
+  const std::string cvid = "AVI codec \"cvid\" is not available: writing Motion JPEG";
+  for (const char* options : {"iv32", "iv32", "iv32", "cvid", "cvid", "MJPG", "MJPG", "cvid"}) writeFile(options);
+  EXPECT_EQ(log, (std::vector<std::string>{iv32, cvid, cvid}));
+}
+
 TEST(AVIWriter, EncoderForFourCCAndQuality) {
   struct Case {
     const char* fourCC;

@@ -81,7 +81,8 @@ TEST_F(CaptureDialogs, NetworkAddressLoop) {
   answers_ = {true};
   control_->ShowDialog(DialogSource);
   EXPECT_EQ(shown_, (std::vector<std::string>{good_, missing_}));
-  EXPECT_EQ(questions_, std::vector<std::string>{kQuestionHead + "Error reading file" + kQuestionTail});
+  EXPECT_EQ(questions_, std::vector<std::string>{kQuestionHead + "Error reading file: " + missing_ + " does not exist" +
+                                                 kQuestionTail});
   EXPECT_EQ(control_->Parameters(), "URL=" + other_);
 
   // Unchanged (or cancelled): nothing is grabbed, nothing asked.
@@ -109,6 +110,16 @@ TEST_F(CaptureDialogs, EmptyNetworkAddressAsksFirst) {
   EXPECT_TRUE(control_->Connect("Network device"));
   EXPECT_EQ(shown_, std::vector<std::string>{""});
   EXPECT_EQ(control_->Parameters(), "URL=" + good_);
+}
+
+TEST_F(CaptureDialogs, AFailedFirstAddressFailsConnectWithoutAQuestion) {
+  addresses_ = {"192.168.0.20/snap.jpg"};
+  EXPECT_FALSE(control_->Connect("Network device"));
+  EXPECT_EQ(shown_, std::vector<std::string>{""});
+  EXPECT_TRUE(questions_.empty());  // Connect's caller asks, once
+  EXPECT_EQ(control_->LastError(),
+            "Error reading file: \"192.168.0.20/snap.jpg\" is no camera address (they start with http://, mjpg://, "
+            "aviosys:// or elmo://) and no file");
 }
 
 TEST_F(CaptureDialogs, LeavingTheBuiltInPicture) {

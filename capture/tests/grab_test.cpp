@@ -52,8 +52,15 @@ TEST_F(CaptureGrab, FailureTable) {
        "Error requesting resource: Connection failed"},
       {"HTTP://127.0.0.1:" + std::to_string(server_.Port()) + "/cam.jpg", true, ""},
       {jpeg, true, ""},
-      {folder_ / "absent.jpg", false, "Error reading file"},
-      {"", false, "Error reading file"},
+      {folder_ / "absent.jpg", false, "Error reading file: " + (folder_ / "absent.jpg") + " does not exist"},
+      {folder_.Path(), false, "Error reading file: " + folder_.Path() + " cannot be read"},
+      {"", false, "Error reading file: no address was given"},
+      {"192.168.0.20/snap.jpg", false,
+       "Error reading file: \"192.168.0.20/snap.jpg\" is no camera address (they start with http://, mjpg://, "
+       "aviosys:// or elmo://) and no file"},
+      {"admin:secret@192.168.0.20/snap.jpg", false,
+       "Error reading file: \"****@192.168.0.20/snap.jpg\" is no camera address (they start with http://, "
+       "mjpg://, aviosys:// or elmo://) and no file"},
       {folder_.Write("empty.jpg", {}), false, "Error decoding image"},
       {folder_.Write("short.jpg", {0xFF, 0xD8}), false, "Error decoding image"},
       {folder_.Write("text.jpg", ToBytes("not a picture at all")), false, "Error decoding image"},

@@ -234,8 +234,8 @@ TEST_F(TimespanTest, TheFrameRateIsRoundedHalfToEvenAndNeverBelowOne) {
     EXPECT_EQ(ReadVideo(videos.back()).frameRate, c.header);
   }
   EXPECT_THAT(Log(), HasSubstr("Time-span video frame rate 0.4"));
-  // The default codec is not ours: Motion JPEG is written instead, said once a file.
-  EXPECT_EQ(Count(Log(), "AVI codec \"iv32\" is not available: writing Motion JPEG"), 3u);
+  // The default codec is not ours: Motion JPEG is written instead, said once for the three files.
+  EXPECT_EQ(Count(Log(), "AVI codec \"iv32\" is not available: writing Motion JPEG"), 1u);
 }
 
 TEST_F(TimespanTest, MonitoringOffClosesTheVideoAndATriggerInTheSpanOpensANewOne) {

@@ -2,6 +2,8 @@
 // enable switch and trigger or interval. Widgets-free.
 #pragma once
 
+#include <string>
+
 namespace vorlane {
 
 class AlertJobs {
@@ -15,6 +17,9 @@ class AlertJobs {
   virtual bool RunProgramAlert(bool force) = 0;
   virtual bool SendEmailAlert(bool force) = 0;
   virtual bool UploadImages(bool force) = 0;
+  // Why the last upload failed (with the server's last reply when there was one); empty after one
+  // that did not fail.
+  virtual std::string LastUploadFailure() const { return {}; }
 };
 
 }  // namespace vorlane

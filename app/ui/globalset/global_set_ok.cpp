@@ -176,7 +176,13 @@ void GlobalSet::WriteSettings() {
   s.MainShowStatus = showStatus_->isChecked();
 
   // Under 30 ms only with Ctrl held, or when the stored rate is already that fast.
-  if (!IsKeyDown(kCtrlKey) && s.MainDetectDelay > 30 && delay_->Value() < 30) delay_->SetValue(30);
+  // The change is told, never made silently.
+  if (!IsKeyDown(kCtrlKey) && s.MainDetectDelay > 30 && delay_->Value() < 30) {
+    ShowMessage("The update rate of " + std::to_string(delay_->Value()) +
+                    " ms was raised to 30 ms. Hold Ctrl while pressing OK to keep a faster one.",
+                msgbox::kOKOnly | msgbox::kInformation);
+    delay_->SetValue(30);
+  }
   s.MainDetectDelay = delay_->Value();
 
   const std::string entry = AutostartEntryPath(s.CurrentProfile);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/ui/kit/number_text.h"
 #include "app/ui/kit/system_colours.h"
@@ -31,14 +34,27 @@ QToolButton* MakeArrow(Qt::ArrowType arrow, const char* name, QWidget* parent) {
   return button;
 }
 
-// The keys that may reach the field: digits and backspace, and the keys that move between controls
+// Whether the clipboard holds a number the field can take as typed: digits only.
+bool ClipboardHoldsDigits() {
+  const QString text = QGuiApplication::clipboard()->text().trimmed();
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+// The keys that may reach the field: digits, the editing keys (select all, copy, cut, and paste of
+// digits), the keys that move the caret or delete, and those that move between controls
 // or answer the dialog.
 bool KeyPasses(const QKeyEvent& key) {
-  if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut)) {
-    return false;
+  if (key.matches(QKeySequence::Paste)) return ClipboardHoldsDigits();
+  if (key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut)) {
+    return true;
   }
   switch (key.key()) {
     case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
@@ -131,15 +147,32 @@ void NumberBox::HandleChange() {
   if (busy_) return;
   busy_ = true;
   int caret = text_->cursorPosition();
-  value_ = ToInt32HalfEven(ReadNumberPrefix(text_->text().toStdString())).value_or(0);
+  const bool typed = text_->isModified();  // the user's edit, not a value set by the program
+  const double read = ReadNumberPrefix(text_->text().toStdString());
+  value_ = ToInt32HalfEven(read).value_or(0);
   if (value_ > max_) value_ = max_;
   if (value_ < min_) value_ = min_;
+  if (typed) ShowRangeNotice(read != value_);
   const QString number = QString::number(value_);
   text_->setText(suffix_.empty() ? number : number + ' ' + QString::fromStdString(suffix_));
   caret = std::min(caret, static_cast<int>(number.size()));
   text_->setCursorPosition(caret);
   emit Change();
   busy_ = false;
+}
+
+void NumberBox::ShowRangeNotice(bool changed) {
+  if (!changed) {
+    if (!notice_.empty()) QToolTip::hideText();
+    notice_.clear();
+    return;
+  }
+  const std::string unit = suffix_.empty() ? "" : " " + suffix_;
+  notice_ = "Enter a number from " + std::to_string(min_) + unit + " to " + std::to_string(max_) + unit + ": " +
+            std::to_string(value_) + " is the nearest";
+  if (text_->isVisible()) {
+    QToolTip::showText(text_->mapToGlobal(QPoint(0, text_->height())), QString::fromStdString(notice_), text_);
+  }
 }
 
 bool NumberBox::eventFilter(QObject* watched, QEvent* event) {

@@ -53,6 +53,10 @@ class NumberBox : public QWidget {
   // The text field, for the events the container handles itself.
   QLineEdit* TextC() const { return text_; }
 
+  // What the box showed the user (as a tooltip under the field) when the number typed was outside
+  // Min..Max and the nearest allowed value took its place; empty after an edit within the limits.
+  const std::string& RangeNotice() const { return notice_; }
+
  signals:
   void Change();
 
@@ -63,6 +67,8 @@ class NumberBox : public QWidget {
  private:
   // Reads the text, holds the number to the limits and writes it back with the suffix.
   void HandleChange();
+  // Shows (changed) or clears the notice that a typed number was replaced by the nearest allowed one.
+  void ShowRangeNotice(bool changed);
   void Step(int64_t amount);
   int ArrowWidth() const;
 
@@ -77,6 +83,7 @@ class NumberBox : public QWidget {
   int32_t foreColor_ = static_cast<int32_t>(0x80000008);
   int16_t alignment_ = 0;
   bool busy_ = false;
+  std::string notice_;
 };
 
 }  // namespace vorlane

@@ -45,15 +45,15 @@ bool IsReservedDeviceName(std::string lower) {
 std::string CheckFeedName(const std::string& name) {
   if (name.empty()) return "You need to specify a camera name.";
   const std::string characters =
-      "You can not use any of the following characters in the feed name:\n\\ / : * ? # ' \" < > |";
+      "You can not use any of the following characters in the camera name:\n\\ / : * ? # ' \" < > |";
   if (name.find_first_of(kFeedNameCharacters) != std::string::npos) return characters;
-  if (name.size() > kMaxFeedNameLength) return "You can not have a feed name greater than 240 characters long.";
+  if (name.size() > kMaxFeedNameLength) return "You can not have a camera name greater than 240 characters long.";
   if (!IsBareFileName(name)) return characters;
   if (!std::isalnum(static_cast<unsigned char>(name[0])) || static_cast<unsigned char>(name[0]) >= 0x80) {
-    return "The feed name needs to start with an alphanumeric character";
+    return "The camera name needs to start with an alphanumeric character";
   }
   if (IsReservedDeviceName(name)) {
-    return "You can not use any of the following reserved names as the feed name:\nCON, AUX, COM?, LPT?, PRN, NUL";
+    return "You can not use any of the following reserved names as the camera name:\nCON, AUX, COM?, LPT?, PRN, NUL";
   }
   return "";
 }

@@ -22,7 +22,7 @@ class NumberBox;
 
 inline constexpr const char* kNeedDialUpMessage = "You need to specify a dial up connection";
 inline constexpr const char* kBadConsolePathMessage =
-    "The controller path you have specified is invalid. Please confirm it exists, and try again.";
+    "The console address you have specified is invalid. Please confirm it exists, and try again.";
 // The longest camera name: the console folder's files add their suffixes to it.
 inline constexpr size_t kMaxFeedNameLength = 240;
 

@@ -295,7 +295,10 @@ void FTPSet::Test() {
     ShowMessage("Error making dial up connection", msgbox::kOKOnly);
   } else {
     const bool uploaded = services_.alerts != nullptr && services_.alerts->UploadImages(true);
-    ShowMessage(uploaded ? "Upload successful" : "Error Uploading files", msgbox::kOKOnly);
+    const std::string failure = uploaded || services_.alerts == nullptr ? "" : services_.alerts->LastUploadFailure();
+    ShowMessage(uploaded ? "Upload successful"
+                         : failure.empty() ? "Error Uploading files" : "Error Uploading files\r\n\r\n" + failure,
+                msgbox::kOKOnly);
   }
   if (ras) ras->Disconnect();
 }

@@ -35,6 +35,14 @@ bool IsSettingsPageRegistered(const std::string& key) {
   return it != Pages().end() && it->second;
 }
 
+std::vector<std::string> RegisteredSettingsPageKeys() {
+  std::vector<std::string> keys;
+  for (const auto& [key, factory] : Pages()) {
+    if (factory) keys.push_back(key);
+  }
+  return keys;
+}
+
 std::unique_ptr<SettingsPanel> CreateSettingsPage(const std::string& key, const PageServices& services) {
   const auto it = Pages().find(key);
   if (it == Pages().end() || !it->second) return nullptr;

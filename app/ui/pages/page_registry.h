@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/pages/settings_panel.h"
 
@@ -45,6 +46,8 @@ using SettingsPageFactory = std::function<std::unique_ptr<SettingsPanel>(const P
 void RegisterSettingsPage(const std::string& key, SettingsPageFactory factory);
 void UnregisterSettingsPage(const std::string& key);
 bool IsSettingsPageRegistered(const std::string& key);
+// The keys of every registered page, in order ignoring case.
+std::vector<std::string> RegisteredSettingsPageKeys();
 // A new page, or nullptr when no page has the key.
 std::unique_ptr<SettingsPanel> CreateSettingsPage(const std::string& key, const PageServices& services);
 

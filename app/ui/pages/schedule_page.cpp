@@ -37,6 +37,7 @@ SchedSet::SchedSet(Settings& settings, QWidget* parent)
       scheduler_(new Scheduler(this)),
       finishLabel_(new QLabel("When scheduled run has finished", this)),
       finishProfile_(new QComboBox(this)) {
+  setObjectName("SchedSet");
   setFixedSize(Twips::ToPixels(6000, 0, 6000, 4500).size());
   enabledBox_->setGeometry(Twips::ToPixels(120, 60, 2250, 300));
   enabledBox_->setToolTip("This allows you to schedule Vorlane to start and stop at specific times.");

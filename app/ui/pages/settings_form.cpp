@@ -129,6 +129,7 @@ void SettingsForm::ReadOptionalMembers(const std::string& key) {
   if (std::optional<std::string> description = Optional([this] { return page_->Description(); }))
     descriptionLabel_->setText(QString::fromStdString(*description));
   if (std::optional<int32_t> help = Optional([this] { return page_->HelpID(); })) helpContextID_ = *help;
+  setProperty("HelpContextID", helpContextID_);  // where F1 and "More info..." look when the page has no own help
   std::optional<bool> test = Optional([this] { return page_->TestButton(); });
   showTest_ = test.value_or(false);
   if (!showTest_) {

@@ -119,8 +119,8 @@ Help::Help(ToolWindows* tools, const Branding& branding, QWidget* parent) : QDia
   connect(wizardButton_, &QPushButton::clicked, this, [tools] {
     if (tools != nullptr) tools->Wizard();
   });
-  // The help pages open as the F1 key opens them; "Help unavailable" without one.
-  connect(helpButton_, &QPushButton::clicked, this, [this] { ShowHelpFor(this); });
+  // The contents page of the help; "Help unavailable" without one.
+  connect(helpButton_, &QPushButton::clicked, this, [] { ShowHelpContents(); });
   connect(tipsButton_, &QPushButton::clicked, this, [] { StartupTips::Show(); });
   connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -1,9 +1,34 @@
 #include "app/web/tests/web_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/settings/branding.h"
+#include "platform/files.h"
+
 namespace vorlane::test {
 namespace {
 
 class WebDispatchTest : public WebServerFixture {};
+
+TEST_F(WebDispatchTest, ServerHeaderTakesTheBrandedNameWhenTheServerStarts) {
+  std::string folder = std::filesystem::temp_directory_path().string() + "/vorlane-brand-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  ::setenv("VORLANE_HOME", folder.c_str(), 1);
+  // The program makes its web server before it reads the branding file.
+  server_ = std::make_unique<WebFrontEnd>(Services(), WebServerParts{});
+  ASSERT_TRUE(WriteFileBytes(folder + "/oeminfo.dat", ToBytes("[products]\r\nname=Acme Eye\r\n")));
+  LoadOEMInfo();
+  SetResponseClock(&clock_);
+  ASSERT_TRUE(server_->StartServer());
+  EXPECT_NE(Get("/unknown").find("\r\nServer: Acme Eye/3.1.2\r\n"), std::string::npos) << Get("/unknown");
+
+  std::filesystem::remove_all(folder);
+  LoadOEMInfo();
+  ::unsetenv("VORLANE_HOME");
+  ASSERT_TRUE(server_->StartServer());  // started again: the built-in name is back
+  EXPECT_NE(Get("/unknown").find("\r\nServer: Vorlane/3.1.2\r\n"), std::string::npos);
+}
 
 TEST_F(WebDispatchTest, AuthenticationDecidesEveryProtectedAddress) {
   struct Header {

@@ -161,9 +161,20 @@ TEST_F(GlobalSetTest, UpdateRateFloorNeedsCtrl) {
     keys.ctrl = row.ctrl;
     auto w = Open();
     Number(*w, "DelayBox")->SetValue(row.typed);
+    const size_t before = messages_.Requests().size();
     w->OKClicked();
     EXPECT_EQ(settings_.MainDetectDelay, row.saved);
     EXPECT_EQ(Number(*w, "DelayBox")->Value(), row.saved);
+    // Raised to the floor: said, never silent.
+    const std::vector<std::string> said = Prompts();
+    const std::vector<std::string> notices(said.begin() + static_cast<std::ptrdiff_t>(before), said.end());
+    if (row.saved != row.typed) {
+      EXPECT_EQ(notices, std::vector<std::string>{
+                             "The update rate of 10 ms was raised to 30 ms. Hold Ctrl while pressing OK to keep a "
+                             "faster one."});
+    } else {
+      EXPECT_TRUE(notices.empty());
+    }
   }
   InstallKeyState(previous);
 }

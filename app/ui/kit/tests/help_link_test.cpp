@@ -86,10 +86,18 @@ TEST_F(HelpServiceTest, ClickOpensTheFocusedControlsHelpOrItsWindows) {
   ASSERT_EQ(catcher_.urls.size(), 1u);
   EXPECT_EQ(catcher_.urls[0], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/sample.htm")));
 
+  // A control leads to its help context's page; a control's object name is no page of its own (the
+  // pages are named after windows, and controls may share those names).
   ASSERT_TRUE(WriteFileBytes(folder_ + "help/samplefield.htm", ToBytes("<html></html>")));
+  ASSERT_TRUE(WriteFileBytes(folder_ + "help/ftpset.htm", ToBytes("<html></html>")));
+  field_->setProperty("HelpContextID", 310);
   ClickLink();
   ASSERT_EQ(catcher_.urls.size(), 2u);
-  EXPECT_EQ(catcher_.urls[1], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/samplefield.htm")));
+  EXPECT_EQ(catcher_.urls[1], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/ftpset.htm")));
+  field_->setProperty("HelpContextID", 12345);  // a number without a page: the window's
+  ClickLink();
+  ASSERT_EQ(catcher_.urls.size(), 3u);
+  EXPECT_EQ(catcher_.urls[2], catcher_.urls[0]);
   EXPECT_TRUE(field_->text().isEmpty());  // F1 is taken by the help, never typed
   EXPECT_TRUE(messages_.Requests().empty());
 }
@@ -103,6 +111,24 @@ TEST_F(HelpServiceTest, WithoutAHelpFileSaysHelpUnavailable) {
 
   QTest::keyClick(field_, Qt::Key_F1);  // the key itself, typed anywhere
   EXPECT_EQ(messages_.Requests().size(), 2u);
+}
+
+TEST_F(HelpServiceTest, PagesBesideTheProgramServeWhenTheProgramFolderHasNone) {
+  const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/help/";
+  ASSERT_TRUE(MakePath(beside));
+  form_.setObjectName("BesideSample");  // a name of its own: other tests may run beside this one
+  ASSERT_TRUE(WriteFileBytes(beside + "besidesample.htm", ToBytes("<html></html>")));
+  ClickLink();
+  ASSERT_EQ(catcher_.urls.size(), 1u);
+  EXPECT_EQ(catcher_.urls[0], QUrl::fromLocalFile(QString::fromStdString(beside + "besidesample.htm")));
+
+  // A page in the program folder's help/ takes its place.
+  ASSERT_TRUE(MakePath(folder_ + "help"));
+  ASSERT_TRUE(WriteFileBytes(folder_ + "help/besidesample.htm", ToBytes("<html></html>")));
+  ClickLink();
+  ASSERT_EQ(catcher_.urls.size(), 2u);
+  EXPECT_EQ(catcher_.urls[1], QUrl::fromLocalFile(QString::fromStdString(folder_ + "help/besidesample.htm")));
+  RemoveFile(beside + "besidesample.htm");
 }
 
 TEST(HelpFilePath, LowerCaseBareNamesOnly) {

@@ -91,13 +91,35 @@ TEST(NumberBox, ChangeHandlingKeysAndSteps) {
        [](NumberBox& b) { b.TextC()->end(false), Type(b, "a-.Z3"); }, "123"},
       {"backspace works", 0, 2147483647, 1, "", 123,
        [](NumberBox& b) { b.TextC()->end(false), Key(b, Qt::Key_Backspace); }, "12"},
-      {"paste is swallowed", 0, 2147483647, 1, "", 12,
+      {"Ctrl+A selects, so typing replaces the number", 1, 65535, 1, "", 80,
+       [](NumberBox& b) { Key(b, Qt::Key_A, Qt::ControlModifier), Type(b, "8081"); }, "8081", 4},
+      {"Ctrl+A, then Backspace gives Min", 1, 65535, 1, "", 80,
+       [](NumberBox& b) { Key(b, Qt::Key_A, Qt::ControlModifier), Key(b, Qt::Key_Backspace); }, "1"},
+      {"Shift+Home selects back to the start", 0, 2147483647, 1, "ms", 123,
+       [](NumberBox& b) { b.TextC()->setCursorPosition(3), Key(b, Qt::Key_Home, Qt::ShiftModifier), Type(b, "7"); },
+       "7 ms", 1},
+      {"Home, Delete removes the first digit", 0, 2147483647, 1, "", 123,
+       [](NumberBox& b) { Key(b, Qt::Key_Home), Key(b, Qt::Key_Delete); }, "23", 0},
+      {"Left moves the caret, a digit goes in there", 0, 2147483647, 1, "", 123,
+       [](NumberBox& b) { b.TextC()->end(false), Key(b, Qt::Key_Left), Type(b, "9"); }, "1293", 3},
+      {"Ctrl+X cuts the selection", 0, 2147483647, 1, "", 123,
+       [](NumberBox& b) { Key(b, Qt::Key_A, Qt::ControlModifier), Key(b, Qt::Key_X, Qt::ControlModifier); }, "0"},
+      {"digits paste in", 0, 2147483647, 1, "", 12,
        [](NumberBox& b) {
-         QApplication::clipboard()->setText("99");
+         QApplication::clipboard()->setText(" 99 ");
+         b.TextC()->end(false);
+         Key(b, Qt::Key_V, Qt::ControlModifier);
+       },
+       "1299"},
+      {"other text does not paste", 0, 2147483647, 1, "", 12,
+       [](NumberBox& b) {
+         QApplication::clipboard()->setText("9.5");
          b.TextC()->end(false);
          Key(b, Qt::Key_V, Qt::ControlModifier);
        },
        "12"},
+      {"Ctrl with a letter types nothing", 0, 2147483647, 1, "", 12,
+       [](NumberBox& b) { b.TextC()->end(false), Key(b, Qt::Key_B, Qt::ControlModifier); }, "12"},
       {"Up at the 32-bit top stays", 0, 2147483647, 1, "", 2147483647, [](NumberBox& b) { Key(b, Qt::Key_Up); },
        "2147483647"},
       {"Page Up past the top stops there", 0, 2147483647, 1000000000, "", 2147483000,
@@ -127,6 +149,32 @@ TEST(NumberBox, ChangeHandlingKeysAndSteps) {
       EXPECT_EQ(box.TextC()->cursorPosition(), c.caret);
     }
   }
+}
+
+TEST(NumberBox, ATypedNumberOutsideTheLimitsIsReplacedWithANotice) {
+  NumberBox box;
+  box.SetMax(65535);
+  box.SetMin(1);
+  box.SetValue(80);
+  box.show();
+  EXPECT_EQ(box.RangeNotice(), "");  // set by the program: no notice
+  box.SetValue(70000);
+  EXPECT_EQ(box.RangeNotice(), "");
+
+  box.TextC()->selectAll();
+  Type(box, "80811");
+  EXPECT_EQ(box.Value(), 65535);
+  EXPECT_EQ(box.RangeNotice(), "Enter a number from 1 to 65535: 65535 is the nearest");
+  Key(box, Qt::Key_Backspace);  // back within the limits: the notice goes
+  EXPECT_EQ(box.Value(), 6553);
+  EXPECT_EQ(box.RangeNotice(), "");
+
+  box.SetSuffix("ms");
+  box.SetMin(30);
+  box.TextC()->selectAll();
+  Type(box, "1");
+  EXPECT_EQ(box.TextC()->text(), "30 ms");
+  EXPECT_EQ(box.RangeNotice(), "Enter a number from 30 ms to 65535 ms: 30 is the nearest");
 }
 
 TEST(NumberBox, IncreaseAndDecreaseReturnTheValue) {

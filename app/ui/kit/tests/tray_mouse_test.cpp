@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPixmap>
 
@@ -119,6 +121,46 @@ TEST(MouseCls, NudgeMovesFivePixelsSidewaysOnly) {
   mouse.SetX(40);
   mouse.SetY(30);
   EXPECT_EQ(QCursor::pos(), QPoint(40, 30));
+}
+
+TEST(MouseCls, DisplayCountHidesThePointerWhileNegative) {
+  // Each row: steps from a count of 0, then the count and whether the pointer shows.
+  struct Case {
+    const char* name;
+    std::function<void(MouseCls&)> steps;
+    int32_t level;
+  };
+  const Case cases[] = {
+      {"nothing", [](MouseCls&) {}, 0},
+      {"hide once", [](MouseCls& m) { m.SetVisible(false); }, -1},
+      {"hide twice, show once", [](MouseCls& m) { m.SetVisible(false), m.SetVisible(false), m.SetVisible(true); }, -1},
+      {"show, then hide", [](MouseCls& m) { m.SetVisible(true), m.SetVisible(false); }, 0},
+      {"force hide from shown", [](MouseCls& m) { m.ForceHide(); }, -1},
+      {"force hide from a count of 2", [](MouseCls& m) { m.SetVisible(true), m.SetVisible(true), m.ForceHide(); }, -1},
+      {"force hide from -2 stops at the first negative count",
+       [](MouseCls& m) { m.SetVisible(false), m.SetVisible(false), m.ForceHide(); }, -1},
+      {"force show from -3",
+       [](MouseCls& m) { m.SetVisible(false), m.SetVisible(false), m.SetVisible(false), m.ForceShow(); }, 0},
+      {"force show when shown", [](MouseCls& m) { m.SetVisible(true), m.ForceShow(); }, 0},
+      {"force hide then force show", [](MouseCls& m) { m.ForceHide(), m.ForceShow(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseCls mouse;
+    c.steps(mouse);
+    EXPECT_EQ(mouse.VisibleLevel(), c.level);
+    EXPECT_EQ(mouse.Visible(), c.level >= 0);
+    const QCursor* over = QGuiApplication::overrideCursor();
+    if (c.level >= 0) {
+      EXPECT_EQ(over, nullptr);
+    } else {
+      ASSERT_NE(over, nullptr);
+      EXPECT_EQ(over->shape(), Qt::BlankCursor);
+    }
+    while (mouse.VisibleLevel() < 0) mouse.SetVisible(true);  // back to 0 for the next row
+    while (mouse.VisibleLevel() > 0) mouse.SetVisible(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the blank cursor is set once, and gone
+  }
 }
 
 }  // namespace

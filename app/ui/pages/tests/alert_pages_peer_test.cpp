@@ -214,6 +214,41 @@ TEST_F(FTPPagePeerTest, TestUploadsWithThePagesValuesAndKeepsThem) {
   EXPECT_EQ(engine_.State().BusyCount, 0);
 }
 
+TEST_F(FTPPagePeerTest, AFailedTestShowsTheReasonAndTheServersReply) {
+  auto server = StartPyftpdlib();
+  if (server->Skipped()) GTEST_SKIP() << server->Problem();
+  ASSERT_TRUE(server->Problem().empty()) << server->Problem();
+  AddStill("261214/2612141030001.jpg");
+  FTPSet page(Services());
+  page.Load();
+  page.ServerBox()->setText(QString::fromStdString("127.0.0.1:" + std::to_string(server->Port())));
+  page.UserBox()->setText(QString::fromStdString(server->User()));
+  page.PasswordBox()->setText("not-the-password");
+
+  page.Test();
+
+  const std::string shown = LastPrompt();
+  EXPECT_TRUE(shown.starts_with("Error Uploading files\r\n\r\nInvalid Password\r\nThe server's last reply: 530"))
+      << shown;
+  EXPECT_EQ(shown.find("not-the-password"), std::string::npos);
+  const std::string log = ReadText(LogFileName(OleNow(clock_)));
+  EXPECT_NE(log.find("\tError uploading images: Invalid Password, 530"), std::string::npos) << log;
+
+  // A server that is not there: no reply, so the reason alone, and a log line without a trailing comma.
+  page.ServerBox()->setText("127.0.0.1:1");
+  page.Test();
+  const std::string refused = LastPrompt();
+  EXPECT_TRUE(refused.starts_with("Error Uploading files\r\n\r\n")) << refused;
+  EXPECT_GT(refused.size(), std::string("Error Uploading files\r\n\r\n").size());
+  EXPECT_EQ(refused.find("last reply"), std::string::npos) << refused;
+  const std::string after = ReadText(LogFileName(OleNow(clock_)));
+  const size_t line = after.rfind("\tError uploading images: ");
+  ASSERT_NE(line, std::string::npos) << after;
+  const std::string text = after.substr(line, after.find("\r\n", line) - line);
+  EXPECT_FALSE(text.ends_with(",")) << text;
+  EXPECT_FALSE(text.ends_with(", ")) << text;
+}
+
 TEST_F(FTPPagePeerTest, ATestDuringAnUploadRunReportsSuccessAtOnce) {
   // A server that takes the connection into its backlog and never greets: the run waits.
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -19,10 +19,10 @@ namespace vorlane::testing {
 namespace {
 
 const std::string kCharacters =
-    "You can not use any of the following characters in the feed name:\n\\ / : * ? # ' \" < > |";
-const std::string kAlphanumeric = "The feed name needs to start with an alphanumeric character";
+    "You can not use any of the following characters in the camera name:\n\\ / : * ? # ' \" < > |";
+const std::string kAlphanumeric = "The camera name needs to start with an alphanumeric character";
 const std::string kReserved =
-    "You can not use any of the following reserved names as the feed name:\nCON, AUX, COM?, LPT?, PRN, NUL";
+    "You can not use any of the following reserved names as the camera name:\nCON, AUX, COM?, LPT?, PRN, NUL";
 
 TEST(CheckFeedNameTest, RefusesWhatCannotNameConsoleFiles) {
   const std::pair<std::string, std::string> cases[] = {
@@ -42,8 +42,8 @@ TEST(CheckFeedNameTest, RefusesWhatCannotNameConsoleFiles) {
       {"console", ""},
       {"Cam 2", ""},
       {std::string(240, 'a'), ""},
-      {std::string(241, 'a'), "You can not have a feed name greater than 240 characters long."},
-      {std::string(300, 'a'), "You can not have a feed name greater than 240 characters long."},
+      {std::string(241, 'a'), "You can not have a camera name greater than 240 characters long."},
+      {std::string(300, 'a'), "You can not have a camera name greater than 240 characters long."},
   };
   for (const auto& [name, message] : cases) {
     SCOPED_TRACE(name.substr(0, 20) + " (" + std::to_string(name.size()) + ")");
@@ -132,9 +132,12 @@ TEST_F(ConnectSetTest, ConsoleCheckRefusesAnEmptyOrMissingFolderAndBadNames) {
     QWidget* focus;
   };
   const std::string existing = folder_.path().toStdString();
+  // The messages name the fields by their captions, "Console address" and "Camera name".
+  const std::string badAddress =
+      "The console address you have specified is invalid. Please confirm it exists, and try again.";
   const Row rows[] = {
-      {"", "porch", kBadConsolePathMessage, page.ControllerPathBox()},
-      {existing + "/missing", "porch", kBadConsolePathMessage, page.ControllerPathBox()},
+      {"", "porch", badAddress, page.ControllerPathBox()},
+      {existing + "/missing", "porch", badAddress, page.ControllerPathBox()},
       {existing, "", "You need to specify a camera name.", page.CameraNameBox()},
       {existing, "prn", kReserved, page.CameraNameBox()},
   };

@@ -12,7 +12,9 @@
 #include "app/engine/testing/fake_tool_windows.h"
 #include "app/settings/branding.h"
 #include "app/ui/kit/hyper_link.h"
+#include "app/ui/kit/tests/url_catcher.h"
 #include "app/ui/setup/support_window.h"
+#include "platform/files.h"
 #include "platform/userstore.h"
 
 namespace vorlane {
@@ -125,6 +127,19 @@ TEST_F(TipsTest, SupportButtonsOpenTheWizardTheTipsAndHelp) {
   help.HelpButton()->click();  // no help pages here
   ASSERT_EQ(messages.Requests().size(), 1u);
   EXPECT_EQ(messages.Requests()[0].prompt, "Help unavailable");
+
+  // With the pages, "&Help Files" opens the contents, not the support window's own page.
+  const std::string home = config_.path().toStdString() + "/";
+  ASSERT_TRUE(MakePath(home + "help"));
+  ASSERT_TRUE(WriteFileBytes(home + "help/index.htm", ToBytes("<html></html>")));
+  ASSERT_TRUE(WriteFileBytes(home + "help/help.htm", ToBytes("<html></html>")));
+  qputenv("VORLANE_HOME", home.c_str());
+  testing::UrlCatcher catcher;
+  help.HelpButton()->click();
+  qunsetenv("VORLANE_HOME");
+  ASSERT_EQ(catcher.urls.size(), 1u);
+  EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(home + "help/index.htm")));
+  EXPECT_EQ(messages.Requests().size(), 1u);
 }
 
 }  // namespace
