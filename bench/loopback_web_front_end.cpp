@@ -22,6 +22,9 @@ LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection
   if (frameJpeg != nullptr) {
     services_.currentFrameJpeg = [&frame, frameJpeg](int32_t quality) { return frameJpeg->Shared(frame, quality); };
   }
+  services_.makePictureWorkers = [&app] {
+    return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(&app));
+  };
   web_ = std::make_unique<WebFrontEnd>(services_);
 }
 

@@ -34,7 +34,8 @@ constexpr Redirect kRedirects[] = {{"/", "/index.htm"}, {"/live.htm", "/"}, {"/p
 WebFrontEnd::WebFrontEnd(WebServerServices services, WebServerParts parts)
     : services_(std::move(services)), parts_(parts), viewers_(*services_.clock),
       bandwidth_(*services_.clock),
-      pages_(services_, parts_, {ImageCount, TotalSessions, viewers_, bandwidth_, started_}) {
+      pages_(services_, parts_, {ImageCount, TotalSessions, viewers_, bandwidth_, started_}),
+      pictures_(services_.makePictureWorkers ? services_.makePictureWorkers() : nullptr) {
   viewers_.NewViewer = [this](const std::string& address) { OnNewViewer(address); };
   viewers_.ExpiredViewer = [this](const std::string& address) { OnExpiredViewer(address); };
   started_ = services_.programStart.value_or(services_.clock->Monotonic());
@@ -105,6 +106,7 @@ void WebFrontEnd::StopServer() {
   }
   Log("Web server stopped");
   bridge_.reset();
+  pictures_.ForgetWaiters();
   if (parts_.playback != nullptr) parts_.playback->ServerStopped();
   viewers_.EndStreams();
 }
@@ -214,7 +216,7 @@ Bytes WebFrontEnd::Dispatch(const HTTPRequest& request, const ClientCredentials&
   const bool live = resource == "/video.mjpg" || resource == "/setstreamparams.cgi";
   if (resource == "/image.jpg" || resource == "/feedlist.txt" || live || playback || ptz) {
     if (!allowed) return Unauthorised(request);
-    if (resource == "/image.jpg") return PolledPicture(request, clientAddress);
+    if (resource == "/image.jpg") return PolledPicture(request, clientAddress, socket, kind);
     if (resource == "/feedlist.txt") return BuildResponse(200, ToBytes("Vorlane Bastiel"), "", request.URI(), "");
     if (resource == "/video.mjpg") return StartStream(request, clientAddress, socket, kind);
     if (resource == "/setstreamparams.cgi") return SetStreamParameters(request);

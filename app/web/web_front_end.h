@@ -16,6 +16,7 @@
 #include "app/web/builtin_resources.h"
 #include "app/web/http_request.h"
 #include "app/web/page_filler.h"
+#include "app/web/picture_jobs.h"
 #include "app/web/request_authorisation.h"
 #include "app/web/stream_pictures.h"
 #include "app/web/viewers.h"
@@ -69,12 +70,26 @@ class WebFrontEnd final : public WebServer {
   // The bridge while the server runs.
   IHTTPServer* Bridge() { return bridge_.get(); }
 
+  // How a picture made by the picture jobs is answered.
+  struct PictureReply {
+    std::string uri;
+    std::string contentType;
+    std::string extraHeaders;
+    bool countsAsImage = false;
+  };
+  // A picture that costs real work: the reply at once when the picture is kept or small, the busy
+  // reply (503) when the client or the server makes as many as it may at once, else nothing now
+  // (kind Deferred) and the reply once a worker has made it.
+  Bytes Picture(PictureJobs::Order order, const PictureReply& reply, int32_t socket, ReplyKind& kind);
+
  private:
   Bytes Dispatch(const HTTPRequest& request, const ClientCredentials& client, const std::string& clientAddress,
                  int32_t socket, ReplyKind& kind);
   Bytes Unauthorised(const HTTPRequest& request) const;
   Bytes NotFound(const HTTPRequest& request) const;
-  Bytes PolledPicture(const HTTPRequest& request, const std::string& clientAddress);
+  Bytes PolledPicture(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, ReplyKind& kind);
+  // The current frame as it is now, copied once a frame for the workers that scale it.
+  std::shared_ptr<const DIBSection> FrameSnapshot(const DIBSection& frame);
   Bytes StartStream(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, ReplyKind& kind);
   Bytes SetStreamParameters(const HTTPRequest& request);
   // Ends the stream sessions whose connections are gone.
@@ -94,6 +109,9 @@ class WebFrontEnd final : public WebServer {
   std::unique_ptr<IHTTPServer> bridge_;
   // The bridge's count of ended connections when the streams were last checked.
   int64_t checkedEndedConnections_ = -1;
+  std::shared_ptr<const DIBSection> frameSnapshot_;
+  // Last: it goes first, so no worker still reads the frame snapshot.
+  PictureJobs pictures_;
 };
 
 }  // namespace vorlane

@@ -6,13 +6,13 @@
 #include <limits>
 
 #include "app/web/number_parameter.h"
+#include "app/web/picture_limits.h"
 #include "platform/errors.h"
 
 namespace vorlane {
 
 namespace {
 
-constexpr int32_t kMaxTimelineSide = 4096;
 constexpr int32_t kMinTimelineSide = 5;
 
 // Days from 1 January 1970 of a proleptic Gregorian date, for any year that fits in int64 / 400.
@@ -136,8 +136,9 @@ TimelineSize TimelineSizeParameters(const HTTPRequest& request) {
   const int32_t width = WholeNumberParameter(request, "width", size.width);
   const int32_t height = WholeNumberParameter(request, "height", size.height);
   if (width < kMinTimelineSide) RaiseError(err::kInvalidCall);
-  size.width = std::min(width, kMaxTimelineSide);
-  size.height = std::clamp(height, kMinTimelineSide, kMaxTimelineSide);
+  const PictureSize limited = LimitedPictureSize(width, height, kMinTimelineSide);
+  size.width = limited.width;
+  size.height = limited.height;
   return size;
 }
 

@@ -57,8 +57,8 @@ std::string ReleaseKeyParameter(const HTTPRequest& request);
 // The JPEG quality of served stills: 0 (the file as stored), else 1..100. Not a number reads 0.
 int16_t QualityParameter(std::string_view text);
 
-// The timeline picture's size: width 5..4096 (below 5 raises 5; larger is held at 4096), height
-// held in 5..4096; defaults 484 x 16. Values that are no whole number raise 13.
+// The timeline picture's size: a width below 5 raises 5; both sides are otherwise held to the
+// picture limits, neither below 5; defaults 484 x 16. Values that are no whole number raise 13.
 struct TimelineSize {
   int32_t width = 484;
   int32_t height = 16;

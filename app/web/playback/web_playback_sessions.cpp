@@ -133,7 +133,9 @@ Bytes WebPlaybackSessions::Process(const HTTPRequest& request, const std::string
   PlaybackSession* session = ValidSession(request);
   if (session == nullptr) {
     const Bytes invalid = Item(web_binary::kInvalidSession, true);
-    if (EqualsIgnoreCase(path, "/timeline.cgi")) return Timeline(nullptr, TimelineSizeParameters(request), true);
+    if (EqualsIgnoreCase(path, "/timeline.cgi")) {
+      return TimelineOf(nullptr, TimelineSizeParameters(request), true, clientAddress, socket, kind);
+    }
     if (EqualsIgnoreCase(path, "/stream.cgi")) return AddMJPGHTTPHeader(200, invalid, "image/gif", request.URI());
     return BuildResponse(200, invalid, "image/gif", request.URI(), "");
   }
@@ -143,7 +145,7 @@ Bytes WebPlaybackSessions::Process(const HTTPRequest& request, const std::string
   session->LastAccess = Now();
   if (EqualsIgnoreCase(path, "/stream.cgi")) return StartStream(*session, socket, kind);
   if (EqualsIgnoreCase(path, "/action.cgi")) return Action(request, *session);
-  return Still(request, path, *session, repeat, socket, kind);
+  return Still(request, path, *session, repeat, clientAddress, socket, kind);
 }
 
 int32_t WebPlaybackSessions::TodayNumber() const {

@@ -102,11 +102,15 @@ class WebPlaybackSessions final : public WebPlayback {
   // "year", "month" and "day" of another day, or "force", start a load.
   void RequestDayLoad(const HTTPRequest& request, PlaybackSession& session);
   Bytes Still(const HTTPRequest& request, const std::string& path, PlaybackSession& session, bool repeat,
-              int32_t socket, ReplyKind& kind);
+              const std::string& clientAddress, int32_t socket, ReplyKind& kind);
   Bytes ImageAction(const HTTPRequest& request, PlaybackSession& session, bool repeat);
   Bytes ServeCurrent(PlaybackSession& session, bool native);
   Bytes InfoPage(const HTTPRequest& request, PlaybackSession& session);
   Bytes Timeline(PlaybackSession* session, const TimelineSize& size, bool blank);
+  // The same made by the web server's picture jobs, as large pictures are (kind may become
+  // Deferred; the busy reply when over their limits).
+  Bytes TimelineOf(PlaybackSession* session, const TimelineSize& size, bool blank, const std::string& clientAddress,
+                   int32_t socket, ReplyKind& kind);
 
   // Stream and actions
   Bytes StartStream(PlaybackSession& session, int32_t socket, ReplyKind& kind);
