@@ -170,6 +170,16 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
     step = 250;
     bandwidth_.NewChunk(size);
     return;
+  } catch (const BadRequest&) {
+    try {
+      Log("Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
+      const Bytes reply = ErrorResponse(400, "");
+      bridge_->SendByteData(socket, reply);
+      bandwidth_.NewChunk(static_cast<int32_t>(reply.size()));
+    } catch (...) {
+      // As for a request that could not be parsed.
+    }
+    return;
   } catch (const ComError& e) {
     number = e.number;
     description = e.text;
@@ -181,7 +191,7 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
     description = e.what();
   }
   Log("Error " + std::to_string(number) + " (" + description + ") on line " + std::to_string(step) +
-      " while processing " + request.URI() + " on " + std::to_string(socket));
+      " while processing " + LoggedURI(request.URI()) + " on " + std::to_string(socket));
   SendError(socket);
 }
 

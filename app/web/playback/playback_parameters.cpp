@@ -100,9 +100,17 @@ int32_t WholeNumberParameter(const HTTPRequest& request, std::string_view name, 
 
 int64_t UniqParameter(const HTTPRequest& request) {
   if (!request.ParameterExists("uniq")) return 0;
-  const double scaled = std::nearbyint(DecimalParameter(request.Parameter("uniq")) * 10000.0);
+  double value = 0;
+  try {
+    value = DecimalParameter(request.Parameter("uniq"));
+  } catch (const ComError&) {
+    throw BadRequest("\"uniq\" is no number");
+  }
+  const double scaled = std::nearbyint(value * 10000.0);
   // 2^63 is exactly representable; anything at or beyond it does not fit.
-  if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) RaiseError(err::kOverflow);
+  if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) {
+    throw BadRequest("\"uniq\" does not fit");
+  }
   return static_cast<int64_t>(scaled);
 }
 

@@ -45,7 +45,7 @@ int32_t WholeNumberParameter(std::string_view text);
 // is no number.
 int32_t WholeNumberParameter(const HTTPRequest& request, std::string_view name, int32_t absent);
 
-// "uniq" in ten-thousandths, 0 when absent; raises 13 when it is no number and 6 when it does not
+// "uniq" in ten-thousandths, 0 when absent; throws BadRequest when it is no number or does not
 // fit a 64-bit fixed-point number with four decimals.
 int64_t UniqParameter(const HTTPRequest& request);
 // "uniq" written as a plain number ("1700000000123", "12.5").

@@ -226,7 +226,7 @@ void WebPlaybackSessions::AnswerDeferred() {
         bytes = ServeCurrent(*session, false);
       }
     } catch (const ComError& e) {
-      Log("Error " + std::to_string(e.number) + " (" + e.text + ") while processing " + reply.uri + " on " +
+      Log("Error " + std::to_string(e.number) + " (" + e.text + ") while processing " + LoggedURI(reply.uri) + " on " +
           std::to_string(reply.socket));
       bytes = ErrorResponse(500, "");
     }

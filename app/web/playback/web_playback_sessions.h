@@ -43,7 +43,11 @@ class WebPlaybackSessions final : public WebPlayback {
   static constexpr std::chrono::milliseconds kTickInterval{100};
   // What all loading sessions together may spend reading stills in one tick.
   static constexpr std::chrono::milliseconds kLoadBudget{50};
+  // Sessions one client address holds at once: its newest replaces its oldest.
+  static constexpr int32_t kMaxSessionsPerAddress = 4;
   static constexpr std::chrono::seconds kIdleExpiry{300};
+  // Idle time after which a session that never asked for a still expires.
+  static constexpr std::chrono::seconds kUnusedExpiry{30};
   static constexpr std::chrono::seconds kLoadWaitLimit{300};
   static constexpr std::chrono::seconds kKeepAliveInterval{10};
   // What the socket server must wait for a deferred reply: the longest wait for a load and a tick.
@@ -88,6 +92,8 @@ class WebPlaybackSessions final : public WebPlayback {
   PlaybackSession* ValidSession(const HTTPRequest& request);
   Bytes SessionPage(const HTTPRequest& request, const std::string& clientAddress);
   PlaybackSession* NewSession(int32_t slot, const std::string& clientAddress, int32_t day, int32_t startTime);
+  // Ends the oldest session of the address when it holds as many as it may.
+  void MakeRoomForAddress(const std::string& clientAddress);
   int32_t TodayNumber() const;
   void ShrinkTable();
 
@@ -129,6 +135,7 @@ class WebPlaybackSessions final : public WebPlayback {
   std::vector<PlaybackSession> sessions_;
   std::vector<DeferredReply> deferred_;
   int32_t nextLoader_ = 1;
+  int64_t sessionsOpened_ = 0;
 };
 
 }  // namespace vorlane

@@ -108,8 +108,8 @@ TEST_F(PlaybackStillsTest, AnswersInformationPages) {
   Cgi(session, "image.cgi", "&action=last");
   Cgi(session, "image.cgi", "&action=next");
   EXPECT_NE(Cgi(session, "info.cgi").find("This is a placeholder image"), std::string::npos);
-  // A "uniq" that fits no fixed-point number ends the request.
-  EXPECT_EQ(Status(Cgi(session, "info.cgi", "", 7, "1e300")), 500);
+  // A "uniq" that fits no fixed-point number is a bad request.
+  EXPECT_EQ(Status(Cgi(session, "info.cgi", "", 7, "1e300")), 400);
 }
 
 TEST_F(PlaybackStillsTest, LoadsDaysFromIndexScanAndEmptyFolders) {
