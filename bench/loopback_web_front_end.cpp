@@ -9,7 +9,8 @@
 
 namespace vorlane::bench {
 
-LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg) {
+LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg,
+                                         bool pictureWorkers) {
   settings_.ServerHTTPEnabled = true;
   settings_.ServerHTTPAddress = "127.0.0.1";
   services_.settings = &settings_;
@@ -22,9 +23,12 @@ LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection
   if (frameJpeg != nullptr) {
     services_.currentFrameJpeg = [&frame, frameJpeg](int32_t quality) { return frameJpeg->Shared(frame, quality); };
   }
-  services_.makePictureWorkers = [&app] {
-    return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(&app));
-  };
+  if (pictureWorkers) {
+    services_.makeTimer = MakeQtEngineTimer;
+    services_.makePictureWorkers = [&app] {
+      return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(&app));
+    };
+  }
   web_ = std::make_unique<WebFrontEnd>(services_);
 }
 

@@ -24,7 +24,7 @@ PolledSize PolledPictureSize(const HTTPRequest& request, int32_t frameWidth, int
     return {frameWidth, frameHeight, false};
   }
   const PictureSize limited =
-      LimitedPictureSize(RoundedInRange(width, 1, kMaxPictureSide), RoundedInRange(height, 1, kMaxPictureSide));
+      LimitedPictureSize(RoundedInRange(width, 1, kMaxWebPictureSide), RoundedInRange(height, 1, kMaxWebPictureSide));
   return {limited.width, limited.height, true};
 }
 

@@ -13,7 +13,7 @@ namespace {
 int32_t StoredNumber(const PropertySet& parameters, const char* name) {
   try {
     const double value = DecimalParameter(parameters.ReadString(name, "0"));
-    return RoundedInRange(value, -kMaxPictureSide - 1, 1000 * kMaxPictureSide);
+    return RoundedInRange(value, -kMaxWebPictureSide - 1, 1000 * kMaxWebPictureSide);
   } catch (const ComError&) {
     return 0;
   }

@@ -39,6 +39,10 @@ WebFrontEnd::WebFrontEnd(WebServerServices services, WebServerParts parts)
   viewers_.NewViewer = [this](const std::string& address) { OnNewViewer(address); };
   viewers_.ExpiredViewer = [this](const std::string& address) { OnExpiredViewer(address); };
   started_ = services_.programStart.value_or(services_.clock->Monotonic());
+  if (services_.makeTimer) {
+    busyTimer_ = services_.makeTimer(std::chrono::milliseconds(100));
+    busyTimer_->Tick = [this] { SendDueBusyReplies(); };
+  }
 }
 
 WebFrontEnd::~WebFrontEnd() {
@@ -54,6 +58,7 @@ WebFrontEnd::~WebFrontEnd() {
   }
   bridge_.reset();
   viewers_.EndStreams();
+  if (busyTimer_) busyTimer_->Tick = nullptr;
 }
 
 void WebFrontEnd::CheckServer() {
@@ -107,6 +112,7 @@ void WebFrontEnd::StopServer() {
   Log("Web server stopped");
   bridge_.reset();
   pictures_.ForgetWaiters();
+  heldBusy_.clear();
   if (parts_.playback != nullptr) parts_.playback->ServerStopped();
   viewers_.EndStreams();
 }

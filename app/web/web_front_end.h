@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,10 @@ class WebFrontEnd final : public WebServer {
   // Open streams at most; a further /video.mjpg gets 503. Half the socket server's connections,
   // so pages are still served while every stream runs.
   static constexpr int32_t kMaxStreamSessions = 256;
+  // A client asking for pictures beyond the limits gets the busy reply this much later, so that
+  // it cannot keep the server answering it; at most kMaxHeldBusyReplies wait at once.
+  static constexpr std::chrono::seconds kBusyReplyDelay{1};
+  static constexpr size_t kMaxHeldBusyReplies = 64;
 
   WebFrontEnd(WebServerServices services, WebServerParts parts = {});
   // With a bridge held: Disconnect, one round of pending work, Shutdown; then web playback is
@@ -109,6 +114,17 @@ class WebFrontEnd final : public WebServer {
   std::unique_ptr<IHTTPServer> bridge_;
   // The bridge's count of ended connections when the streams were last checked.
   int64_t checkedEndedConnections_ = -1;
+  struct HeldBusyReply {
+    int32_t socket = 0;
+    std::chrono::steady_clock::time_point due;
+    std::string uri;
+  };
+  // The busy reply, held back when a timer can send it later.
+  Bytes BusyReply(const std::string& uri, int32_t socket, ReplyKind& kind);
+  void SendDueBusyReplies();
+
+  std::deque<HeldBusyReply> heldBusy_;
+  std::unique_ptr<EngineTimer> busyTimer_;
   std::shared_ptr<const DIBSection> frameSnapshot_;
   // Last: it goes first, so no worker still reads the frame snapshot.
   PictureJobs pictures_;

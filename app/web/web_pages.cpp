@@ -88,13 +88,42 @@ Bytes WebFrontEnd::Picture(PictureJobs::Order order, const PictureReply& reply, 
     case PictureJobs::Outcome::Ready:
       return answer(ready);
     case PictureJobs::Outcome::Busy:
-      return ErrorResponse(503, reply.uri);
+      return BusyReply(reply.uri, socket, kind);
     case PictureJobs::Outcome::Waiting:
       break;
   }
   if (bridge_) bridge_->DeferReply(socket);
   kind = ReplyKind::Deferred;
   return {};
+}
+
+Bytes WebFrontEnd::BusyReply(const std::string& uri, int32_t socket, ReplyKind& kind) {
+  if (!busyTimer_ || !bridge_ || heldBusy_.size() >= kMaxHeldBusyReplies) {
+    return BuildResponse(503, {}, "", uri, "Retry-After: 1\r\n");
+  }
+  bridge_->DeferReply(socket);
+  heldBusy_.push_back({socket, services_.clock->Monotonic() + kBusyReplyDelay, uri});
+  if (!busyTimer_->Enabled()) busyTimer_->SetEnabled(true);
+  kind = ReplyKind::Deferred;
+  return {};
+}
+
+void WebFrontEnd::SendDueBusyReplies() {
+  const auto now = services_.clock->Monotonic();
+  while (!heldBusy_.empty() && heldBusy_.front().due <= now) {
+    const HeldBusyReply held = std::move(heldBusy_.front());
+    heldBusy_.pop_front();
+    if (!bridge_) continue;
+    Bytes reply = BuildResponse(503, {}, "", held.uri, "Retry-After: 1\r\n");
+    const auto size = static_cast<int32_t>(reply.size());
+    try {
+      bridge_->SendByteData(held.socket, std::move(reply));
+      bandwidth_.NewChunk(size);
+    } catch (const ComError&) {
+      // The client has gone.
+    }
+  }
+  if (heldBusy_.empty() && busyTimer_) busyTimer_->SetEnabled(false);
 }
 
 }  // namespace vorlane

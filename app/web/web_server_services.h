@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/settings/branding.h"
+#include "app/engine/engine_timer.h"
 #include "app/settings/settings.h"
 #include "app/web/picture_workers.h"
 #include "app/web/web_seams.h"
@@ -39,6 +40,8 @@ struct WebServerServices {
   // Makes the threads that make large pictures; without them every picture is made on the
   // user-interface thread as it is asked for.
   std::function<std::unique_ptr<PictureWorkers>()> makePictureWorkers;
+  // Makes the timer that sends held busy replies; without it busy replies go at once.
+  std::function<std::unique_ptr<EngineTimer>(std::chrono::milliseconds)> makeTimer;
   // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
   std::function<void()> processEvents;
   const Clock* clock = &SystemClock::Instance();

@@ -76,6 +76,25 @@ TEST_F(PictureJobsTest, OneSizeAndQualityIsMadeOncePerFrame) {
   EXPECT_EQ(workers_->handed, 3);
 }
 
+TEST_F(PictureJobsTest, WithATimerTheBusyReplyIsHeldForASecond) {
+  server_.reset();
+  manualTimer_ = true;
+  Started();
+  EXPECT_EQ(Ask(1, "10.0.0.1", 400, 300), "<none>");
+  EXPECT_EQ(Ask(2, "10.0.0.1", 401, 300), "<none>");
+  EXPECT_EQ(Ask(3, "10.0.0.1", 402, 300), "<none>");
+  EXPECT_EQ(bridge_->deferred, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(workers_->handed, 2);
+  clock_.Advance(std::chrono::milliseconds(900));
+  timer_->Fire();
+  EXPECT_EQ(Sent(3), "<none>");
+  clock_.Advance(std::chrono::milliseconds(100));
+  timer_->Fire();
+  EXPECT_EQ(StatusLine(Sent(3)), "HTTP/1.0 503 Service Unavailable");
+  EXPECT_NE(Sent(3).find("\r\nRetry-After: 1\r\n"), std::string::npos);
+  EXPECT_FALSE(timer_->Enabled());
+}
+
 TEST_F(PictureJobsTest, APictureMadeAfterTheServerStoppedGoesNowhere) {
   EXPECT_EQ(Ask(1, "10.0.0.1", 800, 600), "<none>");
   server_->StopServer();

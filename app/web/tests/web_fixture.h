@@ -117,6 +117,13 @@ class WebServerFixture : public ::testing::Test {
     services.currentFrame = [this]() -> const DIBSection* { return frame_.IsEmpty() ? nullptr : &frame_; };
     services.currentFrameJpeg = frameJpeg_;
     services.frameRate = [this] { return frameRate_; };
+    if (manualTimer_) {
+      services.makeTimer = [this](std::chrono::milliseconds interval) {
+        auto made = std::make_unique<ManualEngineTimer>(interval);
+        timer_ = made.get();
+        return made;
+      };
+    }
     if (manualWorkers_) {
       services.makePictureWorkers = [this] {
         auto made = std::make_unique<ManualPictureWorkers>();
@@ -177,6 +184,9 @@ class WebServerFixture : public ::testing::Test {
   // Set before Started: large pictures go to workers_, which make them when the test says.
   bool manualWorkers_ = false;
   ManualPictureWorkers* workers_ = nullptr;
+  // Set before Started: the server's timer (held busy replies) ticks when the test fires it.
+  bool manualTimer_ = false;
+  ManualEngineTimer* timer_ = nullptr;
   std::unique_ptr<WebFrontEnd> server_;
 };
 

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     return made;
   };
   services.currentFrame = [&]() -> const DIBSection* { return frame.IsEmpty() ? nullptr : &frame; };
+  services.makeTimer = MakeQtEngineTimer;
   services.makePictureWorkers = [&app] {
     return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(&app));
   };
