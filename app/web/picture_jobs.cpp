@@ -19,7 +19,7 @@ PictureJobs::Outcome PictureJobs::Ask(Order order, const Done& done, Made& ready
   }
   if (!workers_ || order.pixels <= kInlinePixels) {
     ready = std::make_shared<const Bytes>(order.make());
-    if (!order.key.empty()) kept_[order.key] = ready;
+    if (!order.key.empty()) Keep(order.key, ready);
     return Outcome::Ready;
   }
   int& fromAddress = runningPerAddress_[order.clientAddress];
@@ -55,14 +55,28 @@ void PictureJobs::Finish(const std::shared_ptr<Job>& job) {
   if (const auto making = making_.find(job->key); making != making_.end() && making->second == job) {
     making_.erase(making);
   }
-  if (job->frame == frame_ && job->result && !job->key.empty()) kept_[job->key] = job->result;
+  if (job->frame == frame_ && job->result && !job->key.empty()) Keep(job->key, job->result);
   const std::vector<Done> waiters = std::move(job->waiters);
   for (const Done& waiter : waiters) waiter(job->result);
+}
+
+void PictureJobs::Keep(const std::string& key, const Made& picture) {
+  if (!kept_.emplace(key, picture).second) return;
+  keptOrder_.push_back(key);
+  keptBytes_ += picture->size();
+  while (keptBytes_ > kKeptBytes && !keptOrder_.empty()) {
+    const auto oldest = kept_.find(keptOrder_.front());
+    keptBytes_ -= oldest->second->size();
+    kept_.erase(oldest);
+    keptOrder_.pop_front();
+  }
 }
 
 void PictureJobs::NewFrame() {
   ++frame_;
   kept_.clear();
+  keptOrder_.clear();
+  keptBytes_ = 0;
   making_.clear();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ class PictureJobs {
  public:
   static constexpr int kAtOnce = 4;
   static constexpr int kAtOncePerAddress = 2;
+  // Bytes of pictures kept for the current frame; the oldest go first beyond it.
+  static constexpr size_t kKeptBytes = size_t{64} * 1024 * 1024;
   // Pictures of at most this many pixels are made at once on the asking thread.
   static constexpr int64_t kInlinePixels = 320 * 240;
 
@@ -63,9 +66,12 @@ class PictureJobs {
     std::vector<Done> waiters;
   };
   void Finish(const std::shared_ptr<Job>& job);
+  void Keep(const std::string& key, const Made& picture);
 
   uint64_t frame_ = 0;
   std::map<std::string, Made> kept_;
+  std::deque<std::string> keptOrder_;  // oldest first
+  size_t keptBytes_ = 0;
   std::map<std::string, std::shared_ptr<Job>> making_;  // this frame's, by key
   std::vector<std::shared_ptr<Job>> all_;                // every job that runs
   std::map<std::string, int> runningPerAddress_;
