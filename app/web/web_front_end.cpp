@@ -141,14 +141,7 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
   try {
     request.SetRequestData(header);
   } catch (const ComError&) {
-    try {
-      Log("Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
-      const Bytes reply = ErrorResponse(400, "");
-      bridge_->SendByteData(socket, reply);
-      bandwidth_.NewChunk(static_cast<int32_t>(reply.size()));
-    } catch (...) {
-      // Failures while answering a malformed request are ignored.
-    }
+    AnswerMalformed(socket);
     return;
   }
   int32_t step = 110;
@@ -177,14 +170,7 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
     bandwidth_.NewChunk(size);
     return;
   } catch (const BadRequest&) {
-    try {
-      Log("Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
-      const Bytes reply = ErrorResponse(400, "");
-      bridge_->SendByteData(socket, reply);
-      bandwidth_.NewChunk(static_cast<int32_t>(reply.size()));
-    } catch (...) {
-      // As for a request that could not be parsed.
-    }
+    AnswerMalformed(socket);
     return;
   } catch (const ComError& e) {
     number = e.number;
@@ -199,6 +185,17 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
   Log("Error " + std::to_string(number) + " (" + description + ") on line " + std::to_string(step) +
       " while processing " + LoggedURI(request.URI()) + " on " + std::to_string(socket));
   SendError(socket);
+}
+
+void WebFrontEnd::AnswerMalformed(int32_t socket) {
+  try {
+    Log("Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
+    const Bytes reply = ErrorResponse(400, "");
+    bridge_->SendByteData(socket, reply);
+    bandwidth_.NewChunk(static_cast<int32_t>(reply.size()));
+  } catch (...) {
+    // Failures while answering a malformed request are ignored.
+  }
 }
 
 void WebFrontEnd::SendError(int32_t socket) {

@@ -102,6 +102,8 @@ class WebFrontEnd final : public WebServer {
   void SendStreamPart(Viewer& viewer, TickPictures& pictures, const DIBSection& frame);
   Bytes Serve(const HTTPRequest& request, const BuiltinResource& item);
   void Log(const std::string& text) const;
+  // 400 and the malformed-request log line.
+  void AnswerMalformed(int32_t socket);
   void SendError(int32_t socket);
   const SettingsFields& CurrentSettings() const { return *services_.settings; }
 
