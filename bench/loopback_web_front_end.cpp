@@ -9,7 +9,8 @@
 
 namespace vorlane::bench {
 
-LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg) {
+LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg,
+                                         bool pictureWorkers) {
   settings_.ServerHTTPEnabled = true;
   settings_.ServerHTTPAddress = "127.0.0.1";
   services_.settings = &settings_;
@@ -21,6 +22,12 @@ LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection
   services_.currentFrame = [&frame] { return &frame; };
   if (frameJpeg != nullptr) {
     services_.currentFrameJpeg = [&frame, frameJpeg](int32_t quality) { return frameJpeg->Shared(frame, quality); };
+  }
+  if (pictureWorkers) {
+    services_.makeTimer = MakeQtEngineTimer;
+    services_.makePictureWorkers = [&app] {
+      return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(&app));
+    };
   }
   web_ = std::make_unique<WebFrontEnd>(services_);
 }

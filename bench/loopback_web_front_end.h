@@ -19,8 +19,10 @@ namespace vorlane::bench {
 
 class LoopbackWebFrontEnd {
  public:
-  // `frame` and `frameJpeg` must outlive this.
-  LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg = nullptr);
+  // `frame` and `frameJpeg` must outlive this. Without picture workers every picture is made on
+  // the user-interface thread as it is asked for.
+  LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg = nullptr,
+                      bool pictureWorkers = true);
   LoopbackWebFrontEnd(const LoopbackWebFrontEnd&) = delete;
   LoopbackWebFrontEnd& operator=(const LoopbackWebFrontEnd&) = delete;
 

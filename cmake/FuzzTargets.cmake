@@ -44,10 +44,10 @@ vorlane_add_fuzz(fuzz_field_text app/settings/tests/fuzz/fuzz_field_text.cpp SOU
 vorlane_add_fuzz(fuzz_device_record wdm/tests/fuzz/fuzz_device_record.cpp SOURCES
   wdm/device_record.cpp)
 vorlane_add_fuzz(fuzz_http_request app/web/tests/fuzz/fuzz_http_request.cpp SOURCES app/web/http_request.cpp
-  app/web/request_parsing.cpp tools/base64.cpp platform/errors.cpp platform/text_compare.cpp)
+  app/web/request_parsing.cpp app/web/logged_uri.cpp tools/base64.cpp platform/errors.cpp platform/text_compare.cpp)
 vorlane_add_fuzz(fuzz_playback_parameters app/web/tests/fuzz/fuzz_playback_parameters.cpp SOURCES
-  app/web/playback/playback_parameters.cpp app/common/number_parameter.cpp app/web/http_request.cpp
-  app/web/request_parsing.cpp tools/base64.cpp platform/errors.cpp platform/text_compare.cpp)
+  app/web/playback/playback_parameters.cpp app/web/picture_limits.cpp app/common/number_parameter.cpp
+  app/web/http_request.cpp app/web/request_parsing.cpp tools/base64.cpp platform/errors.cpp platform/text_compare.cpp)
 vorlane_add_fuzz(fuzz_remote_stills app/alerts/tests/fuzz/fuzz_remote_stills.cpp SOURCES
   app/alerts/remote_stills.cpp)
 vorlane_add_fuzz(fuzz_number_text app/ui/kit/tests/fuzz/fuzz_number_text.cpp SOURCES

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,16 @@ SplitUri SplitURI(std::string_view uri);
 // Name to decoded value; a part without "=" is a name with an empty value. A repeated name
 // (ignoring case) raises error 5.
 Parameters ParseParameters(std::string_view queryString);
+
+// A parameter that cannot be read as the request needs it (a number that does not fit): the
+// request is answered 400 as a malformed one.
+struct BadRequest : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The URI as the log may show it: the values of parameters that carry a session key or a
+// credential ("Key", or a name holding "pass", "pwd" or "auth") become "*".
+std::string LoggedURI(std::string_view uri);
 
 // One pass: "+" is a space, "%" and two hexadecimal digits the byte of that value; a "%" without
 // two digits stays.

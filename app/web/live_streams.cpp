@@ -71,6 +71,9 @@ void WebFrontEnd::EndGoneStreams() {
 }
 
 void WebFrontEnd::SendMJPEGData() {
+  // A new frame: pictures made of the last one are dropped.
+  pictures_.NewFrame();
+  frameSnapshot_.reset();
   if (!bridge_) return;
   EndGoneStreams();
   const DIBSection* frame = services_.currentFrame ? services_.currentFrame() : nullptr;

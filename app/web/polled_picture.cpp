@@ -23,7 +23,9 @@ PolledSize PolledPictureSize(const HTTPRequest& request, int32_t frameWidth, int
   } else {
     return {frameWidth, frameHeight, false};
   }
-  return {RoundedInRange(width, 1, kMaxPolledSide), RoundedInRange(height, 1, kMaxPolledSide), true};
+  const PictureSize limited =
+      LimitedPictureSize(RoundedInRange(width, 1, kMaxWebPictureSide), RoundedInRange(height, 1, kMaxWebPictureSide));
+  return {limited.width, limited.height, true};
 }
 
 int32_t PolledPictureQuality(const HTTPRequest& request) {

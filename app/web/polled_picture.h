@@ -4,11 +4,10 @@
 #include <cstdint>
 
 #include "app/web/http_request.h"
+#include "app/web/picture_limits.h"
 
 namespace vorlane {
 
-// Largest side of a polled picture.
-inline constexpr int32_t kMaxPolledSide = 4096;
 inline constexpr int32_t kDefaultPolledQuality = 75;
 
 struct PolledSize {
@@ -19,7 +18,7 @@ struct PolledSize {
 
 // "factor" f gives the frame's size times 2 to the power f, else "scale" s the size times s,
 // else "width" and "height" (both needed) that size. Sides are rounded (halves to even) and held
-// in 1..kMaxPolledSide. A parameter that is no number raises 13.
+// to the picture limits. A parameter that is no number raises 13.
 PolledSize PolledPictureSize(const HTTPRequest& request, int32_t frameWidth, int32_t frameHeight);
 
 // "quality" rounded and held in 1..100, kDefaultPolledQuality when absent; no number raises 13.

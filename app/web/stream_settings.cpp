@@ -13,7 +13,7 @@ namespace {
 int32_t StoredNumber(const PropertySet& parameters, const char* name) {
   try {
     const double value = DecimalParameter(parameters.ReadString(name, "0"));
-    return RoundedInRange(value, -kMaxStreamSide - 1, 1000 * kMaxStreamSide);
+    return RoundedInRange(value, -kMaxWebPictureSide - 1, 1000 * kMaxWebPictureSide);
   } catch (const ComError&) {
     return 0;
   }
@@ -26,8 +26,9 @@ StreamSettings ReadStreamSettings(const PropertySet& parameters) {
   const int32_t width = StoredNumber(parameters, "width");
   const int32_t height = StoredNumber(parameters, "height");
   if (width != 0 && height != 0) {
-    settings.width = std::clamp(width, 1, kMaxStreamSide);
-    settings.height = std::clamp(height, 1, kMaxStreamSide);
+    const PictureSize limited = LimitedPictureSize(width, height);
+    settings.width = limited.width;
+    settings.height = limited.height;
   }
   const int32_t quality = StoredNumber(parameters, "quality");
   settings.quality = quality == 0 ? kDefaultStreamQuality : std::clamp(quality, 1, 100);

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "app/web/picture_limits.h"
 #include "platform/propertyset.h"
 
 namespace vorlane {
 
-inline constexpr int32_t kMaxStreamSide = 4096;
 inline constexpr int32_t kDefaultStreamQuality = 75;
 
 struct StreamSettings {
@@ -16,7 +16,7 @@ struct StreamSettings {
   int32_t quality = kDefaultStreamQuality;
 };
 
-// "width" and "height" scale only when both are non-zero, each held in 1..kMaxStreamSide;
+// "width" and "height" scale only when both are non-zero, held to the picture limits;
 // "quality" 0 means kDefaultStreamQuality, others are held in 1..100. A stored value that is no
 // number counts as 0.
 StreamSettings ReadStreamSettings(const PropertySet& parameters);

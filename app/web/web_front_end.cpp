@@ -34,10 +34,15 @@ constexpr Redirect kRedirects[] = {{"/", "/index.htm"}, {"/live.htm", "/"}, {"/p
 WebFrontEnd::WebFrontEnd(WebServerServices services, WebServerParts parts)
     : services_(std::move(services)), parts_(parts), viewers_(*services_.clock),
       bandwidth_(*services_.clock),
-      pages_(services_, parts_, {ImageCount, TotalSessions, viewers_, bandwidth_, started_}) {
+      pages_(services_, parts_, {ImageCount, TotalSessions, viewers_, bandwidth_, started_}),
+      pictures_(services_.makePictureWorkers ? services_.makePictureWorkers() : nullptr) {
   viewers_.NewViewer = [this](const std::string& address) { OnNewViewer(address); };
   viewers_.ExpiredViewer = [this](const std::string& address) { OnExpiredViewer(address); };
   started_ = services_.programStart.value_or(services_.clock->Monotonic());
+  if (services_.makeTimer) {
+    busyTimer_ = services_.makeTimer(std::chrono::milliseconds(100));
+    busyTimer_->Tick = [this] { SendDueBusyReplies(); };
+  }
 }
 
 WebFrontEnd::~WebFrontEnd() {
@@ -53,6 +58,7 @@ WebFrontEnd::~WebFrontEnd() {
   }
   bridge_.reset();
   viewers_.EndStreams();
+  if (busyTimer_) busyTimer_->Tick = nullptr;
 }
 
 void WebFrontEnd::CheckServer() {
@@ -106,6 +112,8 @@ void WebFrontEnd::StopServer() {
   }
   Log("Web server stopped");
   bridge_.reset();
+  pictures_.ForgetWaiters();
+  heldBusy_.clear();
   if (parts_.playback != nullptr) parts_.playback->ServerStopped();
   viewers_.EndStreams();
 }
@@ -134,14 +142,7 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
   try {
     request.SetRequestData(header);
   } catch (const ComError&) {
-    try {
-      Log("Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
-      const Bytes reply = ErrorResponse(400, "");
-      bridge_->SendByteData(socket, reply);
-      bandwidth_.NewChunk(static_cast<int32_t>(reply.size()));
-    } catch (...) {
-      // Failures while answering a malformed request are ignored.
-    }
+    AnswerMalformed(socket);
     return;
   }
   int32_t step = 110;
@@ -169,6 +170,9 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
     step = 250;
     bandwidth_.NewChunk(size);
     return;
+  } catch (const BadRequest&) {
+    AnswerMalformed(socket);
+    return;
   } catch (const ComError& e) {
     number = e.number;
     description = e.text;
@@ -180,8 +184,19 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
     description = e.what();
   }
   Log("Error " + std::to_string(number) + " (" + description + ") on line " + std::to_string(step) +
-      " while processing " + request.URI() + " on " + std::to_string(socket));
+      " while processing " + LoggedURI(request.URI()) + " on " + std::to_string(socket));
   SendError(socket);
+}
+
+void WebFrontEnd::AnswerMalformed(int32_t socket) {
+  try {
+    Log("Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
+    const Bytes reply = ErrorResponse(400, "");
+    bridge_->SendByteData(socket, reply);
+    bandwidth_.NewChunk(static_cast<int32_t>(reply.size()));
+  } catch (...) {
+    // Failures while answering a malformed request are ignored.
+  }
 }
 
 void WebFrontEnd::SendError(int32_t socket) {
@@ -215,7 +230,7 @@ Bytes WebFrontEnd::Dispatch(const HTTPRequest& request, const ClientCredentials&
   const bool live = resource == "/video.mjpg" || resource == "/setstreamparams.cgi";
   if (resource == "/image.jpg" || resource == "/feedlist.txt" || live || playback || ptz) {
     if (!allowed) return Unauthorised(request);
-    if (resource == "/image.jpg") return PolledPicture(request, clientAddress);
+    if (resource == "/image.jpg") return PolledPicture(request, clientAddress, socket, kind);
     if (resource == "/feedlist.txt") return BuildResponse(200, ToBytes("Vorlane Bastiel"), "", request.URI(), "");
     if (resource == "/video.mjpg") return StartStream(request, clientAddress, socket, kind);
     if (resource == "/setstreamparams.cgi") return SetStreamParameters(request);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "app/web/builtin_resources.h"
 #include "app/web/http_request.h"
 #include "app/web/page_filler.h"
+#include "app/web/picture_jobs.h"
 #include "app/web/request_authorisation.h"
 #include "app/web/stream_pictures.h"
 #include "app/web/viewers.h"
@@ -32,6 +34,10 @@ class WebFrontEnd final : public WebServer {
   // Open streams at most; a further /video.mjpg gets 503. Half the socket server's connections,
   // so pages are still served while every stream runs.
   static constexpr int32_t kMaxStreamSessions = 256;
+  // A client asking for pictures beyond the limits gets the busy reply this much later, so that
+  // it cannot keep the server answering it; at most kMaxHeldBusyReplies wait at once.
+  static constexpr std::chrono::seconds kBusyReplyDelay{1};
+  static constexpr size_t kMaxHeldBusyReplies = 64;
 
   WebFrontEnd(WebServerServices services, WebServerParts parts = {});
   // With a bridge held: Disconnect, one round of pending work, Shutdown; then web playback is
@@ -69,12 +75,26 @@ class WebFrontEnd final : public WebServer {
   // The bridge while the server runs.
   IHTTPServer* Bridge() { return bridge_.get(); }
 
+  // How a picture made by the picture jobs is answered.
+  struct PictureReply {
+    std::string uri;
+    std::string contentType;
+    std::string extraHeaders;
+    bool countsAsImage = false;
+  };
+  // A picture that costs real work: the reply at once when the picture is kept or small, the busy
+  // reply (503) when the client or the server makes as many as it may at once, else nothing now
+  // (kind Deferred) and the reply once a worker has made it.
+  Bytes Picture(PictureJobs::Order order, const PictureReply& reply, int32_t socket, ReplyKind& kind);
+
  private:
   Bytes Dispatch(const HTTPRequest& request, const ClientCredentials& client, const std::string& clientAddress,
                  int32_t socket, ReplyKind& kind);
   Bytes Unauthorised(const HTTPRequest& request) const;
   Bytes NotFound(const HTTPRequest& request) const;
-  Bytes PolledPicture(const HTTPRequest& request, const std::string& clientAddress);
+  Bytes PolledPicture(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, ReplyKind& kind);
+  // The current frame as it is now, copied once a frame for the workers that scale it.
+  std::shared_ptr<const DIBSection> FrameSnapshot(const DIBSection& frame);
   Bytes StartStream(const HTTPRequest& request, const std::string& clientAddress, int32_t socket, ReplyKind& kind);
   Bytes SetStreamParameters(const HTTPRequest& request);
   // Ends the stream sessions whose connections are gone.
@@ -82,6 +102,8 @@ class WebFrontEnd final : public WebServer {
   void SendStreamPart(Viewer& viewer, TickPictures& pictures, const DIBSection& frame);
   Bytes Serve(const HTTPRequest& request, const BuiltinResource& item);
   void Log(const std::string& text) const;
+  // 400 and the malformed-request log line.
+  void AnswerMalformed(int32_t socket);
   void SendError(int32_t socket);
   const SettingsFields& CurrentSettings() const { return *services_.settings; }
 
@@ -94,6 +116,20 @@ class WebFrontEnd final : public WebServer {
   std::unique_ptr<IHTTPServer> bridge_;
   // The bridge's count of ended connections when the streams were last checked.
   int64_t checkedEndedConnections_ = -1;
+  struct HeldBusyReply {
+    int32_t socket = 0;
+    std::chrono::steady_clock::time_point due;
+    std::string uri;
+  };
+  // The busy reply, held back when a timer can send it later.
+  Bytes BusyReply(const std::string& uri, int32_t socket, ReplyKind& kind);
+  void SendDueBusyReplies();
+
+  std::deque<HeldBusyReply> heldBusy_;
+  std::unique_ptr<EngineTimer> busyTimer_;
+  std::shared_ptr<const DIBSection> frameSnapshot_;
+  // Last: it goes first, so no worker still reads the frame snapshot.
+  PictureJobs pictures_;
 };
 
 }  // namespace vorlane

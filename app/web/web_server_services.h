@@ -10,7 +10,9 @@
 #include <string>
 
 #include "app/settings/branding.h"
+#include "app/engine/engine_timer.h"
 #include "app/settings/settings.h"
+#include "app/web/picture_workers.h"
 #include "app/web/web_seams.h"
 #include "imaging/dib_section.h"
 #include "platform/clock.h"
@@ -35,6 +37,11 @@ struct WebServerServices {
   std::function<float()> frameRate;
   // The engine's macro words over a page; the text unchanged when not given.
   std::function<std::string(const std::string&)> parseMacros;
+  // Makes the threads that make large pictures; without them every picture is made on the
+  // user-interface thread as it is asked for.
+  std::function<std::unique_ptr<PictureWorkers>()> makePictureWorkers;
+  // Makes the timer that sends held busy replies; without it busy replies go at once.
+  std::function<std::unique_ptr<EngineTimer>(std::chrono::milliseconds)> makeTimer;
   // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
   std::function<void()> processEvents;
   const Clock* clock = &SystemClock::Instance();

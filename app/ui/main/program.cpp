@@ -113,6 +113,11 @@ WebServerServices ProgramWebServices(const Settings& settings, Engine& engine) {
     EngineContext& context = engine.Context();
     return context.CurrentFrameJpeg.Shared(context.CurrentFrameDIB, quality);
   };
+  // Large pictures are made beside the user-interface thread, as many at once as may run.
+  services.makeTimer = MakeQtEngineTimer;
+  services.makePictureWorkers = [] {
+    return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(qApp));
+  };
   services.frameRate = [&engine] { return engine.Context().FrameCounter.FPS(); };
   services.parseMacros = [](const std::string& text) { return ParseMacros(text); };
   services.processEvents = [] { QCoreApplication::processEvents(); };

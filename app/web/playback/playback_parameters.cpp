@@ -6,13 +6,13 @@
 #include <limits>
 
 #include "app/web/number_parameter.h"
+#include "app/web/picture_limits.h"
 #include "platform/errors.h"
 
 namespace vorlane {
 
 namespace {
 
-constexpr int32_t kMaxTimelineSide = 4096;
 constexpr int32_t kMinTimelineSide = 5;
 
 // Days from 1 January 1970 of a proleptic Gregorian date, for any year that fits in int64 / 400.
@@ -100,9 +100,17 @@ int32_t WholeNumberParameter(const HTTPRequest& request, std::string_view name, 
 
 int64_t UniqParameter(const HTTPRequest& request) {
   if (!request.ParameterExists("uniq")) return 0;
-  const double scaled = std::nearbyint(DecimalParameter(request.Parameter("uniq")) * 10000.0);
+  double value = 0;
+  try {
+    value = DecimalParameter(request.Parameter("uniq"));
+  } catch (const ComError&) {
+    throw BadRequest("\"uniq\" is no number");
+  }
+  const double scaled = std::nearbyint(value * 10000.0);
   // 2^63 is exactly representable; anything at or beyond it does not fit.
-  if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) RaiseError(err::kOverflow);
+  if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) {
+    throw BadRequest("\"uniq\" does not fit");
+  }
   return static_cast<int64_t>(scaled);
 }
 
@@ -136,8 +144,9 @@ TimelineSize TimelineSizeParameters(const HTTPRequest& request) {
   const int32_t width = WholeNumberParameter(request, "width", size.width);
   const int32_t height = WholeNumberParameter(request, "height", size.height);
   if (width < kMinTimelineSide) RaiseError(err::kInvalidCall);
-  size.width = std::min(width, kMaxTimelineSide);
-  size.height = std::clamp(height, kMinTimelineSide, kMaxTimelineSide);
+  const PictureSize limited = LimitedPictureSize(width, height, kMinTimelineSide);
+  size.width = limited.width;
+  size.height = limited.height;
   return size;
 }
 

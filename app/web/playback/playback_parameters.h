@@ -45,7 +45,7 @@ int32_t WholeNumberParameter(std::string_view text);
 // is no number.
 int32_t WholeNumberParameter(const HTTPRequest& request, std::string_view name, int32_t absent);
 
-// "uniq" in ten-thousandths, 0 when absent; raises 13 when it is no number and 6 when it does not
+// "uniq" in ten-thousandths, 0 when absent; throws BadRequest when it is no number or does not
 // fit a 64-bit fixed-point number with four decimals.
 int64_t UniqParameter(const HTTPRequest& request);
 // "uniq" written as a plain number ("1700000000123", "12.5").
@@ -57,8 +57,8 @@ std::string ReleaseKeyParameter(const HTTPRequest& request);
 // The JPEG quality of served stills: 0 (the file as stored), else 1..100. Not a number reads 0.
 int16_t QualityParameter(std::string_view text);
 
-// The timeline picture's size: width 5..4096 (below 5 raises 5; larger is held at 4096), height
-// held in 5..4096; defaults 484 x 16. Values that are no whole number raise 13.
+// The timeline picture's size: a width below 5 raises 5; both sides are otherwise held to the
+// picture limits, neither below 5; defaults 484 x 16. Values that are no whole number raise 13.
 struct TimelineSize {
   int32_t width = 484;
   int32_t height = 16;

@@ -30,6 +30,10 @@ struct PlaybackSession {
   std::optional<TimePoint> LastPartTime;  // none: long ago
   int64_t LastUniq = 0;                   // ten-thousandths
   bool InUse = false;
+  // The session has asked for a still (or its stream); until then it expires sooner.
+  bool AskedForStill = false;
+  // Sessions opened before this one since the sessions began: the oldest has the lowest.
+  int64_t Opened = 0;
   bool AtEnd = false;
   bool AtStart = false;
   int32_t LoadState = 0;  // 0 idle, 1 requested, 2 start, 3 loading, 4 finish

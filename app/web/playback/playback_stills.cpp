@@ -80,7 +80,7 @@ Bytes WebPlaybackSessions::ServeCurrent(PlaybackSession& session, bool native) {
 }
 
 Bytes WebPlaybackSessions::Still(const HTTPRequest& request, const std::string& path, PlaybackSession& session,
-                                 bool repeat, int32_t socket, ReplyKind& kind) {
+                                 bool repeat, const std::string& clientAddress, int32_t socket, ReplyKind& kind) {
   const auto defer = [&](bool timeline, TimelineSize size) {
     IHTTPServer* bridge = server_ != nullptr ? server_->Bridge() : nullptr;
     if (bridge == nullptr) RaiseError(err::kInternal, "The web server is not running");
@@ -119,7 +119,7 @@ Bytes WebPlaybackSessions::Still(const HTTPRequest& request, const std::string& 
   const TimelineSize size = TimelineSizeParameters(request);
   const bool blank = request.ParameterExists("blank");
   if (!blank && session.LoadState != 0) return defer(true, size);
-  return Timeline(&session, size, blank);
+  return TimelineOf(&session, size, blank, clientAddress, socket, kind);
 }
 
 Bytes WebPlaybackSessions::ImageAction(const HTTPRequest& request, PlaybackSession& session, bool repeat) {
@@ -186,6 +186,21 @@ Bytes WebPlaybackSessions::Timeline(PlaybackSession* session, const TimelineSize
   return BuildResponse(200, RenderTimeline(size.width, size.height, values), "image/gif", "", "");
 }
 
+Bytes WebPlaybackSessions::TimelineOf(PlaybackSession* session, const TimelineSize& size, bool blank,
+                                      const std::string& clientAddress, int32_t socket, ReplyKind& kind) {
+  if (server_ == nullptr) return Timeline(session, size, blank);
+  const bool empty = session == nullptr || blank;
+  TimelineValues values{};
+  if (!empty) values = ValuesOf(session->control->TimeLine());
+  PictureJobs::Order order;
+  // Empty timelines of one size are one picture; a session's own is never shared.
+  if (empty) order.key = "timeline " + std::to_string(size.width) + "x" + std::to_string(size.height);
+  order.clientAddress = clientAddress;
+  order.pixels = int64_t{size.width} * size.height;
+  order.make = [size, values] { return RenderTimeline(size.width, size.height, values); };
+  return server_->Picture(std::move(order), {"", "image/gif", "", false}, socket, kind);
+}
+
 void WebPlaybackSessions::AnswerDeferred() {
   if (deferred_.empty()) return;
   const auto now = Now();
@@ -211,7 +226,7 @@ void WebPlaybackSessions::AnswerDeferred() {
         bytes = ServeCurrent(*session, false);
       }
     } catch (const ComError& e) {
-      Log("Error " + std::to_string(e.number) + " (" + e.text + ") while processing " + reply.uri + " on " +
+      Log("Error " + std::to_string(e.number) + " (" + e.text + ") while processing " + LoggedURI(reply.uri) + " on " +
           std::to_string(reply.socket));
       bytes = ErrorResponse(500, "");
     }

@@ -133,7 +133,9 @@ Bytes WebPlaybackSessions::Process(const HTTPRequest& request, const std::string
   PlaybackSession* session = ValidSession(request);
   if (session == nullptr) {
     const Bytes invalid = Item(web_binary::kInvalidSession, true);
-    if (EqualsIgnoreCase(path, "/timeline.cgi")) return Timeline(nullptr, TimelineSizeParameters(request), true);
+    if (EqualsIgnoreCase(path, "/timeline.cgi")) {
+      return TimelineOf(nullptr, TimelineSizeParameters(request), true, clientAddress, socket, kind);
+    }
     if (EqualsIgnoreCase(path, "/stream.cgi")) return AddMJPGHTTPHeader(200, invalid, "image/gif", request.URI());
     return BuildResponse(200, invalid, "image/gif", request.URI(), "");
   }
@@ -141,9 +143,10 @@ Bytes WebPlaybackSessions::Process(const HTTPRequest& request, const std::string
   const bool repeat = uniq == session->LastUniq;
   session->LastUniq = uniq;
   session->LastAccess = Now();
+  if (!EqualsIgnoreCase(path, "/timeline.cgi") && !EqualsIgnoreCase(path, "/info.cgi")) session->AskedForStill = true;
   if (EqualsIgnoreCase(path, "/stream.cgi")) return StartStream(*session, socket, kind);
   if (EqualsIgnoreCase(path, "/action.cgi")) return Action(request, *session);
-  return Still(request, path, *session, repeat, socket, kind);
+  return Still(request, path, *session, repeat, clientAddress, socket, kind);
 }
 
 int32_t WebPlaybackSessions::TodayNumber() const {
@@ -179,6 +182,7 @@ Bytes WebPlaybackSessions::SessionPage(const HTTPRequest& request, const std::st
                                     WholeNumberParameter(request.Parameter("minute")),
                                     WholeNumberParameter(request.Parameter("second")));
     }
+    MakeRoomForAddress(clientAddress);
     int32_t slot = 1;
     while (slot <= kMaxSessions && slot < static_cast<int32_t>(sessions_.size()) &&
            sessions_[static_cast<size_t>(slot)].control) {
@@ -203,6 +207,21 @@ Bytes WebPlaybackSessions::SessionPage(const HTTPRequest& request, const std::st
   return BuildResponse(200, ToBytes(page), "text/html", request.URI(), "");
 }
 
+void WebPlaybackSessions::MakeRoomForAddress(const std::string& clientAddress) {
+  PlaybackSession* oldest = nullptr;
+  int32_t held = 0;
+  for (size_t slot = 1; slot < sessions_.size(); ++slot) {
+    PlaybackSession& session = sessions_[slot];
+    if (!session.InUse || !session.control || session.RemoteHost != clientAddress) continue;
+    ++held;
+    if (oldest == nullptr || session.Opened < oldest->Opened) oldest = &session;
+  }
+  if (held < kMaxSessionsPerAddress || oldest == nullptr) return;
+  Expire(*oldest);
+  // Its waiting replies get the invalid-session picture before the slot is taken again.
+  AnswerDeferred();
+}
+
 PlaybackSession* WebPlaybackSessions::NewSession(int32_t slot, const std::string& clientAddress, int32_t day,
                                                  int32_t startTime) {
   if (slot >= static_cast<int32_t>(sessions_.size())) sessions_.resize(static_cast<size_t>(slot) + 1);
@@ -216,6 +235,7 @@ PlaybackSession* WebPlaybackSessions::NewSession(int32_t slot, const std::string
   if (server_ != nullptr) ++server_->TotalSessions;
   session.ID = static_cast<int16_t>(slot);
   session.RemoteHost = clientAddress;
+  session.Opened = sessionsOpened_++;
   session.Key = RandomKey();
   session.SessionDate = day;
   session.StartTime = startTime;
@@ -252,7 +272,9 @@ void WebPlaybackSessions::Tick() {
     } catch (const std::exception& e) {
       Log("Web playback session " + std::to_string(slot) + ": " + e.what());
     }
-    if (session.LoadState == 0 && session.LastAccess + kIdleExpiry <= now) Expire(session);
+    const auto idleLimit = session.AskedForStill ? std::chrono::steady_clock::duration(kIdleExpiry)
+                                                 : std::chrono::steady_clock::duration(kUnusedExpiry);
+    if (session.LoadState == 0 && session.LastAccess + idleLimit <= now) Expire(session);
   }
   AnswerDeferred();
   ShrinkTable();

@@ -43,7 +43,11 @@ class WebPlaybackSessions final : public WebPlayback {
   static constexpr std::chrono::milliseconds kTickInterval{100};
   // What all loading sessions together may spend reading stills in one tick.
   static constexpr std::chrono::milliseconds kLoadBudget{50};
+  // Sessions one client address holds at once: its newest replaces its oldest.
+  static constexpr int32_t kMaxSessionsPerAddress = 4;
   static constexpr std::chrono::seconds kIdleExpiry{300};
+  // Idle time after which a session that never asked for a still expires.
+  static constexpr std::chrono::seconds kUnusedExpiry{30};
   static constexpr std::chrono::seconds kLoadWaitLimit{300};
   static constexpr std::chrono::seconds kKeepAliveInterval{10};
   // What the socket server must wait for a deferred reply: the longest wait for a load and a tick.
@@ -88,6 +92,8 @@ class WebPlaybackSessions final : public WebPlayback {
   PlaybackSession* ValidSession(const HTTPRequest& request);
   Bytes SessionPage(const HTTPRequest& request, const std::string& clientAddress);
   PlaybackSession* NewSession(int32_t slot, const std::string& clientAddress, int32_t day, int32_t startTime);
+  // Ends the oldest session of the address when it holds as many as it may.
+  void MakeRoomForAddress(const std::string& clientAddress);
   int32_t TodayNumber() const;
   void ShrinkTable();
 
@@ -102,11 +108,15 @@ class WebPlaybackSessions final : public WebPlayback {
   // "year", "month" and "day" of another day, or "force", start a load.
   void RequestDayLoad(const HTTPRequest& request, PlaybackSession& session);
   Bytes Still(const HTTPRequest& request, const std::string& path, PlaybackSession& session, bool repeat,
-              int32_t socket, ReplyKind& kind);
+              const std::string& clientAddress, int32_t socket, ReplyKind& kind);
   Bytes ImageAction(const HTTPRequest& request, PlaybackSession& session, bool repeat);
   Bytes ServeCurrent(PlaybackSession& session, bool native);
   Bytes InfoPage(const HTTPRequest& request, PlaybackSession& session);
   Bytes Timeline(PlaybackSession* session, const TimelineSize& size, bool blank);
+  // The same made by the web server's picture jobs, as large pictures are (kind may become
+  // Deferred; the busy reply when over their limits).
+  Bytes TimelineOf(PlaybackSession* session, const TimelineSize& size, bool blank, const std::string& clientAddress,
+                   int32_t socket, ReplyKind& kind);
 
   // Stream and actions
   Bytes StartStream(PlaybackSession& session, int32_t socket, ReplyKind& kind);
@@ -125,6 +135,7 @@ class WebPlaybackSessions final : public WebPlayback {
   std::vector<PlaybackSession> sessions_;
   std::vector<DeferredReply> deferred_;
   int32_t nextLoader_ = 1;
+  int64_t sessionsOpened_ = 0;
 };
 
 }  // namespace vorlane

@@ -74,6 +74,7 @@ TEST_F(LiveStreamTest, PartsFollowTheStreamParametersWithinTheirLimits) {
       {"?width=176&height=0", 640, 480, 75},
       {"?width=176.4&height=143.6&quality=0", 176, 144, 75},
       {"?width=99999&height=-5", 4096, 1, 75},
+      {"?width=5000&height=5000", 2896, 2896, 75},
       {"?quality=500", 640, 480, 100},
       {"?quality=-3", 640, 480, 1},
       {"?width=abc&height=144&quality=high", 640, 480, 75},

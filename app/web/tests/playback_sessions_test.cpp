@@ -33,8 +33,13 @@ TEST_F(PlaybackSessionsTest, OpensSessionsLogsThemAndRefusesTheThirtyFirst) {
   const std::string expired = Get("/playback/index.htm?ID=3&Key=1");
   EXPECT_NE(expired.find("Session expired"), std::string::npos);
   EXPECT_EQ(sessions->SessionCount(), 1);
-  for (int i = 2; i <= 30; ++i) EXPECT_EQ(Open().id, std::to_string(i));
-  const std::string busy = Get("/playback/index.htm");
+  // Thirty browsers at thirty addresses.
+  for (int i = 2; i <= 30; ++i) {
+    bridge_->addresses[100 + i] = "10.0.0." + std::to_string(i);
+    EXPECT_EQ(Open("", 100 + i).id, std::to_string(i));
+  }
+  bridge_->addresses[131] = "10.0.0.31";
+  const std::string busy = Get("/playback/index.htm", "", 131);
   EXPECT_EQ(Status(busy), 200);
   EXPECT_NE(busy.find("Server too busy"), std::string::npos);
   EXPECT_EQ(sessions->SessionCount(), 30);
@@ -45,6 +50,7 @@ TEST_F(PlaybackSessionsTest, ExpiresAfterThreeHundredIdleSecondsButNeverWhileLoa
   const Opened first = Open();
   const Opened second = Open();
   Tick();
+  EXPECT_EQ(Status(Cgi(first, "postreload.cgi")), 200);
   loadsOpen = false;
   EXPECT_EQ(Status(Cgi(second, "load.cgi", "&force=yes")), 200);
   Tick();
@@ -75,6 +81,69 @@ TEST_F(PlaybackSessionsTest, ExpiresAfterThreeHundredIdleSecondsButNeverWhileLoa
   EXPECT_EQ(sessions->HighestSessionNumber(), 0);
   EXPECT_FALSE(timer->Enabled());
   EXPECT_EQ(Open().id, "1");
+}
+
+TEST_F(PlaybackSessionsTest, AnAddressHoldsFourSessionsItsNewestReplacingItsOldest) {
+  Start();
+  std::vector<Opened> opened;
+  for (int i = 1; i <= 4; ++i) opened.push_back(Open());
+  log_.clear();
+  const Opened fifth = Open();
+  // The oldest's slot is taken by the newest, with a new key; the old key is refused.
+  EXPECT_EQ(fifth.id, "1");
+  EXPECT_NE(fifth.key, opened[0].key);
+  EXPECT_EQ(log_, (std::vector<std::string>{"HTTP playback session expired from 127.0.0.1",
+                                            "HTTP playback session opened from 127.0.0.1"}));
+  EXPECT_NE(Get("/playback/index.htm?ID=1&Key=" + opened[0].key).find("Session expired"), std::string::npos);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(Open("?ID=" + opened[i].id + "&Key=" + opened[i].key).key, opened[i].key);
+  EXPECT_EQ(sessions->SessionCount(), 4);
+  // Another address is not touched.
+  bridge_->addresses[8] = "10.0.0.8";
+  EXPECT_EQ(Open("", 8).id, "5");
+  EXPECT_EQ(sessions->SessionCount(), 5);
+}
+
+TEST_F(PlaybackSessionsTest, ASessionThatNeverAskedForAStillExpiresAfterThirtySeconds) {
+  Start();
+  const Opened unused = Open();
+  const Opened timelineOnly = Open();
+  const Opened used = Open();
+  Tick();
+  EXPECT_EQ(Status(Cgi(timelineOnly, "timeline.cgi")), 200);
+  EXPECT_EQ(Status(Cgi(used, "image.cgi", "&action=first")), 200);
+  clock_.Advance(std::chrono::seconds(29));
+  Tick();
+  EXPECT_EQ(sessions->SessionCount(), 3);
+  clock_.Advance(std::chrono::seconds(1));
+  Tick();
+  EXPECT_EQ(sessions->Session(1), nullptr);
+  EXPECT_EQ(sessions->Session(2), nullptr);
+  ASSERT_NE(sessions->Session(3), nullptr);
+  clock_.Advance(std::chrono::seconds(269));
+  Tick();
+  EXPECT_NE(sessions->Session(3), nullptr);
+  clock_.Advance(std::chrono::seconds(1));
+  Tick();
+  EXPECT_EQ(sessions->Session(3), nullptr);
+}
+
+TEST_F(PlaybackSessionsTest, AUniqThatIsNoNumberOrDoesNotFitIsABadRequestAndNoKeyIsLogged) {
+  Start();
+  const Opened session = Open();
+  Tick();
+  log_.clear();
+  const std::pair<const char*, int> cases[] = {
+      {"1234567890123456789", 400}, {"-1234567890123456789", 400}, {"1e300", 400}, {"abc", 400},
+      {"922337203685477", 200}, {"1700000000123", 200},
+  };
+  for (const auto& [uniq, status] : cases) EXPECT_EQ(Status(Cgi(session, "image.cgi", "", 7, uniq)), status) << uniq;
+  EXPECT_EQ(log_, std::vector<std::string>(4, "Malformed request on socket 7 for 127.0.0.1"));
+  // A request that fails later is logged without its key.
+  log_.clear();
+  EXPECT_EQ(Status(Cgi(session, "load.cgi", "&year=x&month=1&day=1")), 500);
+  ASSERT_EQ(log_.size(), 1U);
+  EXPECT_EQ(log_[0].find(session.key), std::string::npos) << log_[0];
+  EXPECT_NE(log_[0].find("/playback/load.cgi?ID=" + session.id + "&Key=*&uniq="), std::string::npos) << log_[0];
 }
 
 TEST_F(PlaybackSessionsTest, ReadsTheDayAndTimeOfANewSession) {

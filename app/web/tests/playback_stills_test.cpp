@@ -108,8 +108,8 @@ TEST_F(PlaybackStillsTest, AnswersInformationPages) {
   Cgi(session, "image.cgi", "&action=last");
   Cgi(session, "image.cgi", "&action=next");
   EXPECT_NE(Cgi(session, "info.cgi").find("This is a placeholder image"), std::string::npos);
-  // A "uniq" that fits no fixed-point number ends the request.
-  EXPECT_EQ(Status(Cgi(session, "info.cgi", "", 7, "1e300")), 500);
+  // A "uniq" that fits no fixed-point number is a bad request.
+  EXPECT_EQ(Status(Cgi(session, "info.cgi", "", 7, "1e300")), 400);
 }
 
 TEST_F(PlaybackStillsTest, LoadsDaysFromIndexScanAndEmptyFolders) {
@@ -143,6 +143,7 @@ TEST_F(PlaybackStillsTest, TimelineSizesAreBounded) {
       {"&blank", 484, 16},           {"", 484, 16},
       {"&width=100000", 4096, 16},   {"&height=2", 484, 5},
       {"&width=5&height=4", 5, 5},   {"&height=99999", 484, 4096},
+      {"&width=4096&height=4096", 2896, 2896},
       {"&width=-3", -1, -1},         {"&width=4", -1, -1},
       {"&width=abc", -1, -1},
   };
@@ -154,6 +155,25 @@ TEST_F(PlaybackStillsTest, TimelineSizesAreBounded) {
       EXPECT_EQ(GifSize(reply), std::make_pair(c.width, c.height)) << c.query;
     }
   }
+}
+
+TEST_F(PlaybackStillsTest, LargeTimelinesAreMadeByTheWorkersWithinTheirLimits) {
+  manualWorkers_ = true;
+  Start();
+  const auto timeline = [&](int32_t socket, const std::string& size) {
+    return Get("/playback/timeline.cgi?" + size, "", socket);
+  };
+  // Without a session, as an anonymous client can ask.
+  EXPECT_EQ(timeline(1, "width=2000&height=1000"), "<none>");
+  EXPECT_EQ(timeline(2, "width=2000&height=1000"), "<none>");
+  EXPECT_EQ(timeline(3, "width=2001&height=1000"), "<none>");
+  EXPECT_EQ(StatusLine(timeline(4, "width=2002&height=1000")), "HTTP/1.0 503 Service Unavailable");
+  EXPECT_EQ(GifSize(timeline(5, "width=484&height=16")), std::make_pair(484, 16));
+  EXPECT_EQ(workers_->handed, 2);
+  workers_->RunAll();
+  EXPECT_EQ(GifSize(std::string(AsText(bridge_->replies.at(1)))), std::make_pair(2000, 1000));
+  EXPECT_EQ(bridge_->replies.at(1), bridge_->replies.at(2));
+  EXPECT_EQ(GifSize(std::string(AsText(bridge_->replies.at(3)))), std::make_pair(2001, 1000));
 }
 
 TEST_F(PlaybackStillsTest, TimelineGridsShowMarksAndBars) {

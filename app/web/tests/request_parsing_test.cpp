@@ -78,5 +78,17 @@ TEST(URLDecodeTest, EscapesAtTheEndStay) {
   EXPECT_EQ(URLDecode("%0D%0A"), "\r\n");
 }
 
+TEST(LoggedURITest, SecretsAreStarredAndTheRestKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/index.htm", "/index.htm"},
+      {"/playback/image.cgi?ID=3&Key=1847562311&uniq=5", "/playback/image.cgi?ID=3&Key=*&uniq=5"},
+      {"/a?KEY=1&key=2&Keys=3", "/a?KEY=*&key=*&Keys=3"},
+      {"/a?password=x&UserPwd=y&authstring=z&user=u", "/a?password=*&UserPwd=*&authstring=*&user=u"},
+      {"/a?K%65y=9&&Key&=1", "/a?K%65y=*&&Key&=1"},
+      {"/a?", "/a?"},
+  };
+  for (const auto& [uri, logged] : cases) EXPECT_EQ(LoggedURI(uri), logged) << uri;
+}
+
 }  // namespace
 }  // namespace vorlane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "imaging/intel_jpeg_library.h"
 #include "sockserver/tests/test_support.h"
@@ -55,13 +56,16 @@ TEST_F(WebEndToEndTest, BasicAuthenticationGuardsPagesButNotTheStyleSheet) {
 }
 
 TEST_F(WebEndToEndTest, PolledPictureIsScaledAndItsLengthIsExact) {
-  const std::string reply = Fetch("/image.jpg?factor=-1", {"-u", "user:se cret"});
-  const std::string body = Body(reply);
-  EXPECT_NE(reply.find("Content-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
-  DIBSection picture;
-  ASSERT_TRUE(LoadJPGFromBytes(picture, ToBytes(body)));
-  EXPECT_EQ(picture.Width(), 320);
-  EXPECT_EQ(picture.Height(), 240);
+  // The larger one is made by a picture worker.
+  for (const auto& [factor, width, height] : {std::tuple{"-1", 320, 240}, std::tuple{"1", 1280, 960}}) {
+    const std::string reply = Fetch(std::string("/image.jpg?factor=") + factor, {"-u", "user:se cret"});
+    const std::string body = Body(reply);
+    EXPECT_NE(reply.find("Content-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
+    DIBSection picture;
+    ASSERT_TRUE(LoadJPGFromBytes(picture, ToBytes(body))) << factor;
+    EXPECT_EQ(picture.Width(), width);
+    EXPECT_EQ(picture.Height(), height);
+  }
 }
 
 TEST_F(WebEndToEndTest, RawRequestsGetWholeErrorReplies) {

@@ -18,7 +18,10 @@ namespace vorlane::test {
 // Records what the web server asks of the bridge.
 class RecordingBridge final : public IHTTPServer {
  public:
-  std::string ClientAddress(int32_t) override { return "127.0.0.1"; }
+  std::string ClientAddress(int32_t socket) override {
+    const auto address = addresses.find(socket);
+    return address != addresses.end() ? address->second : "127.0.0.1";
+  }
   int16_t Connections() override { return 0; }
   void Disconnect() override { ++disconnects; }
   int32_t LastError() override { return listenError; }
@@ -49,6 +52,8 @@ class RecordingBridge final : public IHTTPServer {
   void Unadvise(int32_t) override { sink.reset(); }
 
   int32_t listenError = 0;
+  // The client address of a connection; 127.0.0.1 for those not listed.
+  std::map<int32_t, std::string> addresses;
   bool failSends = false;
   // What BufferEmpty answers for every connection.
   int32_t bufferEmpty = 1;
@@ -66,6 +71,26 @@ class RecordingBridge final : public IHTTPServer {
   int64_t endedConnections = -1;
   std::set<int32_t> failingStreams;
   std::shared_ptr<HTTPServerEvents> sink;
+};
+
+// Picture workers that make nothing until the test runs what was handed to them.
+class ManualPictureWorkers final : public PictureWorkers {
+ public:
+  void Run(std::function<void()> make, std::function<void()> done) override {
+    orders.emplace_back(std::move(make), std::move(done));
+    ++handed;
+  }
+  // Makes every picture handed over so far and answers it.
+  void RunAll() {
+    auto now = std::move(orders);
+    orders.clear();
+    for (auto& [make, done] : now) {
+      make();
+      done();
+    }
+  }
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> orders;
+  int handed = 0;
 };
 
 class WebServerFixture : public ::testing::Test {
@@ -92,6 +117,20 @@ class WebServerFixture : public ::testing::Test {
     services.currentFrame = [this]() -> const DIBSection* { return frame_.IsEmpty() ? nullptr : &frame_; };
     services.currentFrameJpeg = frameJpeg_;
     services.frameRate = [this] { return frameRate_; };
+    if (manualTimer_) {
+      services.makeTimer = [this](std::chrono::milliseconds interval) {
+        auto made = std::make_unique<ManualEngineTimer>(interval);
+        timer_ = made.get();
+        return made;
+      };
+    }
+    if (manualWorkers_) {
+      services.makePictureWorkers = [this] {
+        auto made = std::make_unique<ManualPictureWorkers>();
+        workers_ = made.get();
+        return made;
+      };
+    }
     services.clock = &clock_;
     services.versionMajor = 3;
     services.versionMinor = 1;
@@ -142,6 +181,12 @@ class WebServerFixture : public ::testing::Test {
   float frameRate_ = 0;
   int32_t nextListenError_ = 0;
   RecordingBridge* bridge_ = nullptr;
+  // Set before Started: large pictures go to workers_, which make them when the test says.
+  bool manualWorkers_ = false;
+  ManualPictureWorkers* workers_ = nullptr;
+  // Set before Started: the server's timer (held busy replies) ticks when the test fires it.
+  bool manualTimer_ = false;
+  ManualEngineTimer* timer_ = nullptr;
   std::unique_ptr<WebFrontEnd> server_;
 };
 

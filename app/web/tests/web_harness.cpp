@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
     return made;
   };
   services.currentFrame = [&]() -> const DIBSection* { return frame.IsEmpty() ? nullptr : &frame; };
+  services.makeTimer = MakeQtEngineTimer;
+  services.makePictureWorkers = [&app] {
+    return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(&app));
+  };
   services.parseMacros = [](const std::string& text) {
     const QDateTime now = QDateTime::currentDateTime();
     std::string filled = Replace(text, "[date]", now.toString("yyyy-MM-dd").toStdString());

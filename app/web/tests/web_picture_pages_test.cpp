@@ -33,14 +33,16 @@ TEST_F(PolledPictureTest, SizeFollowsFactorScaleOrBothSides) {
       {"/image.jpg?factor=-1&scale=2", {320, 240}},
       {"/image.jpg?width=100", {640, 480}},
       {"/image.jpg?width=100&height=50", {100, 50}},
-      {"/image.jpg?factor=20", {4096, 4096}},
+      {"/image.jpg?factor=20", {2896, 2896}},  // 8 megapixels at most
+      {"/image.jpg?width=3840&height=2160", {3840, 2160}},
+      {"/image.jpg?width=9999&height=1", {4096, 1}},
       {"/image.jpg?scale=0", {1, 1}},
       {"/image.jpg?scale=-3", {1, 1}},
       {"/image.jpg?scale=0.0039", {2, 2}},  // 2.496 and 1.872
       {"/image.jpg?width=0.5&height=2.5", {1, 2}},
   };
   for (const auto& [uri, size] : cases) EXPECT_EQ(SizeOf(uri), size) << uri;
-  EXPECT_EQ(server_->ImageCount, 12);
+  EXPECT_EQ(server_->ImageCount, 14);
 }
 
 TEST_F(PolledPictureTest, QualityIsHeldInTheEncodersRange) {

@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string decoded = vorlane::URLDecode(text);
   if (decoded.size() > text.size()) abort();
   vorlane::SplitURI(text);
+  // Only a query string is changed for the log.
+  if (text.find('?') == std::string::npos && vorlane::LoggedURI(text) != text) abort();
   try {
     vorlane::ParseParameters(text);
   } catch (const vorlane::ComError&) {

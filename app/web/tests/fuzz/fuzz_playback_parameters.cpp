@@ -1,10 +1,11 @@
 // The readers of web playback's request parameters: any query string, read as every playback
-// endpoint reads it, raises at most a run-time error and never overflows.
+// endpoint reads it, raises at most a run-time error or a bad request and never overflows.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "app/web/http_request.h"
+#include "app/web/http_server_functions.h"
 #include "app/web/playback/playback_parameters.h"
 #include "platform/errors.h"
 
@@ -16,6 +17,8 @@ void Try(Read read) {
     read();
   } catch (const vorlane::ComError&) {
     // A run-time error is the answer to a bad value.
+  } catch (const vorlane::BadRequest&) {
+    // So is a bad request.
   }
 }
 
