@@ -81,6 +81,10 @@ bool ReadExisting(const std::string& name, vorlane::Settings& settings) {
   }
   ReadProblems problems;
   vorlane::ScopedMessageService scoped(problems);
+  // An unreadable file is refused below and so stays as it is: no copy is needed.
+  vorlane::SettingsServices services = settings.Services();
+  services.keepUnreadableCopy = false;
+  settings.SetServices(services);
   settings.CurrentProfile = name;
   settings.ReadProfile();
   if (problems.shown > 0) {
@@ -109,7 +113,7 @@ int Dump(const std::string& target) {
   if (!vorlane::IsBareFileName(name) || !vorlane::FileExists(vorlane::ProfilePath(folders.ProfilesFolder, name))) {
     return Fail("no profile " + target);
   }
-  vorlane::Settings settings({.folders = &folders, .passwordsScrambled = true});
+  vorlane::Settings settings({.folders = &folders, .passwordsScrambled = true, .keepUnreadableCopy = false});
   settings.CurrentProfile = name;
   settings.ReadProfile();
   std::fputs(vorlane::DumpSettings(settings).c_str(), stdout);

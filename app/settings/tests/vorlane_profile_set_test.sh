@@ -106,3 +106,20 @@ refused camera 'camera address' Cam 'file:///etc/passwd'
 refused camera 'camera address' Cam "$(printf 'http://127.0.0.1/cam\nx')"
 "$tool" camera Cam builtin
 "$tool" dump Cam | grep -qxF 'Driver = "Error"' || fail "camera builtin"
+
+# Unreadable profiles are refused and left byte for byte, with no copy beside them: cut short,
+# random bytes whose version reads below 0, plain text, and a version from the future.
+good_file=$home/good
+cp "$file" "$good_file"
+for damage in cut random text newer; do
+  case $damage in
+    cut) head -c 13000 "$good_file" >"$file" ;;
+    random) { printf '\001\002\003\234'; head -c 4000 /dev/urandom; } >"$file" ;;
+    text) printf '[Settings]\nDriver=Fake Camera\n' >"$file" ;;
+    newer) { printf '\347\003\000\000'; tail -c +5 "$good_file"; } >"$file" ;;
+  esac
+  refused set 'cannot be read' Cam MainAutoStart=True
+  refused camera 'cannot be read' Cam builtin
+  ls "$home/Profiles" | grep -q unreadable && fail "$damage: a copy was made beside the profile"
+done
+cp "$good_file" "$file"
