@@ -364,25 +364,30 @@ void Settings::ReadProfile() {
       damage = error.text;
     }
   }
-  if (!damage.empty()) {
-  } else if (version >= 1 && version < kOldestProfileVersion) {
-    damage = "its version " + std::to_string(version) + " is too old";
-    message = kOldProfileMessage;
-  } else if (version > kProfileVersion) {
-    damage = "its version " + std::to_string(version) + " is newer than " + std::to_string(kProfileVersion);
-    message = kNewerProfileMessage;
-  } else if (file && version <= 0) {
-    damage = NoVersionDamage(version, file->size);
+  // A refused version reads as no file (every default) after its own message.
+  bool refusedVersion = false;
+  if (damage.empty()) {
+    if (version >= 1 && version < kOldestProfileVersion) {
+      damage = "its version " + std::to_string(version) + " is too old";
+      message = kOldProfileMessage;
+      refusedVersion = true;
+    } else if (version > kProfileVersion) {
+      damage = "its version " + std::to_string(version) + " is newer than " + std::to_string(kProfileVersion);
+      message = kNewerProfileMessage;
+      refusedVersion = true;
+    } else if (file && version <= 0) {
+      damage = NoVersionDamage(version, file->size);
+    }
   }
-  if (damage.empty() || message != kProblemMessage) {
-    if (message != kProblemMessage) version = 0;
+  if (damage.empty() || refusedVersion) {
     try {
       std::optional<RecordReader> in;
       if (file) in.emplace(file->fd.Get(), file->size, 1);
-      ReadPass(*this, version, in ? &*in : nullptr).Run();
+      ReadPass(*this, refusedVersion ? 0 : version, in ? &*in : nullptr).Run();
     } catch (const std::exception& error) {
       damage = error.what();
       message = kProblemMessage;
+      refusedVersion = false;
     }
   }
   file.reset();
@@ -402,7 +407,7 @@ void Settings::ReadProfile() {
   }
   WriteLog(line);
   ShowMessage(shown, msgbox::kOKOnly);
-  if (message == kProblemMessage) ReadPass(*this, 0, nullptr).Run();
+  if (!refusedVersion) ReadPass(*this, 0, nullptr).Run();
 }
 
 }  // namespace vorlane
