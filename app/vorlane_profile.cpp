@@ -29,6 +29,7 @@
 #include "app/settings/field_text.h"
 #include "app/settings/profile_dump.h"
 #include "app/settings/profile_path.h"
+#include "app/settings/setting_ranges.h"
 #include "app/settings/settings.h"
 #include "capture/capture_control.h"
 #include "capture/capture_types.h"
@@ -81,6 +82,10 @@ bool ReadExisting(const std::string& name, vorlane::Settings& settings) {
   }
   ReadProblems problems;
   vorlane::ScopedMessageService scoped(problems);
+  // An unreadable file is refused below and so stays as it is: no copy is needed.
+  vorlane::SettingsServices services = settings.Services();
+  services.keepUnreadableCopy = false;
+  settings.SetServices(services);
   settings.CurrentProfile = name;
   settings.ReadProfile();
   if (problems.shown > 0) {
@@ -109,7 +114,7 @@ int Dump(const std::string& target) {
   if (!vorlane::IsBareFileName(name) || !vorlane::FileExists(vorlane::ProfilePath(folders.ProfilesFolder, name))) {
     return Fail("no profile " + target);
   }
-  vorlane::Settings settings({.folders = &folders, .passwordsScrambled = true});
+  vorlane::Settings settings({.folders = &folders, .passwordsScrambled = true, .keepUnreadableCopy = false});
   settings.CurrentProfile = name;
   settings.ReadProfile();
   std::fputs(vorlane::DumpSettings(settings).c_str(), stdout);
@@ -175,6 +180,7 @@ int Set(const std::string& name, const std::vector<std::string>& pairs) {
   vorlane::Settings settings({.folders = &folders});
   if (!ReadExisting(name, settings)) return 1;
   // Every pair is checked before anything is written.
+  std::vector<std::string> named;
   for (const std::string& pair : pairs) {
     const size_t sign = pair.find('=');
     if (sign == std::string::npos) return Fail(Shown(pair, pair) + ": not Field=Value");
@@ -191,6 +197,11 @@ int Set(const std::string& name, const std::vector<std::string>& pairs) {
     }
     const std::string error = Assign(settings, *field, value);
     if (!error.empty()) return Fail(fieldName + "=" + Shown(fieldName, value) + ": " + error);
+    named.push_back(fieldName);
+  }
+  // The fields set are held to the ranges the settings window holds them to.
+  if (const std::optional<vorlane::RangeProblem> problem = vorlane::FindOutOfRange(settings, named)) {
+    return Fail(problem->Text);
   }
   settings.Save();
   return 0;

@@ -25,14 +25,15 @@ bool LocalGrab::TakeCell(Picture& picture) {
 void LocalGrab::WaitForRequest() {
   int32_t done = 0;
   device_.WaitForFrame(done);
-  if (done != 0) return;
+  if (done != 0 || !Succeeded()) return;
   QEventLoop loop;
   QTimer poll;
   poll.setInterval(10);
+  // Bounded by the device: a frame, its timeout, or an error ends the request.
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
     done = 0;
     device_.WaitForFrame(done);
-    if (done != 0) loop.quit();
+    if (done != 0 || !Succeeded()) loop.quit();
   });
   poll.start();
   loop.exec();
@@ -56,7 +57,8 @@ bool LocalGrab::Grab(Picture& picture, int32_t& width, int32_t& height) {
   }
   done = 0;
   device_.WaitForFrame(done);
-  frameReady_ = done;
+  // A request that ended in an error brought no frame: the next grab asks again and fails.
+  frameReady_ = Succeeded() ? done : 0;
   return result;
 }
 

@@ -19,7 +19,8 @@ class LocalGrab {
   void Restart();
 
   // Reads the device's frame size into width and height, then takes a frame into picture. True
-  // when the device reported no error (also when no new frame had arrived yet).
+  // when the device reported no error (also when no new frame had arrived yet); false while the
+  // device captures nothing, so that a capture lost in a restart counts as a lost feed.
   bool Grab(Picture& picture, int32_t& width, int32_t& height);
 
  private:

@@ -29,6 +29,7 @@ vorlane_add_fuzz(fuzz_ini platform/tests/fuzz/fuzz_ini.cpp LIBS vorlane_platform
 vorlane_add_fuzz(fuzz_crack_url netcapture/tests/fuzz/fuzz_crack_url.cpp LIBS vorlane_netcapture)
 vorlane_add_fuzz(fuzz_capture_parameters capture/tests/fuzz/fuzz_capture_parameters.cpp LIBS vorlane_capture_parameters)
 vorlane_add_fuzz(fuzz_compressor_options avi/tests/fuzz/fuzz_compressor_options.cpp LIBS vorlane_avi)
+vorlane_add_fuzz(fuzz_avi_repair avi/tests/fuzz/fuzz_avi_repair.cpp SOURCES avi/avi_repair.cpp)
 vorlane_add_fuzz(fuzz_jpeg_bytes imaging/tests/fuzz/fuzz_jpeg_bytes.cpp LIBS vorlane_imaging)
 
 # Targets of a few sources: their parser and what it needs, without the libraries around them.

@@ -1,6 +1,7 @@
 // Deleting stills: the current one, the shown day's folder, or every day folder of the feed.
 // Only day folders (named by 6 or 8 digits) are emptied, and only of the files the system keeps
 // there; anything else stays, and so does its folder.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/fd_io.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 #include "platform/text_compare.h"
 #include "playback/day_scan.h"
 #include "playback/history_format.h"
@@ -27,6 +30,32 @@ bool IsKeptFileName(const std::string& name) {
   const bool jpg = name.size() >= 4 && EqualsIgnoreCase(std::string_view(name).substr(name.size() - 4), ".jpg");
   return jpg || EqualsIgnoreCase(name, IndexFileName) || EqualsIgnoreCase(name, "thumbs.db") ||
          EqualsIgnoreCase(name, "pspbrwse.jbf") || IsDayIndexTempName(name);
+}
+
+// Takes the still's records out of a day index the engine may still append to. The index is
+// replaced whole; records the engine appended to the old file meanwhile are carried over.
+void RemoveIndexRecords(const std::string& dayFolder, const std::string& dayName, const std::string& fileName) {
+  const std::string path = dayFolder + "/" + std::string(IndexFileName);
+  UniqueFd old(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Bytes records;
+  if (!old.Valid() || !ReadAll(old.Get(), records)) return;
+  Bytes kept;
+  bool found = false;
+  for (size_t at = 0; at + IndexRecordSize <= records.size(); at += IndexRecordSize) {
+    const IndexRecord record{records[at], records[at + 1], records[at + 2], records[at + 3]};
+    if (NamesRecord(fileName, dayName, record)) {
+      found = true;
+    } else {
+      AppendRecord(kept, record);
+    }
+  }
+  if (!found) return;
+  DayIndexWrite write(dayFolder, kept);
+  if (!write.Commit()) return;
+  Bytes later;
+  if (!ReadAll(old.Get(), later) || later.empty()) return;  // the read goes on where the first ended
+  UniqueFd now(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (now.Valid()) WriteAll(now.Get(), later.data(), later.size() - later.size() % IndexRecordSize);
 }
 
 }  // namespace
@@ -67,9 +96,15 @@ void PlaybackCore::KillImage(int16_t flags) {
           m_historyDir + DayFolderName(m_current->year, m_current->month, m_current->day, m_bastielStyle);
       if (::unlink((dayFolder + "/" + m_current->fileName).c_str()) == 0) {
         // A past day's index would bring the still back on the next load: drop it, and the next load
-        // scans the folder and writes it anew. Today's index is the engine's.
+        // scans the folder and writes it anew. Today's index is the engine's, which goes on adding to
+        // it: only the still's record leaves it.
         RefreshToday();
-        if (DayNumberOf(*m_current) != m_today) ::unlink((dayFolder + "/" + std::string(IndexFileName)).c_str());
+        const std::string dayName = DayFolderName(m_current->year, m_current->month, m_current->day, m_bastielStyle);
+        if (DayNumberOf(*m_current) != m_today) {
+          ::unlink((dayFolder + "/" + std::string(IndexFileName)).c_str());
+        } else {
+          RemoveIndexRecords(dayFolder, dayName, m_current->fileName);
+        }
         CountDeletion(deleted);
       }
     }

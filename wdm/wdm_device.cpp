@@ -202,16 +202,14 @@ void WDMDevice::StartCapture() {
     target.fmt.pix.height = static_cast<uint32_t>(requestedHeight_);
     target.fmt.pix.field = V4L2_FIELD_ANY;
     if (v4lconvert_try_format(convert_, &target, &source) != 0) {
-      lastError_ = kNoFormat;
-      StopCapture();
+      FailCapture(kNoFormat);
       return;
     }
   }
   source.fmt.pix.width = static_cast<uint32_t>(requestedWidth_);
   source.fmt.pix.height = static_cast<uint32_t>(requestedHeight_);
   if (io_.Ioctl(fd_, VIDIOC_S_FMT, &source) != 0) {
-    lastError_ = errno == EBUSY ? Busy(path_) : kNoFormat;
-    StopCapture();
+    FailCapture(errno == EBUSY ? Busy(path_) : kNoFormat);
     return;
   }
 
@@ -230,8 +228,7 @@ void WDMDevice::StartCapture() {
   stream_ = std::make_unique<CaptureStream>(io_, fd_, convert_, log_);
   const std::string failure = stream_->Start(setup);
   if (!failure.empty()) {
-    lastError_ = failure;
-    StopCapture();
+    FailCapture(failure);
     return;
   }
   deviceWidth_ = requestedWidth_ = stream_->Width();
@@ -243,12 +240,27 @@ void WDMDevice::Restart() {
   if (!stream_) return;
   stream_->Stop();
   stream_.reset();
+  RestartCapture();
+}
+
+void WDMDevice::FailCapture(const std::string& why) {
+  StopCapture();
+  lastError_ = why;
+  if (!restarting_) return;  // a first start reports the failure to its caller
+  captureLost_ = why;
+  Log("Capture stopped: " + why);
+}
+
+void WDMDevice::RestartCapture() {
+  restarting_ = true;
   StartCapture();
+  restarting_ = false;
 }
 
 void WDMDevice::StopCapture() {
   if (stopping_) return;
   stopping_ = true;
+  captureLost_.clear();
   if (stream_) stream_->Stop();
   stream_.reset();
   CloseNode();
@@ -258,6 +270,12 @@ void WDMDevice::StopCapture() {
 
 void WDMDevice::WaitForFrame(int32_t& BoolDone) {
   lastError_ = kWDMSuccess;
+  if (!stream_ && !captureLost_.empty()) {
+    // A restart failed: the request ends at once, failed, so the caller counts a lost feed.
+    lastError_ = captureLost_;
+    BoolDone = 1;
+    return;
+  }
   if (!stream_) {
     BoolDone = 0;
     return;
@@ -443,7 +461,7 @@ void WDMDevice::ChangeInput(uint32_t input, std::optional<uint64_t> standard) {
   state.input = input;
   state.standard = standard;
   ApplyDeviceSettings(io_, fd_, state);
-  if (running) StartCapture();
+  if (running) RestartCapture();
 }
 
 }  // namespace vorlane

@@ -66,6 +66,11 @@ class WDMDevice final : public IWDMDevice, private ConfigurableDevice {
   bool OpenNode();
   void CloseNode();
   void StartCapture();
+  // Ends a capture that could not start: the node closes; after a restart, until the caller
+  // stops or selects again, every frame request fails with the reason.
+  void FailCapture(const std::string& why);
+  // StartCapture for a capture that was running.
+  void RestartCapture();
   // Stops the stream and starts it again with the current settings, when capture runs.
   void Restart();
   void ShowFrameRateDialog();
@@ -100,6 +105,8 @@ class WDMDevice final : public IWDMDevice, private ConfigurableDevice {
   std::unique_ptr<CaptureStream> stream_;
   bool stopping_ = false;
   bool requestPending_ = false;
+  bool restarting_ = false;
+  std::string captureLost_;  // why a restarted capture ended without the caller's stop
   std::chrono::steady_clock::time_point requestTime_{};
   std::atomic<int16_t> flip_{0};
   int32_t noRender_ = 0;

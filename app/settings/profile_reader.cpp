@@ -2,7 +2,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -17,6 +20,7 @@
 #include "app/settings/trigger_registry.h"
 #include "app/common/message_box.h"
 #include "platform/errors.h"
+#include "platform/fd_io.h"
 #include "platform/files.h"
 #include "platform/guid.h"
 #include "platform/text_compare.h"
@@ -39,6 +43,7 @@ constexpr int32_t kLastUrlSourceVersion = 49;
 constexpr int32_t kLastPTZTextVersion = 56;
 constexpr int32_t kLastRawScheduleVersion = 58;
 constexpr int32_t kFirstScrambledVersion = 59;
+constexpr int64_t kProfileRecordLength = 128;
 
 int32_t ToLong(double value) {
   if (!std::isfinite(value) || value < std::numeric_limits<int32_t>::min() ||
@@ -302,46 +307,107 @@ std::optional<OpenProfile> OpenProfileFile(const std::string& path) {
   return file;
 }
 
+// Why a file whose version reads as 0 or below is no profile: only an empty file and a stub of one
+// record holding 0 or -1 to -3 are; "" for those.
+std::string NoVersionDamage(int32_t version, int64_t size) {
+  if (size > 0 && size < 4) return "it ends inside its version";
+  if (version < -3) return "its version " + std::to_string(version) + " is no profile version";
+  if (size > kProfileRecordLength) return "it holds records after a version of " + std::to_string(version);
+  return "";
+}
+
+// Copies the profile file byte for byte to "<file>.unreadable-yymmddhhmmss" (a number added when
+// that name is taken); the copy's path, or "" with the reason in `why`.
+std::string KeepUnreadableCopy(const std::string& path, OleDate now, std::string& why) {
+  Bytes bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    why = "it cannot be read";
+    return "";
+  }
+  const DateFields f = OleToFields(now);
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%02d", f.year % 100, f.month, f.day, f.hour, f.minute,
+                f.second);
+  const std::string base = path + ".unreadable-" + stamp;
+  for (int n = 1; n < 100; ++n) {
+    const std::string copy = n == 1 ? base : base + "-" + std::to_string(n);
+    UniqueFd fd(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd.Valid() && errno == EEXIST) continue;
+    if (!fd.Valid()) break;
+    if (WriteAll(fd.Get(), bytes.data(), bytes.size()) && ::fsync(fd.Get()) == 0 && ::close(fd.Release()) == 0) {
+      return copy;
+    }
+    ::unlink(copy.c_str());
+    break;
+  }
+  why = std::string("the copy cannot be written: ") + std::strerror(errno);
+  return "";
+}
+
 }  // namespace
 
 void Settings::ReadProfile() {
   std::optional<OpenProfile> file;
   int32_t version = 0;
-  bool failed = false;
-  if (!IsBareFileName(CurrentProfile)) {
+  // Why the file is not read as it is ("" while it is), and the message that says so.
+  std::string damage;
+  const char* message = kProblemMessage;
+  const std::string path =
+      IsBareFileName(CurrentProfile) ? ProfilePath(ActiveFolders().ProfilesFolder, CurrentProfile) : "";
+  if (path.empty()) {
     WriteLog("The profile name \"" + CurrentProfile + "\" is not a file name; all settings are set to default");
   } else {
     try {
-      file = OpenProfileFile(ProfilePath(ActiveFolders().ProfilesFolder, CurrentProfile));
+      file = OpenProfileFile(path);
       if (file) version = RecordReader(file->fd.Get(), file->size).ReadLong();
     } catch (const ComError& error) {
-      WriteLog("The profile " + CurrentProfile + " cannot be read: " + error.text);
-      failed = true;
+      damage = error.text;
     }
   }
-  if (!failed && version >= 1 && version < kOldestProfileVersion) {
-    ShowMessage(kOldProfileMessage, msgbox::kOKOnly);
-    version = 0;
-  } else if (!failed && version > kProfileVersion) {
-    ShowMessage(kNewerProfileMessage, msgbox::kOKOnly);
-    version = 0;
+  // A refused version reads as no file (every default) after its own message.
+  bool refusedVersion = false;
+  if (damage.empty()) {
+    if (version >= 1 && version < kOldestProfileVersion) {
+      damage = "its version " + std::to_string(version) + " is too old";
+      message = kOldProfileMessage;
+      refusedVersion = true;
+    } else if (version > kProfileVersion) {
+      damage = "its version " + std::to_string(version) + " is newer than " + std::to_string(kProfileVersion);
+      message = kNewerProfileMessage;
+      refusedVersion = true;
+    } else if (file && version <= 0) {
+      damage = NoVersionDamage(version, file->size);
+    }
   }
-  if (!failed) {
+  if (damage.empty() || refusedVersion) {
     try {
       std::optional<RecordReader> in;
       if (file) in.emplace(file->fd.Get(), file->size, 1);
-      ReadPass(*this, version, in ? &*in : nullptr).Run();
+      ReadPass(*this, refusedVersion ? 0 : version, in ? &*in : nullptr).Run();
     } catch (const std::exception& error) {
-      // The cause the message box does not name: a damaged profile, or a key file that cannot be used.
-      WriteLog("The profile " + CurrentProfile + " cannot be read: " + error.what());
-      failed = true;
+      damage = error.what();
+      message = kProblemMessage;
+      refusedVersion = false;
     }
   }
   file.reset();
-  if (failed) {
-    ShowMessage(kProblemMessage, msgbox::kOKOnly);
-    ReadPass(*this, 0, nullptr).Run();
+  if (damage.empty()) return;
+  // The user's file stays as it was beside the profile, before anything can be written over it.
+  std::string line = "The profile " + CurrentProfile + " cannot be read (" + damage + "); all settings are set to default";
+  std::string shown = message;
+  if (services_.keepUnreadableCopy && FileExists(path)) {
+    std::string why;
+    const std::string copy = KeepUnreadableCopy(path, OleNow(ActiveClock()), why);
+    if (copy.empty()) {
+      line += "; the file could not be kept aside: " + why;
+    } else {
+      line += "; the file is kept as " + copy;
+      shown += "\n\nThe profile file as it was is kept as " + copy;
+    }
   }
+  WriteLog(line);
+  ShowMessage(shown, msgbox::kOKOnly);
+  if (!refusedVersion) ReadPass(*this, 0, nullptr).Run();
 }
 
 }  // namespace vorlane

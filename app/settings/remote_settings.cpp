@@ -231,9 +231,14 @@ RemoteImportResult Settings::LoadRemoteSettings(const std::string& path) {
     const std::optional<std::string> text = LoadRemoteText(path, refusal);
     if (!text) throw Refusal{"", refusal};
     ReadKeys(IniText(*text), staged);
-    for (const std::string& clamp : ClampSettingRanges(staged)) WriteLog("Remote settings: " + clamp);
     for (const FieldInfo& field : SettingsFieldTable()) {
       if (!SameValue(field, *this, staged)) result.changed.emplace_back(field.Name);
+    }
+    // The values changed are held to the settings window's ranges.
+    if (!result.changed.empty()) {
+      if (const std::optional<RangeProblem> problem = FindOutOfRange(staged, result.changed)) {
+        throw Refusal{problem->Field, problem->Text};
+      }
     }
     try {
       staged.WriteProfile();

@@ -13,7 +13,11 @@ constexpr int32_t kMax = INT32_MAX;
 
 constexpr std::array kRanges{
     SettingRange{"MainSaveQuality", 1, 100},
+    SettingRange{"MainDetectDelay", 0, 60000},
     SettingRange{"DetectionMode", 0, 2},
+    SettingRange{"DetectionTimelapseInterval", 0, kMax},
+    SettingRange{"DetectionZoomOutDelay", 0, 60000},
+    SettingRange{"DetectionDelayedDelay", 0, kMax},
     SettingRange{"DetectionStepSize", 1, kMax},
     SettingRange{"DetectionBlockSize", 1, kMax},
     SettingRange{"DetectionLogicLevel", 0, 255},
@@ -21,48 +25,61 @@ constexpr std::array kRanges{
     SettingRange{"DetectionLogicLevelMin", 0, 255},
     SettingRange{"TimespanSaveAs", 0, 1},
     SettingRange{"TimespanTriggerEvents", 1, 1000},
+    SettingRange{"TimespanTriggerDelay", 1, kMax},
+    SettingRange{"TimespanPeriod", 0, kMax},
+    SettingRange{"PreRecordPeriod", 0, kMax},
+    SettingRange{"PTZSettleDelay", 0, 1000},
     SettingRange{"ConnectDialUpTriggerEvents", 1, 1000},
     SettingRange{"ConnectConsoleTriggerEvents", 1, 1000},
+    SettingRange{"ConnectConsoleTriggerDelay", 1, kMax},
+    SettingRange{"EmailAttachImagesAmount", 0, 30},
+    SettingRange{"EmailBuffer", 0, kMax},
     SettingRange{"EmailTriggerEvents", 1, 1000},
-    SettingRange{"FTPTriggerEvents", 1, 1000},
-    SettingRange{"ExecuteTriggerEvents", 1, 1000},
+    SettingRange{"EmailTriggerDelay", 1, kMax},
+    SettingRange{"EmailInterval", 0, kMax},
     SettingRange{"FTPProxyPort", 1, 65535},
+    SettingRange{"FTPBuffer", 0, kMax},
+    SettingRange{"FTPTriggerEvents", 1, 1000},
+    SettingRange{"FTPTriggerDelay", 1, kMax},
+    SettingRange{"FTPMaxImages", 0, kMax},
+    SettingRange{"FTPInterval", 0, kMax},
+    SettingRange{"ExecuteBuffer", 0, kMax},
+    SettingRange{"ExecuteTriggerEvents", 1, 1000},
+    SettingRange{"ExecuteTriggerDelay", 1, kMax},
+    SettingRange{"ArchiveAge", 0, kMax},
     SettingRange{"ServerHTTPPort", 1, 65535},
 };
 
-std::string ClampText(std::string_view field, int64_t from, int64_t to) {
-  return std::string(field) + " " + std::to_string(from) + " clamped to " + std::to_string(to);
-}
-
-// Clamps the whole-number field in place; the clamp's text, or "" when it was in range.
-std::string Clamp(SettingsFields& fields, std::string_view name, int32_t min, int32_t max) {
-  const FieldRef ref = FindField(name)->Ref(fields);
-  if (int32_t* const* value = std::get_if<int32_t*>(&ref)) {
-    const int32_t clamped = std::clamp(**value, min, max);
-    if (clamped == **value) return "";
-    std::string text = ClampText(name, **value, clamped);
-    **value = clamped;
-    return text;
-  }
-  int16_t* value = std::get<int16_t*>(ref);
-  const auto clamped = static_cast<int16_t>(std::clamp<int32_t>(*value, min, max));
-  if (clamped == *value) return "";
-  std::string text = ClampText(name, *value, clamped);
-  *value = clamped;
-  return text;
+int32_t WholeValue(const SettingsFields& fields, std::string_view name) {
+  const FieldRef ref = FindField(name)->Ref(const_cast<SettingsFields&>(fields));
+  if (int32_t* const* value = std::get_if<int32_t*>(&ref)) return **value;
+  return *std::get<int16_t*>(ref);
 }
 
 }  // namespace
 
 std::span<const SettingRange> SettingRanges() { return kRanges; }
 
-std::vector<std::string> ClampSettingRanges(SettingsFields& fields) {
-  std::vector<std::string> clamps;
+std::optional<RangeProblem> FindOutOfRange(const SettingsFields& fields, std::span<const std::string> named) {
+  const auto wanted = [&named](std::string_view field) {
+    return named.empty() || std::find(named.begin(), named.end(), field) != named.end();
+  };
   for (const SettingRange& range : kRanges) {
-    const int32_t max = range.Field == "DetectionBlockSize" ? fields.DetectionStepSize : range.Max;
-    if (std::string text = Clamp(fields, range.Field, range.Min, max); !text.empty()) clamps.push_back(text);
+    if (!wanted(range.Field)) continue;
+    const int32_t value = WholeValue(fields, range.Field);
+    if (value < range.Min || value > range.Max) {
+      return RangeProblem{std::string(range.Field), std::string(range.Field) + " " + std::to_string(value) +
+                                                        " is outside " + std::to_string(range.Min) + " to " +
+                                                        std::to_string(range.Max)};
+    }
   }
-  return clamps;
+  if ((wanted("DetectionBlockSize") || wanted("DetectionStepSize")) &&
+      fields.DetectionBlockSize > fields.DetectionStepSize) {
+    return RangeProblem{"DetectionBlockSize", "DetectionBlockSize " + std::to_string(fields.DetectionBlockSize) +
+                                                  " is above DetectionStepSize " +
+                                                  std::to_string(fields.DetectionStepSize)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorlane

@@ -1,12 +1,13 @@
-// The ranges of the number fields that reach a library, an encoder or a listener: one table for
-// every writer of settings from outside (the remote-settings import, the settings pages).
+// The ranges of the number fields as the settings window holds them: one table for every writer of
+// settings from outside (the remote-settings import, vorlane-profile set) and for the settings
+// pages' boxes.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/settings/settings.h"
 
@@ -20,8 +21,13 @@ struct SettingRange {
 
 std::span<const SettingRange> SettingRanges();
 
-// Brings every field of the table into its range, and DetectionBlockSize to at most
-// DetectionStepSize. One text a clamp ("DetectionBlockSize 8 clamped to 4"), in table order.
-std::vector<std::string> ClampSettingRanges(SettingsFields& fields);
+struct RangeProblem {
+  std::string Field;
+  std::string Text;  // "MainDetectDelay -5 is outside 0 to 60000"
+};
+
+// The first of the named fields (every field of the table when none are named) whose value lies
+// outside its range, or DetectionBlockSize above DetectionStepSize when either is named.
+std::optional<RangeProblem> FindOutOfRange(const SettingsFields& fields, std::span<const std::string> named = {});
 
 }  // namespace vorlane

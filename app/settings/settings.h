@@ -84,6 +84,9 @@ struct SettingsServices {
   // Passwords are read as stored, still scrambled, so that reading needs no key file (and makes
   // none): for tools that show passwords masked.
   bool passwordsScrambled = false;
+  // A profile file that cannot be read is copied aside before its defaults can be saved over it;
+  // tools that never write an unreadable profile leave it alone.
+  bool keepUnreadableCopy = true;
 };
 
 class Settings : public SettingsFields {
@@ -102,7 +105,8 @@ class Settings : public SettingsFields {
   std::string Default() const;
 
   // Reads the file of CurrentProfile into every other field; never fails (problems end in a
-  // message and the defaults). Sets the folders' WorkingFolder and replaces the triggers.
+  // message and the defaults; a damaged, too old or too new file is first copied beside itself as
+  // "<name>.unreadable-yymmddhhmmss", named in the log line and the message). Sets the folders' WorkingFolder and replaces the triggers.
   void ReadProfile();
   // Writes every field to the file of CurrentProfile. Raises ComError on failure, keeping the old
   // file; a read-only profile is left alone with a log line.

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "capture/capture_types.h"
 #include "capture/vlframix.h"
+#include "wdm/device_dialogs.h"
 #include "platform/objects.h"
 #include "testpeers/qt_test_app.h"
 #include "wdm/tests/wdm_test_support.h"
@@ -15,12 +17,26 @@ namespace {
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>);
 
+// The configuration dialogs that restart capture, each answered with a fixed choice.
+class RestartingDialogs final : public DeviceDialogs {
+ public:
+  void ShowSource(ConfigurableDevice&) override {}
+  void ShowFormat(ConfigurableDevice& device) override {
+    device.ChangeFormat({V4L2_PIX_FMT_YUYV, 352, 288, V4L2_FIELD_NONE, 15, 1});
+  }
+  std::optional<int32_t> ShowFrameRate(int32_t) override { return 5; }
+  void ShowInput(ConfigurableDevice& device) override { device.ChangeInput(0, std::nullopt); }
+  void ShowTuner(ConfigurableDevice&) override {}
+};
+
 class WdmCaptureLocal : public ::testing::Test {
  protected:
   WdmCaptureLocal() {
     path_ = io_.AddNode();
-    Register<IWDMDevice>(kWDMDeviceProgId,
-                         [this] { return std::unique_ptr<IWDMDevice>(std::make_unique<WDMDevice>(io_, clock_)); });
+    Register<IWDMDevice>(kWDMDeviceProgId, [this] {
+      return std::unique_ptr<IWDMDevice>(
+          std::make_unique<WDMDevice>(io_, clock_, std::make_unique<RestartingDialogs>()));
+    });
     control_ = std::make_unique<VLFramix>();
     // The camera: a frame into every free buffer, as often as the event loop turns.
     feed_.setInterval(2);
@@ -74,6 +90,33 @@ TEST_F(WdmCaptureLocal, ParametersCarryTheSettingsAndReconnectingRestoresThem) {
   EXPECT_EQ(io_.State(path_).values[V4L2_CID_BRIGHTNESS], 200);
   ASSERT_TRUE(control_->GetFrame());
   EXPECT_EQ(control_->Picture()->Width(), 640);
+}
+
+// A dialog whose restart of capture fails leaves the device capturing nothing: every grab fails
+// from then on (so the engine counts lost feeds and reconnects), and reconnecting brings the
+// picture back.
+TEST_F(WdmCaptureLocal, GrabsFailAfterARestartThatFailsUntilTheReconnect) {
+  for (const auto& [dialog, name] : {std::pair{DialogPin, "format"}, std::pair{DialogFrameRate, "frame rate"},
+                                     std::pair{DialogCrossBar, "input"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(control_->Connect("Fake Camera", "Stream=640x480x15XX")) << control_->LastError();
+    ASSERT_TRUE(control_->GetFrame());
+    ASSERT_TRUE(control_->GetFrame());
+    ASSERT_TRUE(control_->Picture());
+
+    io_.RefuseSizes(path_, {{640, 480}, {352, 288}});
+    control_->ShowDialog(dialog);
+    EXPECT_FALSE(io_.State(path_).streaming);
+    EXPECT_FALSE(control_->GetFrame());
+    EXPECT_FALSE(control_->GetFrame());
+
+    io_.RefuseSizes(path_, {});
+    ASSERT_TRUE(control_->Connect("Fake Camera", "Stream=640x480x15XX")) << control_->LastError();
+    ASSERT_TRUE(control_->GetFrame());
+    EXPECT_EQ(control_->Picture()->Width(), 640);
+    EXPECT_EQ(PixelAt(*control_->Picture(), 630, 470), (std::array<int, 3>{0, 0, 0}));
+    ASSERT_TRUE(control_->Disconnect());
+  }
 }
 
 }  // namespace

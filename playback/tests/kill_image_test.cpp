@@ -74,6 +74,29 @@ TEST_F(KillImage, CurrentStillIsDeletedAndThePositionMoves) {
   EXPECT_EQ(testing::FolderEntries(folder), Lines{"index.dat"});
 }
 
+// Today's index stays the engine's, but the deleted still's record leaves it, so the next load
+// does not list a file that is gone; the other records keep their order.
+TEST_F(KillImage, TodaysStillLeavesTodaysIndex) {
+  core.SetDate(testing::DayNumberOf(2024, 6, 1));  // the clock's day
+  folder = history + "/20240601";
+  testing::MakeFolder(folder);
+  for (const char* name : {"20240601100000a.jpg", "20240601100001b.jpg", "20240601100002c.jpg"}) {
+    Touch(folder + "/" + name);
+  }
+  ASSERT_TRUE(WriteFileBytes(folder + "/index.dat", Bytes{10, 0, 0, 10, 10, 0, 2, 12, 10, 0, 1, 11}));
+  core.Reload();
+  ASSERT_EQ(core.DayStillNames().size(), 3u);
+  core.SeekFrame(0, 1);
+  ASSERT_EQ(core.DayStillNames()[static_cast<size_t>(core.FrameIndex())], "20240601/20240601100002c.jpg");
+
+  core.KillImage(0);
+  EXPECT_FALSE(Exists(folder + "/20240601100002c.jpg"));
+  EXPECT_EQ(testing::ReadAll(folder + "/index.dat"), (Bytes{10, 0, 0, 10, 10, 0, 1, 11}));
+  EXPECT_EQ(testing::FolderEntries(folder), (Lines{"20240601100000a.jpg", "20240601100001b.jpg", "index.dat"}));
+  core.Reload();
+  EXPECT_EQ(core.DayStillNames(), (Lines{"20240601/20240601100000a.jpg", "20240601/20240601100001b.jpg"}));
+}
+
 TEST_F(KillImage, WholeNamesAreDeleted) {
   const std::string longName = "20240315101500a_camera-one.jpg";
   ASSERT_EQ(longName.size(), 30u);

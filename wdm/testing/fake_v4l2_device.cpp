@@ -155,6 +155,11 @@ void FakeV4l2Device::FailOpens(const std::string& path, int error) {
   nodes_.at(path)->state.script.openError = error;
 }
 
+void FakeV4l2Device::RefuseSizes(const std::string& path, std::vector<std::pair<uint32_t, uint32_t>> sizes) {
+  std::lock_guard lock(mutex_);
+  nodes_.at(path)->state.script.refusedSizes = std::move(sizes);
+}
+
 std::vector<std::string> FakeV4l2Device::ListNodes() {
   std::lock_guard lock(mutex_);
   return paths_;

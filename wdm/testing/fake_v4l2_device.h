@@ -72,6 +72,8 @@ class FakeV4l2Device final : public V4l2Io {
   void SetNoSignal(bool on);
   // Later opens of the node fail with this errno (0: they succeed again).
   void FailOpens(const std::string& path, int error);
+  // Later S_FMT of these sizes on the node answer EINVAL (none: every size is taken again).
+  void RefuseSizes(const std::string& path, std::vector<std::pair<uint32_t, uint32_t>> sizes);
 
   // --- Record ---
   struct NodeState {

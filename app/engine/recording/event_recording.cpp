@@ -8,6 +8,7 @@
 #include "app/engine/detection/trigger.h"
 #include "app/engine/engine_context.h"
 #include "app/engine/recording/video_names.h"
+#include "app/engine/recording/video_repair.h"
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/seams/timespan_recorder.h"
 #include "app/settings/settings.h"
@@ -71,6 +72,11 @@ void EventRecording::OpenTimespanAVI() {
   const Settings& s = settings_;
   const std::string folder = settings_.ActiveFolders().VideosFolder;
   MakePath(folder);
+  // No video is open here: the first time in a folder, mend what a crash left cut short.
+  if (folder != repairedFolder_) {
+    RepairCutVideos(folder);
+    repairedFolder_ = folder;
+  }
   int16_t rate = RoundedRate(s.TimespanAVIFrameRate);
   if (rate < 1) {
     WriteLog("Time-span video frame rate " + std::to_string(s.TimespanAVIFrameRate) +

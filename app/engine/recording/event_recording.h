@@ -45,6 +45,7 @@ class EventRecording final : public Recording {
   size_t cacheBytes_;
   EngineContext* context_ = nullptr;
   std::unique_ptr<ImageCache> cache_;
+  std::string repairedFolder_;  // the videos folder already checked for cut videos
 };
 
 }  // namespace vorlane

@@ -15,6 +15,8 @@
 #include "app/engine/testing/still_properties.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
+#include "avi/dib_encoder.h"
+#include "avi/riff_avi_writer.h"
 #include "platform/files.h"
 
 namespace vorlane {
@@ -191,6 +193,51 @@ TEST_F(PreRecordCacheTest, AtTheByteCapTheOldestGoLoggedOncePerFill) {
   addFrames(fits + 1);
   const std::string log = Log();
   EXPECT_NE(log.find(full), log.rfind(full));  // a new fill, a new line
+}
+
+using TimespanVideoTest = RecordingFixture;
+
+// A time-span video killed while it was written (three frames, no counts, no index) is made whole
+// before the recorder first writes into the folder, with a log line; other files are left alone.
+TEST_F(TimespanVideoTest, ACutVideoIsRepairedBeforeTheRecorderWritesIntoTheFolder) {
+  folders_.VideosFolder = folder_ + "Videos/";
+  ASSERT_TRUE(MakePath(folders_.VideosFolder));
+  const std::string cut = folders_.VideosFolder + "261213090000.avi";
+  const std::string exported = folders_.VideosFolder + "exported.avi";
+  DibEncoder encoder;
+  RiffAviWriter writer;
+  ASSERT_TRUE(writer.Open(OpenAviFile(cut), encoder.Format(8, 8, 5)));
+  DIBSection frame;
+  ASSERT_TRUE(frame.Create(8, 8));
+  for (int i = 0; i < 3; ++i) {
+    std::span<const uint8_t> chunk;
+    ASSERT_TRUE(encoder.Encode({frame.Bits(), 8, 8, frame.BytesPerScanLine(), &frame}, chunk));
+    ASSERT_EQ(writer.AppendFrame(chunk), RiffAviWriter::AppendResult::kWritten);
+  }
+  Bytes killed;
+  ASSERT_TRUE(ReadFileBytes(cut, killed));
+  ASSERT_TRUE(WriteFileBytes(exported, killed));
+  const auto u32 = [](const Bytes& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  };
+  ASSERT_EQ(u32(killed, 4), 216U);
+
+  settings_.PreRecordEnabled = false;
+  settings_.TimespanEnabled = true;
+  settings_.TimespanSaveAs = 1;
+  settings_.TimespanAVIFrameRate = 5;
+  recording_.StartTimespan(true);
+
+  Bytes repaired;
+  ASSERT_TRUE(ReadFileBytes(cut, repaired));
+  EXPECT_EQ(repaired.size(), killed.size() + 8 + 3 * 16);  // the index added
+  EXPECT_EQ(u32(repaired, 4) + 8, repaired.size());
+  EXPECT_EQ(u32(repaired, 48), 3U);
+  EXPECT_THAT(Log(), HasSubstr("Repaired the video " + cut + ", cut short: 3 frame(s) kept"));
+  Bytes other;
+  ASSERT_TRUE(ReadFileBytes(exported, other));
+  EXPECT_EQ(other, killed);
+  EXPECT_THAT(calls_, ::testing::Contains(::testing::StartsWith("InitialiseAVI(" + folders_.VideosFolder)));
 }
 
 using MonitorFeedTest = RecordingFixture;

@@ -1,4 +1,5 @@
 // Profiles of older versions, built record by record from the file layout of each version.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/settings/tests/profile_fixture.h"
@@ -232,7 +233,7 @@ TEST_F(ProfileLegacy, VersionsOutsideTheRangeAreRefused) {
     const size_t before = boxes_.Requests().size();
     const Settings read = Read("Refused");
     ASSERT_EQ(boxes_.Requests().size(), before + 1) << version;
-    EXPECT_EQ(boxes_.Requests().back().prompt, message);
+    EXPECT_THAT(boxes_.Requests().back().prompt, ::testing::StartsWith(message));
     EXPECT_EQ(boxes_.Requests().back().style, 0);
     EXPECT_EQ(boxes_.Requests().back().timeOutSeconds, 0);
     EXPECT_TRUE(read == Defaults(read)) << version;
@@ -301,7 +302,7 @@ TEST_F(ProfileLegacy, MinuteBufferOverflowTakesTheFailurePath) {
   Legacy legacy{.version = 39};
   legacy.ftpBuffer = 0x7FFFFFFF;
   const Settings s = ReadLegacy(legacy);
-  EXPECT_EQ(Prompts().back(), kProblem);
+  EXPECT_THAT(Prompts().back(), ::testing::StartsWith(kProblem));
   EXPECT_TRUE(s == Defaults(s));
 }
 

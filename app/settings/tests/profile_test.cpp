@@ -20,6 +20,7 @@ namespace vorlane {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using testing::FixtureFile;
 using testing::TriggerCall;
 
@@ -310,7 +311,8 @@ TEST_F(ProfileTest, Version59WithoutEndMarkerKeepsNothing) {
   triggers_.calls.clear();
   const Settings read = Read("Cut");
   const std::vector<TriggerCall> calls = triggers_.calls;
-  EXPECT_EQ(Prompts(), std::vector<std::string>{kLoadProblem});
+  ASSERT_EQ(Prompts().size(), 1U);
+  EXPECT_THAT(Prompts()[0], StartsWith(kLoadProblem));
   EXPECT_TRUE(read == Defaults(read));
   ASSERT_EQ(calls.size(), 12U);
   // Made from the file's values first, then again from the defaults.
@@ -342,9 +344,90 @@ TEST_F(ProfileTest, DamagedFilesGiveTheMessageAndTheDefaults) {
     const size_t before = boxes_.Requests().size();
     const Settings read = Read("Damaged");
     ASSERT_EQ(boxes_.Requests().size(), before + 1);
-    EXPECT_EQ(boxes_.Requests().back().prompt, kLoadProblem);
+    EXPECT_THAT(boxes_.Requests().back().prompt, StartsWith(kLoadProblem));
     EXPECT_TRUE(read == Defaults(read));
   }
+}
+
+// Every kind of unreadable file is copied aside byte for byte before the defaults can be saved over
+// it; the log line and the message name the copy.
+TEST_F(ProfileTest, UnreadableProfilesAreKeptAsideBeforeTheDefaultsAreSaved) {
+  constexpr const char* kNewer =
+      "This is an newer profile than this version of Vorlane supports. All settings will be set back to default.";
+  constexpr const char* kOld = "This is an old and unsupported profile. All settings will be set back to default.";
+  settings_.Driver = "Fake Camera";
+  settings_.ServerHTTPEnabled = true;
+  settings_.ServerHTTPPort = 8080;
+  settings_.EmailServerPassword = "secret";
+  settings_.CurrentProfile = "Real";
+  settings_.Save();
+  const Bytes real = ProfileBytes("Real");
+  ASSERT_GT(real.size(), 13000U);
+  const auto withVersion = [&](int32_t version) {
+    Bytes bytes = real;
+    std::memcpy(bytes.data(), &version, 4);
+    return bytes;
+  };
+  Bytes random(4096);
+  uint32_t seed = 12345;
+  for (uint8_t& byte : random) byte = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+  random[3] = 0x9C;  // a stored version below 0
+  const std::string text = "[Settings]\nDriver=Fake Camera\nServerHTTPPort=8080\n" + std::string(300, '#');
+  struct Case {
+    const char* kind;
+    Bytes bytes;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"cut to 13000 bytes", Bytes(real.begin(), real.begin() + 13000), kLoadProblem},
+      {"no end marker", Bytes(real.begin(), real.end() - 128), kLoadProblem},
+      {"random bytes", random, kLoadProblem},
+      {"plain text", ToBytes(text), kNewer},
+      {"version 999", withVersion(999), kNewer},
+      {"version -1 before records", withVersion(-1), kLoadProblem},
+      {"version -7", withVersion(-7), kLoadProblem},
+      {"version 5", withVersion(5), kOld},
+      {"cut inside the version", Bytes{59, 0}, kLoadProblem},
+      {"byte array of two dimensions",
+       FixtureFile().Long(59).Text("").Text("").Long(0).Text("").ByteArray({}, 2).Long(0).Data(), kLoadProblem},
+  };
+  const std::string copy = ProfileFile("Cam") + ".unreadable-261214103005";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    WriteProfileFile("Cam", c.bytes);
+    const size_t before = boxes_.Requests().size();
+    Settings read = Read("Cam");
+    ASSERT_EQ(boxes_.Requests().size(), before + 1);
+    EXPECT_EQ(boxes_.Requests().back().prompt,
+              std::string(c.message) + "\n\nThe profile file as it was is kept as " + copy) << LogText();
+    EXPECT_TRUE(read == Defaults(read));
+    read.Save();
+    Bytes kept;
+    ASSERT_TRUE(ReadFileBytes(copy, kept));
+    EXPECT_TRUE(kept == c.bytes) << "the copy differs from the damaged file";
+    EXPECT_THAT(LogText(), HasSubstr("The profile Cam cannot be read (")) << LogText();
+    EXPECT_THAT(LogText(), HasSubstr("); all settings are set to default; the file is kept as " + copy + "\r\n"));
+    ASSERT_TRUE(RemoveFile(copy));
+  }
+  // A second damaged read in the same second keeps both copies.
+  WriteProfileFile("Cam", withVersion(999));
+  Read("Cam");
+  Read("Cam");
+  EXPECT_TRUE(FileExists(copy));
+  EXPECT_TRUE(FileExists(copy + "-2"));
+
+  // Files that are profiles stay quiet and are not copied: empty, and stubs of one version.
+  for (const Bytes& stub : {Bytes{}, FixtureFile().Long(-2).Data(), Bytes{0xFE, 0xFF, 0xFF, 0xFF}}) {
+    WriteProfileFile("Stub", stub);
+    const size_t before = boxes_.Requests().size();
+    Read("Stub");
+    EXPECT_EQ(boxes_.Requests().size(), before);
+  }
+  std::vector<std::string> names;
+  int32_t count = 0;
+  int64_t total = 0;
+  ListFiles(names, folders_.ProfilesFolder, "Stub.unreadable*", count, total);
+  EXPECT_EQ(count, 0);
 }
 
 TEST_F(ProfileTest, CountsBeyondTheFileTakeTheFailurePath) {

@@ -294,27 +294,38 @@ TEST_F(RemoteSettingsTest, RefusedFilesChangeNothing) {
   }
 }
 
-TEST_F(RemoteSettingsTest, NumbersAreClampedIntoTheirRanges) {
+// A value the settings window refuses refuses the file whole, named in the log; the same values
+// at the edges of their ranges are taken.
+TEST_F(RemoteSettingsTest, NumbersOutsideTheirRangesRefuseTheFile) {
   struct Case {
     std::string file;
     std::string field;
-    int32_t expected;
-  } cases[] = {
-      {"DetectionBlockSize=8\r\nDetectionStepSize=4\r\n", "DetectionBlockSize", 4},
-      {"DetectionStepSize=0\r\n", "DetectionStepSize", 1},
-      {"MainSaveQuality=0\r\n", "MainSaveQuality", 1},
-      {"ServerHTTPPort=70000\r\n", "ServerHTTPPort", 65535},
-      {"EmailTriggerEvents=0\r\n", "EmailTriggerEvents", 1},
+  } refused[] = {
+      {"MainDetectDelay=-5\r\n", "MainDetectDelay"},
+      {"MainDetectDelay=60001\r\n", "MainDetectDelay"},
+      {"DetectionBlockSize=8\r\nDetectionStepSize=4\r\n", "DetectionBlockSize"},
+      {"DetectionStepSize=0\r\n", "DetectionStepSize"},
+      {"MainSaveQuality=0\r\n", "MainSaveQuality"},
+      {"ServerHTTPPort=70000\r\n", "ServerHTTPPort"},
+      {"EmailTriggerEvents=0\r\n", "EmailTriggerEvents"},
+      {"TimespanPeriod=-1\r\n", "TimespanPeriod"},
   };
-  for (const Case& c : cases) {
+  settings_.WriteProfile();
+  const Bytes profile = ProfileBytes("Cam");
+  const Settings before = settings_;
+  for (const Case& c : refused) {
     SCOPED_TRACE(c.file);
-    settings_ = Read("Cam");
-    ASSERT_TRUE(Import(c.file).imported);
-    const FieldRef ref = FindField(c.field)->Ref(settings_);
-    const int32_t value = std::holds_alternative<int16_t*>(ref) ? *std::get<int16_t*>(ref) : *std::get<int32_t*>(ref);
-    EXPECT_EQ(value, c.expected);
-    EXPECT_THAT(LogLinesWith(c.field + " ").back(), HasSubstr("clamped to " + std::to_string(c.expected)));
+    const RemoteImportResult result = Import("MainAutoStart=True\r\n" + c.file);
+    EXPECT_FALSE(result.imported);
+    EXPECT_EQ(result.key, c.field);
+    EXPECT_TRUE(static_cast<const SettingsFields&>(settings_) == before);
+    EXPECT_EQ(ProfileBytes("Cam"), profile);
+    EXPECT_THAT(LogLinesWith("Remote settings refused").back(), HasSubstr("\"" + c.field + "\""));
   }
+  const RemoteImportResult edges = Import("MainDetectDelay=0\r\nMainSaveQuality=100\r\nServerHTTPPort=65535\r\n");
+  EXPECT_TRUE(edges.imported);
+  EXPECT_EQ(settings_.MainDetectDelay, 0);
+  EXPECT_EQ(settings_.ServerHTTPPort, 65535);
 }
 
 TEST_F(RemoteSettingsTest, ImportUpdatesTriggersInPlaceAndLogsNamesNotValues) {

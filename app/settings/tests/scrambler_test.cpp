@@ -118,7 +118,7 @@ TEST_F(ProfileKeyTest, AnUnusableKeyIsLoggedAsTheCauseWhenLoading) {
   EXPECT_EQ(read.FTPPassword, "");
   ASSERT_FALSE(boxes_.Requests().empty());
   const std::string log = ReadText(LogFileName(OleNow(clock_)));
-  EXPECT_NE(log.find("The profile Cam cannot be read: "), std::string::npos) << log;
+  EXPECT_NE(log.find("The profile Cam cannot be read ("), std::string::npos) << log;
   EXPECT_NE(log.find("The scrambler key in " + folder_ + kScramblerKeyFile + " is empty"), std::string::npos) << log;
 }
 

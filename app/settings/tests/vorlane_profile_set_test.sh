@@ -43,7 +43,8 @@ good 'MainAutoStart = True' MainAutoStart=True
 good 'MainAutoStart = False' MainAutoStart=0
 good 'MainAutoStart = True' MainAutoStart=-1
 good 'MainSaveQuality = 90' MainSaveQuality=90
-good 'MainDetectDelay = -2147483648' MainDetectDelay=-2147483648
+good 'WinMenuX = -2147483648' WinMenuX=-2147483648
+good 'MainDetectDelay = 60000' MainDetectDelay=60000
 good 'DetectionCloudFilterLevel = 0.25' DetectionCloudFilterLevel=0.25
 good 'PTZHomePan = -12.5' PTZHomePan=-12.5
 good 'MapLastClear = 2026-12-14 10:30:05' 'MapLastClear=2026-12-14 10:30:05'
@@ -58,6 +59,9 @@ refused set 'MainAutoStart=yes' Cam MainAutoStart=yes
 refused set 'MainSaveQuality=40000' Cam MainSaveQuality=40000
 refused set 'MainSaveQuality=ten' Cam MainSaveQuality=ten
 refused set 'MainDetectDelay=2147483648' Cam MainDetectDelay=2147483648
+# Ranges as the settings window holds them.
+refused set 'MainDetectDelay -5 is outside 0 to 60000' Cam MainDetectDelay=-5
+refused set 'DetectionBlockSize 8 is above DetectionStepSize 4' Cam DetectionBlockSize=8 DetectionStepSize=4
 refused set 'MainDetectDelay=' Cam MainDetectDelay=
 refused set 'DetectionCloudFilterLevel=1e39' Cam DetectionCloudFilterLevel=1e39
 refused set 'PTZHomePan=nan' Cam PTZHomePan=nan
@@ -106,3 +110,20 @@ refused camera 'camera address' Cam 'file:///etc/passwd'
 refused camera 'camera address' Cam "$(printf 'http://127.0.0.1/cam\nx')"
 "$tool" camera Cam builtin
 "$tool" dump Cam | grep -qxF 'Driver = "Error"' || fail "camera builtin"
+
+# Unreadable profiles are refused and left byte for byte, with no copy beside them: cut short,
+# random bytes whose version reads below 0, plain text, and a version from the future.
+good_file=$home/good
+cp "$file" "$good_file"
+for damage in cut random text newer; do
+  case $damage in
+    cut) head -c 13000 "$good_file" >"$file" ;;
+    random) { printf '\001\002\003\234'; head -c 4000 /dev/urandom; } >"$file" ;;
+    text) printf '[Settings]\nDriver=Fake Camera\n' >"$file" ;;
+    newer) { printf '\347\003\000\000'; tail -c +5 "$good_file"; } >"$file" ;;
+  esac
+  refused set 'cannot be read' Cam MainAutoStart=True
+  refused camera 'cannot be read' Cam builtin
+  ls "$home/Profiles" | grep -q unreadable && fail "$damage: a copy was made beside the profile"
+done
+cp "$good_file" "$file"

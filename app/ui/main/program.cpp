@@ -11,6 +11,7 @@
 #include "app/common/daily_log.h"
 #include "app/ui/log_window.h"
 #include "app/ui/main/profile_load.h"
+#include "app/engine/recording/video_repair.h"
 #include "app/engine/macros.h"
 #include "app/engine/view/main_title.h"
 #include "app/ui/desktop_services.h"
@@ -425,6 +426,8 @@ bool Program::LoadProfile() {
   freshInstall_ = IsBareFileName(profile) && !FileExists(settings_.ActiveFolders().ProfilesFolder + profile);
   if (ApplyProfile(settings_, profile, targets)) {
     profileLoaded_ = true;
+    // Nothing records yet: videos a crash cut short are made whole.
+    RepairCutVideos(settings_.ActiveFolders().VideosFolder);
     return true;
   }
   if (main_->IsMinimised()) main_->HideTrayIcon();

@@ -9,6 +9,7 @@
 #include "app/common/error_report.h"
 #include "app/common/message_box.h"
 #include "app/engine/seams/main_window_control.h"
+#include "app/settings/profile_path.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/localise.h"
@@ -31,6 +32,14 @@ QPushButton* MakeButton(const char* text, const char* name, const char* tip, con
   button->setAutoDefault(false);
   if (*tip) button->setToolTip(tip);
   return button;
+}
+
+// The entry the name reads and saves: the same name, else one that differs only in letter case;
+// "" when there is none.
+std::string EntryNamed(const std::string& folder, const std::string& name) {
+  if (!IsBareFileName(name)) return "";
+  const std::string path = ProfilePath(folder, name);
+  return FileExists(path) ? FileNameOf(path) : "";
 }
 
 }  // namespace
@@ -102,7 +111,8 @@ ProfilesSet::ProfilesSet(ProfilesSetServices services, QWidget* parent)
 }
 
 std::string ProfilesSet::ProfilePath(const std::string& name) const {
-  return services_.settings->ActiveFolders().ProfilesFolder + name;
+  // Names compare without letter case: "cam" is the file "Cam" when that exists.
+  return vorlane::ProfilePath(services_.settings->ActiveFolders().ProfilesFolder, name);
 }
 
 void ProfilesSet::Fillin() {
@@ -112,10 +122,15 @@ void ProfilesSet::Fillin() {
   int64_t total = 0;
   ListFiles(names, services_.settings->ActiveFolders().ProfilesFolder, "*.*", count, total);
   list_->clear();
+  // One entry carries each mark, the one the name reads and saves, even where names differ only
+  // in letter case.
+  const std::string& folder = services_.settings->ActiveFolders().ProfilesFolder;
+  const std::string defaultEntry = EntryNamed(folder, defaultProfileName_);
+  const std::string activeEntry = EntryNamed(folder, services_.settings->CurrentProfile);
   for (const std::string& name : names) {
     std::string text = name;
-    if (SameProfileName(name, defaultProfileName_)) text += " (default)";
-    if (SameProfileName(name, services_.settings->CurrentProfile)) text += " (active)";
+    if (name == defaultEntry) text += " (default)";
+    if (name == activeEntry) text += " (active)";
     auto* item = new QListWidgetItem(QString::fromStdString(text), list_);
     item->setData(kNameRole, QString::fromStdString(name));
   }

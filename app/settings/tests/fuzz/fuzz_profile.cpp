@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vorlane::FuzzProgramFolder folder("fuzz_profile");
   if (!vorlane::WriteFileBytes(folder.path + "Profiles/Fuzz", vorlane::Bytes(data, data + size))) abort();
-  vorlane::Settings settings;
+  // No copy of each damaged input is kept beside it: a long run would fill the folder.
+  vorlane::Settings settings({.keepUnreadableCopy = false});
   settings.CurrentProfile = "Fuzz";
   settings.ReadProfile();
   return 0;

@@ -24,6 +24,8 @@
 #include "app/common/daily_log.h"
 #include "app/replay/stills_on_disk.h"
 #include "app/settings/settings.h"
+#include "avi/dib_encoder.h"
+#include "avi/riff_avi_writer.h"
 #include "avi/tests/ffmpeg_reader.h"
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
@@ -483,6 +485,67 @@ TEST_F(ProgramTest, RefusedProfileNameEndsTheStartUp) {
   EXPECT_EQ(process.exitCode(), 1);
   EXPECT_EQ(Log().find("Vorlane started"), std::string::npos);
   EXPECT_EQ(Log().find("Vorlane closing"), std::string::npos);
+}
+
+// After a kill: a damaged profile is kept aside as it was before the defaults are saved over it,
+// and a time-span video cut short is made whole when the program starts.
+TEST_F(ProgramTest, KeepsADamagedProfileAndRepairsACutVideoAtTheStart) {
+  const std::string home = home_.path().toStdString() + "/";
+  ASSERT_EQ(RunProfileTool({"new", "Cam"}), 0);
+  ASSERT_EQ(RunProfileTool({"set", "Cam", "ServerHTTPPort=8080", "Driver=Error"}), 0);
+  Bytes profile;
+  ASSERT_TRUE(ReadFileBytes(home + "Profiles/Cam", profile));
+  profile.resize(profile.size() / 2);
+  ASSERT_TRUE(WriteFileBytes(home + "Profiles/Cam", profile));
+
+  // Three frames written, then the writer killed before it finished the file.
+  const std::string video = home + "Videos/261213090000.avi";
+  ASSERT_TRUE(MakePath(home + "Videos"));
+  Bytes killed;
+  {
+    DibEncoder encoder;
+    RiffAviWriter writer;
+    ASSERT_TRUE(writer.Open(OpenAviFile(video), encoder.Format(16, 16, 5)));
+    DIBSection frame;
+    ASSERT_TRUE(frame.Create(16, 16));
+    for (int i = 0; i < 3; ++i) {
+      frame.RandomiseBits(false);
+      std::span<const uint8_t> chunk;
+      ASSERT_TRUE(encoder.Encode({frame.Bits(), 16, 16, frame.BytesPerScanLine(), &frame}, chunk));
+      ASSERT_EQ(writer.AppendFrame(chunk), RiffAviWriter::AppendResult::kWritten);
+    }
+    ASSERT_TRUE(ReadFileBytes(video, killed));
+  }
+  ASSERT_TRUE(WriteFileBytes(video, killed));
+
+  QProcess process;
+  Start(process, {"/p", "Cam", "/n"});
+  ASSERT_TRUE(WaitForLine(process, "Vorlane started")) << errors_.toStdString();
+  EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
+
+  std::vector<std::string> copies;
+  int32_t count = 0;
+  int64_t total = 0;
+  ListFiles(copies, home + "Profiles", "Cam.unreadable-*", count, total);
+  ASSERT_EQ(copies.size(), 1u);
+  Bytes kept;
+  ASSERT_TRUE(ReadFileBytes(home + "Profiles/" + copies[0], kept));
+  EXPECT_TRUE(kept == profile);
+  EXPECT_THAT(Log(), ::testing::HasSubstr("the file is kept as " + home + "Profiles/" + copies[0]));
+  Folders folders = Folders::Of(home);
+  Settings saved({.folders = &folders});
+  saved.CurrentProfile = "Cam";
+  saved.ReadProfile();
+  EXPECT_EQ(saved.ServerHTTPPort, 80);  // the defaults, saved at the close
+
+  EXPECT_THAT(Log(), ::testing::HasSubstr("Repaired the video " + video + ", cut short: 3 frame(s) kept"));
+  const ReadBack back = ReadWithFfmpeg(video, home);
+  EXPECT_THAT(back.problems, ::testing::IsEmpty());
+  EXPECT_EQ(back.readFrames, 3);
+  EXPECT_EQ(back.decodedFrames, 3);
+  const ProgramRun probe = RunProgram(
+      {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "default=noprint_wrappers=1:nokey=1", video});
+  EXPECT_EQ(probe.out, "0.600000\n");
 }
 
 }  // namespace

@@ -148,6 +148,28 @@ TEST_F(ProfilesSetTest, NewEmptiesAnExistingProfileAndSaveAsMakesTheNameActive) 
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Cam", "Night (active)", "Vorlane (default)"}));
 }
 
+// Names compare without letter case: "New" with "cam" beside "Cam" empties "Cam" as it would
+// "Cam" itself, and where two files differ only in case one entry carries each mark.
+TEST_F(ProfilesSetTest, NewWithAnotherLetterCaseIsTheSameProfileAndMarksGoToOneEntry) {
+  settings_.Save("Cam");
+  settings_.CurrentProfile = "Cam";
+  MakeProfiles({"Vorlane"});
+  Open();
+  prompts_.QueueAnswer("cam");
+  window_->NewProfile();
+  EXPECT_FALSE(FileExists(ProfileFile("cam")));
+  EXPECT_EQ(ProfileBytes("Cam").size(), 0U);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Cam (active)", "Vorlane (default)"}));
+
+  MakeProfiles({"VORLANE", "cam"});  // left by an earlier version
+  settings_.CurrentProfile = "CAM";
+  window_->Fillin();
+  const std::vector<std::string> texts = Texts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.ends_with(" (active)"); }), 1);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find(" (default)") != std::string::npos; }), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Vorlane (default)"), 1);
+}
+
 TEST_F(ProfilesSetTest, ButtonsFollowTheMarksAndTheActiveProfileCannotBeDeleted) {
   MakeProfiles({"Vorlane", "cam", "x (active)"});
   settings_.CurrentProfile = "CAM";  // marks ignore letter case
