@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -157,7 +158,16 @@ void FitChildren(QWidget& container) {
   for (QWidget* child : children) {
     if (child->isWindow() || PlacedByLayout(*child)) continue;
     const int width = WidthNeeded(*child);
-    if (width > child->width()) MakeColumn(container, child->x() + child->width(), width - child->width(), nullptr);
+    if (width > child->width()) {
+      // The room is made where the caption meets the next control on its row, which may start a
+      // little inside it.
+      int x = child->x() + child->width();
+      for (const QWidget* other : PlacedChildren(container)) {
+        const bool sameRow = other->y() < child->y() + child->height() && child->y() < other->y() + other->height();
+        if (other != child && sameRow && other->x() > child->x() && other->x() < x) x = other->x();
+      }
+      MakeColumn(container, x, width - (x - child->x()), nullptr);
+    }
     const int height = HeightNeeded(*child);
     if (height > child->height())
       MakeRow(container, child->y() + child->height(), height - child->height(), nullptr);
@@ -196,6 +206,12 @@ class CaptionFitter final : public QObject {
 
 void FitCaptions(QWidget& window) {
   FitChildren(window);
+  // A narrow window shows its whole title: the text beside the title bar's icon and buttons.
+  if (!window.windowTitle().isEmpty() && !(window.windowFlags() & Qt::FramelessWindowHint)) {
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const int wanted = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle()) + 4 * bar;
+    if (wanted > window.width()) MakeColumn(window, window.width(), wanted - window.width(), nullptr);
+  }
   // A window that a layout fills grows to the layout's smallest size.
   if (QLayout* layout = window.layout()) {
     layout->activate();

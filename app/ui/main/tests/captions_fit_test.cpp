@@ -28,6 +28,7 @@
 #include "app/ui/log_window.h"
 #include "app/ui/main/tests/main_window_fixture.h"
 #include "app/ui/pages/alert_window.h"
+#include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/page_registry.h"
 #include "app/ui/pages/password_prompt.h"
 #include "app/ui/pages/settings_form.h"
@@ -104,6 +105,19 @@ void CheckShown(const std::string& window, QWidget& top, std::vector<std::string
       faults.push_back(where + " is " + std::to_string(control->width()) + " px wide, its text " +
                        std::to_string(needed));
     }
+    // No other control lies over the text (a control that holds the whole caption is its frame).
+    const QRect textArea(control->pos() + QPoint(0, 2), QSize(needed, std::max(1, control->height() - 4)));
+    QWidget* parent = control->parentWidget();
+    for (QWidget* other : parent->findChildren<QWidget*>()) {
+      if (other == control || !other->isVisibleTo(&top) || other->isWindow() || other->isAncestorOf(control)) continue;
+      // Plain holders are seen through: their controls count.
+      if (other->metaObject() == &QWidget::staticMetaObject && !other->children().isEmpty()) continue;
+      if (other->parentWidget() != parent && other->parentWidget()->metaObject() != &QWidget::staticMetaObject)
+        continue;
+      const QRect place(other->mapTo(parent, QPoint(0, 0)), other->size());
+      if (place.intersects(textArea) && !place.contains(control->geometry()))
+        faults.push_back(where + " lies under or over " + Name(*other));
+    }
     // Each container up to the window shows the whole control (scrolled contents aside).
     for (QWidget* holder = control->parentWidget(); holder != nullptr; holder = holder->parentWidget()) {
       if (qobject_cast<QAbstractScrollArea*>(holder->parentWidget())) break;
@@ -126,6 +140,12 @@ std::vector<std::string> Check(const std::string& name, QWidget& window) {
   std::vector<std::string> faults;
   window.show();
   QApplication::processEvents();
+  // The whole title beside the title bar's icon and buttons.
+  const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle());
+  if (window.width() < titleWidth) {
+    faults.push_back(name + ": the window is " + std::to_string(window.width()) + " px wide, its title " +
+                     std::to_string(titleWidth));
+  }
   CheckShown(name, window, faults);
   for (QStackedWidget* stack : window.findChildren<QStackedWidget*>()) {
     const int current = stack->currentIndex();
@@ -176,7 +196,6 @@ TEST_F(CaptionsFitTest, EveryWindowAndPageShowsItsCaptionsWhole) {
       {"main window", [&]() -> std::unique_ptr<QWidget> { return std::unique_ptr<QWidget>(); }},
       {"settings", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<GlobalSet>(GlobalSetServices{.pages = pages, .archiveStills = {}, .compressorShown = {}}); }},
       {"alerts", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<AlertSet>([] { return 2; }); }},
-      {"password prompt", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<PasswordPrompt>(); }},
       {"profile manager", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<ProfilesSet>(ProfilesSetServices{&settings_, nullptr, {}}); }},
       {"mask editor", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<MasksSet>(MasksSetServices{&settings_, &state, &capture}); }},
       {"overlays", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<OverlaySet>(OverlaySetServices{&settings_, {}}); }},
@@ -214,6 +233,20 @@ TEST_F(CaptionsFitTest, EveryWindowAndPageShowsItsCaptionsWhole) {
     QWidget& shown = window ? *window : static_cast<QWidget&>(*main_);
     for (std::string& fault : Check(name, shown)) faults.push_back(std::move(fault));
     shown.hide();
+  }
+  {
+    // The password prompt lays itself out as it is asked.
+    struct CheckingRunner final : ModalRunner {
+      std::vector<std::string>* faults;
+      int Run(QDialog& dialog, const std::string&) override {
+        for (std::string& fault : Check("password prompt", dialog)) faults->push_back(std::move(fault));
+        dialog.reject();
+        return dialog.result();
+      }
+    } runner;
+    runner.faults = &faults;
+    ScopedModalRunner scoped(runner);
+    PasswordPrompt::Ask("admin", "secret", "Please enter the password to restore Vorlane");
   }
   {
     StatusWindow status;
