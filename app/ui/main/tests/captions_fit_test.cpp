@@ -140,8 +140,9 @@ std::vector<std::string> Check(const std::string& name, QWidget& window) {
   std::vector<std::string> faults;
   window.show();
   QApplication::processEvents();
-  // The whole title beside the title bar's icon and buttons.
-  const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle());
+  // The whole title beside the title bar's icon and buttons (about a bar's height each).
+  const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle()) + 3 * bar;
   if (window.width() < titleWidth) {
     faults.push_back(name + ": the window is " + std::to_string(window.width()) + " px wide, its title " +
                      std::to_string(titleWidth));
