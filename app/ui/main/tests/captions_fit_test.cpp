@@ -22,6 +22,7 @@
 
 #include "app/engine/monitoring_state.h"
 #include "app/engine/testing/engine_fakes.h"
+#include "app/settings/branding.h"
 #include "app/settings/field_table.h"
 #include "app/ui/fit_captions.h"
 #include "app/ui/globalset/global_set.h"
@@ -38,12 +39,16 @@
 #include "app/ui/ptz/ptz_window.h"
 #include "app/ui/setup/device_wizard.h"
 #include "app/ui/setup/setup_wizard.h"
+#include "app/ui/setup/support_window.h"
 #include "app/ui/setup/tips.h"
 #include "app/ui/status_window.h"
 #include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/motion_map.h"
 #include "app/ui/tools/overlay_set.h"
 #include "app/ui/tools/profiles_set.h"
+#include "app/ui/video/motion_window.h"
+#include "app/ui/video/monitor_window.h"
+#include "app/ui/video/video_stream_windows.h"
 #include "avi/chooser/codec_list.h"
 #include "avi/chooser/compressor_window.h"
 #include "capture/url_set.h"
@@ -218,6 +223,7 @@ TEST_F(CaptionsFitTest, EveryWindowAndPageShowsItsCaptionsWhole) {
              DeviceWizardServices{.settings = &settings_, .engine = &pageEngine, .live = &capture});
        }},
       {"tips", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<Tips>(1u); }},
+      {"support", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<Help>(nullptr, Branding{}); }},
       {"log", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<Log>(); }},
       {"please wait", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<DummyForm>(); }},
       {"progress", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<DummyProgressForm>(); }},
@@ -248,6 +254,13 @@ TEST_F(CaptionsFitTest, EveryWindowAndPageShowsItsCaptionsWhole) {
     runner.faults = &faults;
     ScopedModalRunner scoped(runner);
     PasswordPrompt::Ask("admin", "secret", "Please enter the password to restore Vorlane");
+  }
+  {
+    VideoStreamWindows video({settings_, *captureSource_, ptz_, tools_});
+    video.AttachEngine(*engine_);
+    video.Load();
+    for (std::string& fault : Check("live window", video.Monitor())) faults.push_back(std::move(fault));
+    for (std::string& fault : Check("motion window", video.Motion())) faults.push_back(std::move(fault));
   }
   {
     StatusWindow status;
