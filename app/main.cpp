@@ -9,6 +9,7 @@
 #include "app/common/desktop_log.h"
 #include "app/devices/capture_sources.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/ui/main/shutdown_signals.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  vorlane::InstallCaptionFitting();
   QApplication::setApplicationName("Vorlane");
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -6,6 +6,10 @@
 #include <QIcon>
 #include <QScreen>
 #include <QWidget>
+#include <QStyle>
+
+#include <algorithm>
+#include <climits>
 
 #include "app/ui/system_tray.h"
 #include "platform/text_compare.h"
@@ -15,6 +19,62 @@ namespace vorlane {
 QRect AvailableScreenArea() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+// From the frame's top-left corner to the inner area's; a frame not known yet (the window was
+// never shown) counts as a title bar of the style's height.
+QPoint FrameOffset(const QWidget& window) {
+  const QPoint offset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+  if (!offset.isNull() || window.isVisible()) return offset;
+  return {0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window)};
+}
+
+QList<QRect> ScreenAreas() {
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) areas.append(screen->availableGeometry());
+  return areas;
+}
+
+}  // namespace
+
+QPoint InnerPlace(const QWidget& window) { return window.geometry().topLeft(); }
+
+void RestoreInnerPlace(QWidget& window, QPoint place) {
+  const QPoint offset = FrameOffset(window);
+  const QSize frame = window.size() + QSize(2 * offset.x(), offset.y() + offset.x());
+  // The inner area is placed, not the frame: a window manager that has not measured the frame yet
+  // would otherwise put the inner area where the frame was asked for.
+  window.setGeometry(QRect(PlaceOnScreens(place - offset, frame, ScreenAreas()) + offset, window.size()));
+}
+
+void PlaceFrame(QWidget& window, QPoint framePlace) {
+  window.move(PlaceOnScreens(framePlace, window.frameGeometry().size(), ScreenAreas()));
+}
+
+QPoint PlaceOnScreens(QPoint place, QSize frame, const QList<QRect>& areas) {
+  if (areas.isEmpty()) return place;
+  const int grip = std::min(frame.width(), 50);
+  for (const QRect& area : areas) {
+    const int overlap = std::min(place.x() + frame.width(), area.x() + area.width()) - std::max(place.x(), area.x());
+    if (place.y() >= area.top() && place.y() <= area.bottom() && overlap >= grip) return place;
+  }
+  // The nearest area, by how far the frame's top-left corner lies outside it.
+  const QRect* nearest = &areas.front();
+  long long nearestDistance = LLONG_MAX;
+  for (const QRect& area : areas) {
+    const long long dx = std::max({area.left() - place.x(), 0, place.x() - area.right()});
+    const long long dy = std::max({area.top() - place.y(), 0, place.y() - area.bottom()});
+    if (dx * dx + dy * dy < nearestDistance) {
+      nearestDistance = dx * dx + dy * dy;
+      nearest = &area;
+    }
+  }
+  const QRect& area = *nearest;
+  const int x = std::clamp(place.x(), area.left(), std::max(area.left(), area.x() + area.width() - frame.width()));
+  const int y = std::clamp(place.y(), area.top(), std::max(area.top(), area.y() + area.height() - frame.height()));
+  return {x, y};
 }
 
 void CentreOn(QWidget& window, const QRect& area) {

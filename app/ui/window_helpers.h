@@ -3,8 +3,12 @@
 
 #include <string_view>
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QIcon;
-class QRect;
 class QWidget;
 
 namespace vorlane {
@@ -18,6 +22,19 @@ bool IsFormLoaded(std::string_view name);
 QRect AvailableScreenArea();
 // Moves the window so its frame is centred on the area.
 void CentreOn(QWidget& window, const QRect& area);
+
+// A window's stored place: the top-left corner of its inner area (the client area), which the
+// window system places as asked whether or not it knows the frame yet.
+QPoint InnerPlace(const QWidget& window);
+// Puts the window's inner area at the stored place, moved so that its frame comes onto a screen
+// when its title bar would be on none (see PlaceOnScreens).
+void RestoreInnerPlace(QWidget& window, QPoint place);
+// Moves the window's frame to the place, or onto a screen as PlaceOnScreens says.
+void PlaceFrame(QWidget& window, QPoint framePlace);
+// The place for a frame of that size: the place itself while at least 50 pixels of the frame's top
+// edge (or all of it, when narrower) lie on one of the areas; otherwise the place moved the least
+// way into the area nearest to it, the frame's top-left corner kept inside. No areas: the place.
+QPoint PlaceOnScreens(QPoint place, QSize frame, const QList<QRect>& areas);
 
 // Restores or shows the window, raises and activates it; true when it is the active window after
 // one event pass. When it is not (window managers may refuse focus), the window asks for attention.

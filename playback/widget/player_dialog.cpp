@@ -272,7 +272,12 @@ void PlayerDialog::ShowLoopImages(int32_t count) {
   m_loopEdit->setValue(count);
 }
 
-void PlayerDialog::SetDateText(const std::string& text) { m_dateText->setText(QString::fromStdString(text)); }
+void PlayerDialog::SetDateText(const std::string& text) {
+  m_dateText->setText(QString::fromStdString(text));
+  // The box keeps its designed width unless the date needs more with the font in use.
+  const int designed = m_units.ToPixelsX(m_asianLayout ? 41 : 48);
+  m_dateText->setFixedWidth(std::max(designed, m_dateText->sizeHint().width()));
+}
 
 void PlayerDialog::RepaintDialog() {
   update();

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
+#include "app/ui/fit_captions.h"
 #include "app/ui/twips.h"
 
 namespace vorlane {
@@ -24,6 +27,7 @@ InputBox::InputBox(const QString& name, QWidget* parent)
   description_->setObjectName("DescriptionLabel");
   description_->setWordWrap(true);
   description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setProperty(kArrangesItself, true);
   resize(Twips::ToPixels(4815), Twips::ToPixels(705));
   connect(text_, &QLineEdit::textChanged, this, &InputBox::Change);
   connect(tick_, &QCheckBox::clicked, this, &InputBox::Change);
@@ -41,7 +45,10 @@ void InputBox::SetValueLeft(float twips) {
 }
 
 QString InputBox::Caption() const { return caption_->text(); }
-void InputBox::SetCaption(const QString& caption) { caption_->setText(caption); }
+void InputBox::SetCaption(const QString& caption) {
+  caption_->setText(caption);
+  Arrange();
+}
 QString InputBox::Description() const { return description_->text(); }
 
 void InputBox::SetDescription(const QString& description) {
@@ -65,7 +72,9 @@ void InputBox::resizeEvent(QResizeEvent*) { Arrange(); }
 void InputBox::Arrange() {
   text_->setVisible(style_ == 0);
   tick_->setVisible(style_ == 1);
-  const int left = Twips::ToPixels(valueLeft_);
+  // A caption wider than its room takes the room it needs; the value control starts after it.
+  caption_->resize(std::max(Twips::ToPixels(1215), caption_->sizeHint().width()), caption_->height());
+  const int left = std::max(Twips::ToPixels(valueLeft_), caption_->sizeHint().width() + Twips::ToPixels(60));
   for (QWidget* value : {static_cast<QWidget*>(text_), static_cast<QWidget*>(tick_)}) {
     value->setGeometry(left, 0, std::max(0, width() - left), value->height());
   }

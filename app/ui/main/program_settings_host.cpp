@@ -8,6 +8,7 @@
 #include "app/ui/main/main_window.h"
 #include "app/ui/playback/playback_window.h"
 #include "app/ui/twips.h"
+#include "app/ui/window_helpers.h"
 #include "playback/widget/playback_control.h"
 
 namespace vorlane {
@@ -49,7 +50,7 @@ std::optional<PlaybackWindowState> ProgramSettingsHost::PlaybackWindow() const {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     auto* playback = qobject_cast<vorlane::PlaybackWindow*>(window);
     if (!playback || playback->Unloaded()) continue;
-    const QPoint at = playback->pos();
+    const QPoint at = InnerPlace(*playback);
     return PlaybackWindowState{WindowPlace{Twips::FromPixels(at.x()), Twips::FromPixels(at.y())},
                                playback->Playback().Speed(), playback->Playback().LoopImages()};
   }

@@ -1,7 +1,6 @@
 #include "app/ui/pages/web_pages.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include "app/engine/seams/web_server.h"
 #include "app/settings/settings.h"
 #include "app/ui/east_asian_font.h"
+#include "app/ui/kit/color_select.h"
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/localise.h"
@@ -34,13 +34,6 @@ QLabel* AddWrappedLabel(QWidget* page, const char* name, const QString& text, QR
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
-}
-
-QColor ToQColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
-
-uint32_t FromQColor(const QColor& colour) {
-  return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
-         static_cast<uint32_t>(colour.blue()) << 16;
 }
 
 }  // namespace
@@ -187,19 +180,6 @@ void HTTPServerSet::Save() {
   if (services_.web != nullptr) services_.web->CheckServer();
 }
 
-TemplateColourSwatch::TemplateColourSwatch(QWidget* parent) : QPushButton(parent) {
-  connect(this, &QPushButton::clicked, this, [this] {
-    const QColor chosen = QColorDialog::getColor(ToQColor(colour_), this);
-    if (chosen.isValid()) SetColour(FromQColor(chosen));
-  });
-  SetColour(0);
-}
-
-void TemplateColourSwatch::SetColour(uint32_t colour) {
-  colour_ = colour;
-  setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(ToQColor(colour_).name()));
-}
-
 HTMLSet::HTMLSet(const PageServices& services, QWidget* parent) : QWidget(parent), services_(services) {
   RequiredSettings(services_);
   setObjectName("HTMLSet");
@@ -223,9 +203,9 @@ HTMLSet::HTMLSet(const PageServices& services, QWidget* parent) : QWidget(parent
     label->setBuddy(*row.box);
     top += 345;
   }
-  background_ = new TemplateColourSwatch(this);
+  background_ = new ColorSelect(this);
   background_->setObjectName("PageBackground");
-  foreground_ = new TemplateColourSwatch(this);
+  foreground_ = new ColorSelect(this);
   foreground_->setObjectName("PageForeground");
   borderSize_ = new NumberBox(this);
   borderSize_->setObjectName("PageBorderSize");
@@ -260,8 +240,8 @@ void HTMLSet::Load() {
   homeURL_->setText(QString::fromStdString(settings.TemplateHomepageURL));
   homeLabel_->setText(QString::fromStdString(settings.TemplateHomepageLabel));
   imageURL_->setText(QString::fromStdString(settings.TemplateImageURL));
-  background_->SetColour(static_cast<uint32_t>(settings.TemplateBackColour));
-  foreground_->SetColour(static_cast<uint32_t>(settings.TemplateForeColour));
+  background_->SetColor(settings.TemplateBackColour);
+  foreground_->SetColor(settings.TemplateForeColour);
   borderSize_->SetValue(settings.TemplateBorderSize);
 }
 
@@ -272,8 +252,8 @@ void HTMLSet::Save() {
   settings.TemplateHomepageURL = homeURL_->text().toStdString();
   settings.TemplateHomepageLabel = homeLabel_->text().toStdString();
   settings.TemplateImageURL = imageURL_->text().toStdString();
-  settings.TemplateBackColour = static_cast<int32_t>(background_->Colour());
-  settings.TemplateForeColour = static_cast<int32_t>(foreground_->Colour());
+  settings.TemplateBackColour = background_->Color();
+  settings.TemplateForeColour = foreground_->Color();
   settings.TemplateBorderSize = borderSize_->Value();
 }
 

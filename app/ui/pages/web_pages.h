@@ -2,7 +2,6 @@
 // HTMLSet: the values the page templates fill in.
 #pragma once
 
-#include <QPushButton>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -17,6 +16,7 @@ class QLineEdit;
 
 namespace vorlane {
 
+class ColorSelect;
 class HyperLink;
 class NumberBox;
 
@@ -70,17 +70,6 @@ class HTTPServerSet final : public QWidget, public SettingsPanel {
   QLineEdit* password_;
 };
 
-// A colour swatch that opens the colour dialog; colours are 0x00BBGGRR.
-class TemplateColourSwatch final : public QPushButton {
- public:
-  explicit TemplateColourSwatch(QWidget* parent = nullptr);
-  uint32_t Colour() const { return colour_; }
-  void SetColour(uint32_t colour);
-
- private:
-  uint32_t colour_ = 0;
-};
-
 class HTMLSet final : public QWidget, public SettingsPanel {
  public:
   explicit HTMLSet(const PageServices& services, QWidget* parent = nullptr);
@@ -99,8 +88,8 @@ class HTMLSet final : public QWidget, public SettingsPanel {
   QLineEdit* PageHomeURL() const { return homeURL_; }
   QLineEdit* PageHomeLabel() const { return homeLabel_; }
   QLineEdit* PageImageURL() const { return imageURL_; }
-  TemplateColourSwatch* PageBackground() const { return background_; }
-  TemplateColourSwatch* PageForeground() const { return foreground_; }
+  ColorSelect* PageBackground() const { return background_; }
+  ColorSelect* PageForeground() const { return foreground_; }
   NumberBox* PageBorderSize() const { return borderSize_; }
 
  private:
@@ -110,8 +99,8 @@ class HTMLSet final : public QWidget, public SettingsPanel {
   QLineEdit* homeURL_;
   QLineEdit* homeLabel_;
   QLineEdit* imageURL_;
-  TemplateColourSwatch* background_;
-  TemplateColourSwatch* foreground_;
+  ColorSelect* background_;
+  ColorSelect* foreground_;
   NumberBox* borderSize_;
 };
 

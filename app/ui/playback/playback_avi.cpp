@@ -18,6 +18,7 @@
 #include "app/ui/localise.h"
 #include "app/ui/playback/playback_window.h"
 #include "app/ui/please_wait.h"
+#include "app/ui/window_helpers.h"
 #include "avi/avi_results.h"
 #include "avi/chooser/compressor_dialog.h"
 #include "imaging/dib_section.h"
@@ -92,7 +93,7 @@ void PlaybackAVI::Load(PlaybackWindow& parent) {
     connect(playback_, &PlaybackControl::MarkerChanged, this, &PlaybackAVI::MarkerChanged);
   }
   const QRect outer = parent.frameGeometry();
-  move(outer.right() + 1, outer.top());
+  PlaceFrame(*this, QPoint(outer.right() + 1, outer.top()));
   for (int16_t id : {int16_t{0}, int16_t{1}}) {
     const QString marker = id == 0 ? playback_->StartMarkerTime() : playback_->StopMarkerTime();
     MarkerChanged(id, marker.isEmpty() ? QString() : marker.left(6) + "/" + marker);

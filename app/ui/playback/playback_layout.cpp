@@ -21,9 +21,11 @@ int Whole(double pixels) { return static_cast<int>(std::floor(pixels)); }
 
 PlaybackArrangement ArrangePlayback(bool settingsShown, bool looping, int minimumControlHeight) {
   PlaybackArrangement result;
-  result.controlHeight = std::max(looping ? kLoopingControlHeight : kControlHeight, minimumControlHeight);
-  result.minimumWidth = !settingsShown ? kNarrowest : looping ? kNarrowestLooping : kNarrowestWithControls;
   result.controlOverhang = looping ? 0 : kOverhang;
+  // What reaches below the window is spare room: the control's rows stay inside.
+  result.controlHeight =
+      std::max(looping ? kLoopingControlHeight : kControlHeight, minimumControlHeight + result.controlOverhang);
+  result.minimumWidth = !settingsShown ? kNarrowest : looping ? kNarrowestLooping : kNarrowestWithControls;
   return result;
 }
 

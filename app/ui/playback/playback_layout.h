@@ -16,7 +16,7 @@ struct PlaybackArrangement {
 };
 
 // minimumControlHeight: what the control needs with the system font; the designed height when
-// that is more.
+// that and the overhang are less.
 PlaybackArrangement ArrangePlayback(bool settingsShown, bool looping, int minimumControlHeight);
 
 struct FilmStripLayout {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "app/ui/please_wait.h"
 #include "app/ui/twips.h"
 #include "app/ui/video/video_toolbar.h"
+#include "app/ui/window_helpers.h"
 #include "imaging/digital_signature.h"
 #include "platform/oledate.h"
 #include "playback/widget/playback_control.h"
@@ -147,7 +149,7 @@ QImage PlaybackWindow::LoadPicture(const std::string& path) const {
 void PlaybackWindow::Load() {
   Settings& settings = AppSettings();
   LocaliseControls(this);
-  move(Twips::ToPixels(settings.PlaybackWinX), Twips::ToPixels(settings.PlaybackWinY));
+  RestoreInnerPlace(*this, QPoint(Twips::ToPixels(settings.PlaybackWinX), Twips::ToPixels(settings.PlaybackWinY)));
   playback_->SetAVIControlsVisible(false);
   playback_->SetBastielStyle(true);
   playback_->SetUpdateOnSeek(true);
@@ -171,9 +173,14 @@ void PlaybackWindow::ArrangeWindow() {
   const Settings& settings = AppSettings();
   const bool shown = settings.PlaybackSettings;
   const bool film = settings.PlaybackFilm;
-  const PlaybackArrangement arrangement =
-      ArrangePlayback(shown, playback_->Looping(), playback_->minimumSizeHint().height());
-  const int width = std::max(pictureFrame_->width(), arrangement.minimumWidth);
+  // What the control's rows need with the font in use, for the rows that show now.
+  // (Rows shown or hidden while the window is hidden leave the layouts' sizes stale.)
+  for (QLayout* layout : playback_->findChildren<QLayout*>()) layout->invalidate();
+  for (QWidget* part : playback_->findChildren<QWidget*>()) part->updateGeometry();
+  const QSize needed = playback_->minimumSizeHint();
+  const PlaybackArrangement arrangement = ArrangePlayback(shown, playback_->Looping(), needed.height());
+  const int least = shown ? std::max(arrangement.minimumWidth, needed.width()) : arrangement.minimumWidth;
+  const int width = std::max(pictureFrame_->width(), least);
   optionsFrame_->resize(width, optionsFrame_->height());
   filmHolder_->setGeometry(0, filmHolder_->y(), width, filmHolder_->height());
   LayOutFilmStrip();
@@ -261,8 +268,9 @@ void PlaybackWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   Settings& settings = AppSettings();
-  settings.PlaybackWinX = static_cast<int32_t>(std::nearbyint(Twips::FromPixels(x())));
-  settings.PlaybackWinY = static_cast<int32_t>(std::nearbyint(Twips::FromPixels(y())));
+  const QPoint place = InnerPlace(*this);
+  settings.PlaybackWinX = static_cast<int32_t>(std::nearbyint(Twips::FromPixels(place.x())));
+  settings.PlaybackWinY = static_cast<int32_t>(std::nearbyint(Twips::FromPixels(place.y())));
   settings.PlaybackSpeed = playback_->Speed();
   settings.PlaybackRepeatLast = playback_->LoopImages();
   settings.PlaybackLooping = playback_->Looping();

@@ -25,6 +25,7 @@
 #include "app/engine/seams/monitoring_engine.h"
 #include "app/engine/seams/ptz_controller.h"
 #include "app/settings/settings.h"
+#include "app/ui/kit/input_box.h"
 #include "app/ui/localise.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/page_layout.h"
@@ -157,6 +158,8 @@ DeviceWizard::DeviceWizard(const DeviceWizardServices& services, QWidget* parent
 
 DeviceWizard::~DeviceWizard() = default;
 
+QCheckBox* DeviceWizard::PtzBox() const { return ptzRow_->TickValue(); }
+
 void DeviceWizard::Open(const DeviceWizardServices& services) {
   DeviceWizard wizard(services);
   RunModal(wizard, "The video source wizard needs a display");
@@ -275,10 +278,10 @@ QWidget* DeviceWizard::BuildExtraSettingsPanel() {
   notesBox_ = new QPlainTextEdit(extraPanel_);
   notesBox_->setObjectName("Panel4Notes");
   notesBox_->setReadOnly(true);
-  ptzBox_ = new QCheckBox("Configure PTZ", extraPanel_);
-  ptzBox_->setObjectName("Panel4PTZ");
-  ptzDescription_ =
-      Caption(extraPanel_, "Vorlane can control PTZ enabled cameras, allowing you to automatically track motion.");
+  ptzRow_ = new InputBox("Panel4PTZ", extraPanel_);
+  ptzRow_->SetStyle(1);
+  ptzRow_->SetCaption("Configure PTZ");
+  ptzRow_->SetDescription("Vorlane can control PTZ enabled cameras, allowing you to automatically track motion.");
   return extraPanel_;
 }
 
@@ -414,12 +417,10 @@ void DeviceWizard::LayOutExtraSettings() {
   }
   const CameraModel* model = flow_.Model();
   const bool ptz = model != nullptr && model->HasPtz();
-  ptzBox_->setVisible(ptz);
-  ptzDescription_->setVisible(ptz);
+  ptzRow_->setVisible(ptz);
   if (ptz) {
-    ptzBox_->setGeometry(left, top, width, Px(255));
-    ptzDescription_->setGeometry(left + Px(240), top + Px(255), width - Px(240), Px(450));
-    top += Px(255 + 450) + Px(120);
+    ptzRow_->setGeometry(left, top, width, ptzRow_->height());
+    top += ptzRow_->height() + Px(120);
   }
   // The rows are made anew for each visit, so none is left from an earlier model.
   for (QLabel* label : rowLabels_) delete label;
@@ -479,7 +480,7 @@ void DeviceWizard::ReadPanel4() {
       flow_.placeholderValues.emplace_back();
     }
   }
-  flow_.configurePtz = ptzBox_->isChecked();
+  flow_.configurePtz = ptzRow_->Value().toBool();
 }
 
 int DeviceWizard::NextPanel() {

@@ -25,6 +25,7 @@ class QWidget;
 namespace vorlane {
 
 class CaptureSource;
+class InputBox;
 class MainWindowControl;
 class MonitoringEngine;
 class PTZController;
@@ -69,7 +70,8 @@ class DeviceWizard final : public QDialog {
   QLineEdit* UserBox() const { return userBox_; }
   QLineEdit* PasswordBox() const { return passwordBox_; }
   QPlainTextEdit* NotesBox() const { return notesBox_; }
-  QCheckBox* PtzBox() const { return ptzBox_; }
+  InputBox* PtzRow() const { return ptzRow_; }
+  QCheckBox* PtzBox() const;
   // The inputs of the placeholder rows on panel 4 (QSpinBox or QLineEdit).
   const std::vector<QWidget*>& PlaceholderInputs() const { return rowInputs_; }
   QLabel* TestPicture() const { return testPicture_; }
@@ -130,8 +132,7 @@ class DeviceWizard final : public QDialog {
   QLineEdit* passwordBox_ = nullptr;
   QWidget* extraPanel_ = nullptr;
   QPlainTextEdit* notesBox_ = nullptr;
-  QCheckBox* ptzBox_ = nullptr;
-  QLabel* ptzDescription_ = nullptr;
+  InputBox* ptzRow_ = nullptr;
   std::vector<QLabel*> rowLabels_;
   std::vector<QWidget*> rowInputs_;
   QLabel* testPicture_ = nullptr;

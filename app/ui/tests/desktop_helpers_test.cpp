@@ -194,6 +194,30 @@ TEST(WindowHelpers, IsFormLoadedMatchesTopLevelNamesWithoutCase) {
   EXPECT_FALSE(IsFormLoaded("playback"));
 }
 
+TEST(WindowHelpers, AStoredPlaceOffEveryScreenComesBackOntoTheNearest) {
+  // Two screens side by side; the right one starts lower. Frames are 300 x 200.
+  const QList<QRect> areas = {QRect(0, 0, 1600, 1000), QRect(1600, 200, 1280, 800)};
+  const QSize frame(300, 200);
+  struct Row {
+    QPoint stored, expected;
+  };
+  const Row rows[] = {
+      {{100, 50}, {100, 50}},        // on the first screen: kept
+      {{1400, 900}, {1400, 900}},    // hanging over the bottom-right corner, title bar on the screen: kept
+      {{-250, 300}, {-250, 300}},    // 50 pixels of the title bar left on the screen: kept
+      {{-260, 300}, {0, 300}},       // less than that: moved in
+      {{-2, -40}, {0, 0}},           // title bar above the screen
+      {{5000, 500}, {2580, 500}},    // far right: onto the second screen, its right edge inside
+      {{2000, 50}, {2000, 200}},     // above the second screen, which starts lower
+      {{-9000, 99999}, {0, 800}},    // far away down-left: the nearest screen's bottom-left
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(PlaceOnScreens(row.stored, frame, areas), row.expected)
+        << row.stored.x() << "," << row.stored.y();
+  }
+  EXPECT_EQ(PlaceOnScreens(QPoint(-5000, -5000), frame, {}), QPoint(-5000, -5000));  // no screen to go by
+}
+
 TEST(WindowHelpers, ForceForegroundRestoresShowsAndActivates) {
   QWidget window;
   window.resize(100, 80);

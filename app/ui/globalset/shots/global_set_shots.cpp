@@ -13,6 +13,7 @@
 #include "app/engine/macros.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/pages/page_registry.h"
 #include "app/ui/window_shot.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = std::string(argv[1]) + "/";
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   if (!MakePath(folder)) return 1;
   QTemporaryDir home;
   const std::string root = home.path().toStdString() + "/";

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ui/fit_captions.h"
 #include "app/ui/kit/color_select.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/kit/hyper_link.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   }
   const std::string output = argv[1];
   QApplication app(argc, argv);
+  vorlane::InstallCaptionFitting();
 
   QWidget gallery;
   gallery.setWindowTitle("Vorlane - Interface kit");

@@ -86,8 +86,8 @@ TEST_F(ColorSelectTest, FocusDrawsARectangleInsideTheSwatch) {
 
 TEST(InputBox, TickBoxRowGrowsByItsDescription) {
   QWidget form;
-  auto* row = new InputBox("ConfigurePTZ", &form);
-  EXPECT_EQ(row->Caption(), "ConfigurePTZ");
+  auto* row = new InputBox("PTZ", &form);
+  EXPECT_EQ(row->Caption(), "PTZ");
   form.show();
   row->resize(321, 47);
   row->SetStyle(1);
@@ -97,6 +97,14 @@ TEST(InputBox, TickBoxRowGrowsByItsDescription) {
   EXPECT_EQ(row->height(), 17 + 4 + row->DescriptionLabel()->height());  // tick box, 60 twips, the text
   EXPECT_EQ(row->DescriptionLabel()->y(), 21);
   EXPECT_EQ(row->TickValue()->geometry(), QRect(80, 0, 241, 17));  // ValueLeft 1200 twips to the edge
+
+  // A caption wider than ValueLeft is shown whole and the tick box starts after it.
+  row->SetCaption("Configure the PTZ camera");
+  const QLabel* caption = row->findChild<QLabel*>("CaptionLabel");
+  const int textWidth = caption->fontMetrics().horizontalAdvance("Configure the PTZ camera");
+  EXPECT_GE(caption->width(), textWidth);
+  EXPECT_GE(row->TickValue()->x(), textWidth);
+  EXPECT_EQ(row->TickValue()->geometry().right(), 320);
 
   row->SetDescription("");
   EXPECT_EQ(row->height(), 17);

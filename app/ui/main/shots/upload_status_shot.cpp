@@ -15,6 +15,7 @@
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/main/program.h"
 #include "app/ui/status_window.h"
 #include "platform/files.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   InstallDesktopServices();
   RegisterFTP();
   std::unique_ptr<testpeers::RealFtpServer> server = testpeers::StartPyftpdlib();

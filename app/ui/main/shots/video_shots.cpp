@@ -16,6 +16,7 @@
 #include "app/standins/null_services.h"
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/main/stand_in_tool_windows.h"
 #include "app/ui/video/video_stream_windows.h"
 #include "platform/files.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   InstallDesktopServices();
 
   Settings settings;

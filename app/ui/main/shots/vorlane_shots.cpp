@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/ui/desktop_services.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/common/message_box.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication app(argc, argv);
+  vorlane::InstallCaptionFitting();
   QApplication::setQuitOnLastWindowClosed(false);
   vorlane::InstallDesktopServices();
   vorlane::FakeMessageService boxes;

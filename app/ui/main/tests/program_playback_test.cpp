@@ -66,7 +66,7 @@ TEST_F(ProgramPlaybackTest, PlaybackOpensOneWindowOnTodaysStillsAndFollowsTheEng
       << control.GetOtherFrame(0).toStdString();
 
   Settings& settings = program.AppSettings();
-  window->move(30, 20);
+  window->setGeometry(QRect(QPoint(30, 20), window->size()));  // the inner area
   control.SetSpeed(2);
   control.SetLoopImages(7);
   settings.Save();
@@ -75,7 +75,7 @@ TEST_F(ProgramPlaybackTest, PlaybackOpensOneWindowOnTodaysStillsAndFollowsTheEng
   EXPECT_EQ(settings.PlaybackSpeed, 2);
   EXPECT_EQ(settings.PlaybackRepeatLast, 7);
 
-  window->move(60, 40);
+  window->setGeometry(QRect(QPoint(60, 40), window->size()));
   window->close();
   EXPECT_EQ(settings.PlaybackWinX, 900);
   EXPECT_EQ(settings.PlaybackWinY, 600);
@@ -83,7 +83,7 @@ TEST_F(ProgramPlaybackTest, PlaybackOpensOneWindowOnTodaysStillsAndFollowsTheEng
   program.MainWindow().SettingBtn(7)->click();  // opens again, where it was left
   EXPECT_EQ(PlaybackWindowsOpen(), 1);
   ASSERT_NE(program.PlaybackWindows().Window(), window);
-  EXPECT_EQ(program.PlaybackWindows().Window()->pos(), QPoint(60, 40));
+  EXPECT_EQ(program.PlaybackWindows().Window()->geometry().topLeft(), QPoint(60, 40));
 }
 
 }  // namespace

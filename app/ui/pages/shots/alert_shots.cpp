@@ -8,6 +8,7 @@
 
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/pages/alert_window.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/window_shot.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = std::string(argv[1]) + "/";
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   QTemporaryDir home;
   if (!MakePath(folder) || !home.isValid()) return 1;
   RegisterBuiltInPages();

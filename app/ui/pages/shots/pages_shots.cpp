@@ -13,6 +13,7 @@
 #include "app/settings/settings.h"
 #include "capture/capture_types.h"
 #include "platform/dialer/dialer.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/pages/web_pages.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/password_prompt.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = std::string(argv[1]) + "/";
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   if (!MakePath(folder)) return 1;
   RegisterBuiltInPages();
   Settings settings;

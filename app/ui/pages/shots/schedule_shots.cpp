@@ -9,6 +9,7 @@
 #include "app/engine/housekeeping/housekeeping.h"
 #include "app/engine/seams/progress_window.h"
 #include "app/settings/settings.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/pages/schedule_page.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/status_window.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   if (!MakePath(folder)) return 1;
   RegisterSchedulePages();
   Folders folders = Folders::Of(home.path().toStdString() + "/");

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "app/common/message_box.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/settings/settings.h"
+#include "app/ui/colour_dialog.h"
+#include "app/ui/kit/color_select.h"
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/web_pages.h"
@@ -157,7 +160,30 @@ TEST(HTMLSetTest, EveryFieldRoundTripsAndEmptyValuesPass) {
   EXPECT_EQ(settings.TemplateBackColour, 0x00336699);
   EXPECT_EQ(settings.TemplateForeColour, 0x00FF0000);
   EXPECT_EQ(settings.TemplateBorderSize, 3);
-  EXPECT_TRUE(page.PageForeground()->styleSheet().contains("#0000ff"));  // the swatch shows blue
+}
+
+TEST(HTMLSetTest, TheColoursAreTheKitsSwatchesWithFocusAndADisabledLook) {
+  Settings settings;
+  settings.TemplateBackColour = 0x00336699;
+  FakeColourChooser chooser;
+  chooser.QueueAnswer(0x0000FF00);
+  ColourChooser* previous = InstallColourChooser(&chooser);
+  HTMLSet page(PageServices{.settings = &settings});
+  page.Load();
+  ColorSelect* swatch = page.PageBackground();
+  EXPECT_EQ(swatch->focusPolicy(), Qt::StrongFocus);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(swatch, &enter);
+  InstallColourChooser(previous);
+  EXPECT_EQ(chooser.Calls(), 1);
+  EXPECT_EQ(chooser.LastInitial(), 0x00336699);
+  page.Save();
+  EXPECT_EQ(settings.TemplateBackColour, 0x0000FF00);
+
+  const QPoint middle(swatch->width() / 2, swatch->height() / 2);
+  EXPECT_EQ(swatch->grab().toImage().pixelColor(middle), QColor(0, 255, 0));
+  swatch->setEnabled(false);
+  EXPECT_EQ(swatch->grab().toImage().pixelColor(middle), swatch->palette().color(QPalette::Button));
 }
 
 }  // namespace

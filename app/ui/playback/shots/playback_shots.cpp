@@ -13,6 +13,7 @@
 
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/playback/playback_window.h"
 #include "imaging/digital_signature.h"
 #include "platform/files.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   InstallDesktopServices();
 
   Folders folders = Folders::Of(home.path().toStdString() + "/");

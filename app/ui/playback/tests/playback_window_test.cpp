@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QScreen>
 #include <QUrl>
 
 #include "app/ui/kit/zoom_box.h"
@@ -275,9 +276,50 @@ TEST_F(PlaybackWindowTest, APrinterThatFailsGivesTheMessage) {
   EXPECT_EQ(messages.Requests()[0].style, 64);
 }
 
+// The stored place is the inner area's, and reopening puts the inner area there: the window does
+// not move by its title bar's height on each run. A place off every screen comes back onto one.
+TEST_F(PlaybackWindowTest, ThePlaceRoundTripsAndStaysOnTheScreen) {
+  settings.PlaybackWinX = 1500;  // 100 px
+  settings.PlaybackWinY = 750;   // 50 px
+  for (int run = 0; run < 3; ++run) {
+    PlaybackWindow& w = Open();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(100, 50)) << "run " << run;
+    EXPECT_NE(w.frameGeometry().topLeft(), w.geometry().topLeft());  // the platform draws a frame
+    w.close();
+    EXPECT_EQ(settings.PlaybackWinX, 1500) << "run " << run;
+    EXPECT_EQ(settings.PlaybackWinY, 750) << "run " << run;
+  }
+
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  settings.PlaybackWinX = -30;  // the title bar above the screen
+  settings.PlaybackWinY = -600;
+  PlaybackWindow& lost = Open();
+  lost.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(screen.contains(lost.geometry().topLeft()));
+  EXPECT_GE(lost.frameGeometry().top(), screen.top());
+  settings.PlaybackWinX = 999999;  // far right of every screen
+  settings.PlaybackWinY = 750;
+  PlaybackWindow& right = Open();
+  right.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(screen.contains(right.geometry())) << right.x() << "," << right.y();
+
+  // The export window opens against the playback window's right edge, here off the screen: it
+  // comes onto the screen.
+  right.ButtonClick("video");
+  QApplication::processEvents();
+  ASSERT_NE(right.AviWindow(), nullptr);
+  const QRect exportFrame = right.AviWindow()->frameGeometry();
+  EXPECT_GE(screen.intersected(exportFrame).width(), 50) << exportFrame.x();  // enough title bar to take
+  EXPECT_TRUE(screen.contains(exportFrame.topLeft()));
+}
+
 TEST_F(PlaybackWindowTest, ClosingStoresPlaceSpeedLoopLengthAndLooping) {
   PlaybackWindow& w = Open();
-  w.move(100, 50);
+  w.setGeometry(QRect(QPoint(100, 50), w.size()));
   w.Playback().SetSpeed(2);
   w.Playback().SetLoopImages(9);
   w.Playback().SetLooping(true);

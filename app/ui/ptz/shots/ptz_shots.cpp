@@ -10,6 +10,7 @@
 #include "app/engine/testing/stand_in_video_windows.h"
 #include "app/engine/testing/timers_only_engine.h"
 #include "app/settings/settings.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/pages/ptz_settings_page.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/ptz/ptz_window.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = std::string(argv[1]) + "/";
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   if (!MakePath(folder)) return 1;
   RegisterPTZPages();
   Settings settings;

@@ -12,6 +12,7 @@
 #include "app/common/message_box.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/settings/settings.h"
+#include "app/ui/kit/input_box.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
 #include "platform/propertyset.h"
@@ -145,7 +146,13 @@ TEST_F(DeviceWizardTest, FinishWithPtzAndAFailedTestThatKeepsNextOff) {
     wizard.ClickNext();
     ASSERT_EQ(wizard.CurrentPanel(), 4);
     EXPECT_TRUE(wizard.NotesBox()->isVisibleTo(&wizard));
-    wizard.PtzBox()->setChecked(true);
+    // The kit's input row: caption, tick box and the explanation below.
+    ASSERT_TRUE(wizard.PtzRow()->isVisibleTo(&wizard));
+    EXPECT_EQ(wizard.PtzRow()->Style(), 1);
+    EXPECT_EQ(wizard.PtzRow()->Caption(), "Configure PTZ");
+    EXPECT_EQ(wizard.PtzRow()->Description(),
+              "Vorlane can control PTZ enabled cameras, allowing you to automatically track motion.");
+    wizard.PtzRow()->SetValue(true);
     wizard.ClickNext();
     ASSERT_EQ(wizard.CurrentPanel(), 5);
     EXPECT_FALSE(wizard.NextButton()->isEnabled());  // the first test failed

@@ -21,6 +21,7 @@
 #include "app/devices/capture_sources.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/settings/settings.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/settings/branding.h"
 #include "app/ui/setup/device_wizard.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   QApplication::setApplicationDisplayName("Vorlane");
   const std::string folder = argv[1];
   QDir().mkpath(QString::fromStdString(folder));

@@ -15,6 +15,7 @@
 #include "app/settings/settings.h"
 #include "app/standins/null_services.h"
 #include "app/ui/desktop_services.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/tools/motion_map.h"
 #include "app/ui/video/video_stream_windows.h"
 #include "platform/files.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   InstallDesktopServices();
 
   Settings settings;

@@ -14,6 +14,7 @@
 #include "app/ui/desktop_services.h"
 #include "app/engine/monitoring_state.h"
 #include "app/engine/testing/engine_fakes.h"
+#include "app/ui/fit_captions.h"
 #include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/overlay_set.h"
 #include "app/ui/tools/profiles_set.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   qputenv("VORLANE_HOME", home.path().toUtf8() + "/");
   qputenv("XDG_CONFIG_HOME", home.path().toUtf8() + "/config");
   QApplication app(argc, argv);
+  InstallCaptionFitting();
   InstallDesktopServices();
 
   Folders folders = Folders::Of(home.path().toStdString() + "/");
