@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -22,6 +23,7 @@
 #include "app/ui/setup/tips.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
+#include "app/ui/modal_stopper.h"
 #include "app/ui/pages/alert_window.h"
 #include "app/common/message_box.h"
 #include "app/ui/sound.h"
@@ -355,13 +357,14 @@ std::optional<int> Program::EndStoppedStartup() {
 }
 
 void Program::RequestStop() {
+  // No modal window, open now or shown later, may keep the program from ending.
+  if (!modalStopper_) modalStopper_ = std::make_unique<ModalStopper>();
   if (running_) {
-    main_->RequestShutdownFromSignal();
+    // Once the modal loops just told to end have returned, so the shutdown runs from the main loop.
+    QTimer::singleShot(0, main_.get(), [this] { main_->RequestShutdownFromSignal(); });
     return;
   }
-  if (stopRequested_) return;
   stopRequested_ = true;
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
 }
 
 void Program::PrepareProgramFolder() {
@@ -420,6 +423,8 @@ bool Program::LoadProfile() {
   freshInstall_ = IsBareFileName(profile) && !FileExists(settings_.ActiveFolders().ProfilesFolder + profile);
   if (ApplyProfile(settings_, profile, targets)) {
     profileLoaded_ = true;
+    // Stored places that would cover the main window or lie off its screen give way.
+    video_.PlaceBeside(*main_);
     return true;
   }
   if (main_->IsMinimised()) main_->HideTrayIcon();
@@ -448,7 +453,15 @@ void Program::LogStarted() {
 
 void Program::ShowStartupTips() {
   if (settings_.MainAutoHide) return;
-  if (RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipTip").empty()) tools_.StartupTips();
+  if (!RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipTip").empty()) return;
+  // Not over the set-up wizard of a first start: once it has closed.
+  if (Wizard* wizard = Wizard::Instance()) {
+    QObject::connect(wizard, &QObject::destroyed, main_.get(), [this] {
+      if (!main_->Closed() && !modalStopper_) tools_.StartupTips();
+    });
+    return;
+  }
+  tools_.StartupTips();
 }
 
 void Program::CloseSplashLater() {

@@ -1,0 +1,223 @@
+// The program's first start under a display, in this process: where its windows open, and a stop
+// (SIGTERM) while any of them is open, which ends the program with status 0 and the profile saved.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "app/common/daily_log.h"
+#include "app/settings/settings.h"
+#include "app/ui/desktop_services.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/main/profile_load.h"
+#include "app/ui/main/program.h"
+#include "app/ui/main/shutdown_signals.h"
+#include "platform/files.h"
+#include "platform/oledate.h"
+
+namespace vorlane::testing {
+namespace {
+
+enum class Act { kYes, kNo, kClose, kStop };
+
+// Acts on each window as it shows, by its object name (a message box by its text).
+class WindowScript final : public QObject {
+ public:
+  explicit WindowScript(std::map<std::string, Act> acts) : acts_(std::move(acts)) { qApp->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Show || window == nullptr || !window->isWindow()) return false;
+    auto* box = qobject_cast<QMessageBox*>(window);
+    const std::string key = box != nullptr ? box->text().toStdString() : window->objectName().toStdString();
+    auto found = acts_.find(key);
+    if (found == acts_.end()) return false;
+    const Act act = found->second;
+    acts_.erase(found);
+    QPointer<QWidget> target = window;
+    QTimer::singleShot(0, this, [this, target, act, key] {
+      if (!target) return;
+      seen.push_back(key);
+      auto* messageBox = qobject_cast<QMessageBox*>(target.data());
+      switch (act) {
+        case Act::kYes: messageBox->button(QMessageBox::Yes)->click(); break;
+        case Act::kNo: messageBox->button(QMessageBox::No)->click(); break;
+        case Act::kClose: target->close(); break;
+        case Act::kStop: ::kill(::getpid(), SIGTERM); break;
+      }
+    });
+    return false;
+  }
+
+  std::vector<std::string> seen;
+
+ private:
+  std::map<std::string, Act> acts_;
+};
+
+struct StopCase {
+  const char* name;
+  std::map<std::string, Act> acts;
+  // The window the stop comes in, among the acts.
+  const char* stoppedIn;
+  // The profile is made before the start with these fields set.
+  std::function<void(Settings&)> profile;
+  // Run once the program runs.
+  std::function<void(Program&)> whileRunning;
+};
+
+class FirstStartDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(IsHeadlessPlatform()) << "runs under a display (xvfb-run)";
+    ASSERT_TRUE(home_.isValid());
+    ASSERT_TRUE(config_.isValid());
+    ::setenv("VORLANE_HOME", Home().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config_.path().toUtf8().constData(), 1);
+    InstallDesktopServices();
+  }
+  void TearDown() override { ::unsetenv("VORLANE_HOME"); }
+
+  std::string Home() const { return home_.path().toStdString() + "/"; }
+
+  std::string Log() const {
+    Bytes bytes;
+    ReadFileBytes(Home() + LogFileName(OleNow(SystemClock::Instance())), bytes);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  // Starts the program and runs it until it ends; its exit status. whileRunning runs once the
+  // start-up has handed over to the event loop.
+  static std::optional<int> RunToTheEnd(Program& program, const std::function<void(Program&)>& whileRunning) {
+    ShutdownSignals stopSignals([&program](int) { program.RequestStop(); });
+    // Only a program that never ends meets this: it fails the test instead of hanging it.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      ADD_FAILURE() << "the program did not end";
+      QCoreApplication::exit(99);
+    });
+    watchdog.start(std::chrono::seconds(60));
+    std::optional<int> status = program.Start();
+    if (!status) {
+      if (whileRunning) QTimer::singleShot(0, &program.MainWindow(), [&program, &whileRunning] { whileRunning(program); });
+      status = QApplication::exec();
+    }
+    return status;
+  }
+
+  QTemporaryDir home_;
+  QTemporaryDir config_;
+};
+
+class FirstStartStopTest : public FirstStartDisplayTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(FirstStartStopTest, EndsWithStatusZeroAndTheProfileSaved) {
+  const StopCase& row = GetParam();
+  Folders folders = Folders::Of(Home());
+  if (row.profile) {
+    Settings made({.folders = &folders});
+    made.CurrentProfile = "Vorlane";
+    made.ReadProfile();
+    row.profile(made);
+    made.Save();
+  }
+  WindowScript script(row.acts);
+  std::optional<int> status;
+  {
+    Program program({});
+    status = RunToTheEnd(program, row.whileRunning);
+    EXPECT_TRUE(program.MainWindow().Closed());
+  }
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  ASSERT_FALSE(script.seen.empty());
+  EXPECT_EQ(script.seen.back(), row.stoppedIn);
+  const std::string log = Log();
+  const size_t closing = log.find("Vorlane closing");
+  EXPECT_NE(closing, std::string::npos) << log;
+  EXPECT_NE(log.rfind("Settings saved", closing), std::string::npos) << log;
+  EXPECT_TRUE(FileExists(folders.ProfilesFolder + "Vorlane")) << log;
+}
+
+QWidget* TopLevel(const char* name) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == name && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+// The set-up wizard comes alone, the tips once it has closed; the live window opens beside the
+// main window, not over its buttons.
+TEST_F(FirstStartDisplayTest, TheTipsFollowTheWizardAndTheLiveWindowStandsBesideTheMainWindow) {
+  WindowScript script({{kNoLocalDevicesQuestion, Act::kNo}});
+  Program program({});
+  const std::optional<int> status = RunToTheEnd(program, [](Program& running) {
+    QWidget* wizard = TopLevel("Wizard");
+    EXPECT_NE(wizard, nullptr);
+    EXPECT_EQ(TopLevel("Tips"), nullptr);
+    QWidget* live = TopLevel("MonitorWindow");
+    EXPECT_NE(live, nullptr);
+    if (live != nullptr) {
+      const QRect main = running.MainWindow().frameGeometry();
+      EXPECT_FALSE(live->frameGeometry().intersects(main));
+      EXPECT_TRUE(running.MainWindow().screen()->availableGeometry().contains(live->frameGeometry()));
+    }
+    // Once the wizard has gone, the tips open; then the program is stopped.
+    if (wizard != nullptr) {
+      QObject::connect(wizard, &QObject::destroyed, [] {
+        EXPECT_NE(TopLevel("Tips"), nullptr);
+        ::kill(::getpid(), SIGTERM);
+      });
+    }
+    if (wizard != nullptr) wizard->close();
+  });
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+}
+
+// The restore prompt asks for the password once the minimised main window is restored.
+void RestoreMainWindow(Program& program) { program.MainWindow().showNormal(); }
+
+void GuardedAndHidden(Settings& s) {
+  s.MainAutoHide = true;
+  s.MainSystemTray = false;
+  s.SecurityAskSysTrayPopup = true;
+  s.SecurityPassword = "secret";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstStart, FirstStartStopTest,
+    ::testing::Values(
+        StopCase{"Question", {{kNoLocalDevicesQuestion, Act::kStop}}, kNoLocalDevicesQuestion, {}, {}},
+        StopCase{"DeviceWizard",
+                 {{kNoLocalDevicesQuestion, Act::kYes}, {"DeviceWizard", Act::kStop}},
+                 "DeviceWizard", {}, {}},
+        StopCase{"AddressBox",
+                 {{kNoLocalDevicesQuestion, Act::kYes}, {"DeviceWizard", Act::kClose}, {"URLSet", Act::kStop}},
+                 "URLSet", {}, {}},
+        StopCase{"SetupWizard", {{kNoLocalDevicesQuestion, Act::kNo}, {"Wizard", Act::kStop}}, "Wizard", {}, {}},
+        StopCase{"Tips",
+                 {{kNoLocalDevicesQuestion, Act::kNo}, {"Wizard", Act::kClose}, {"Tips", Act::kStop}},
+                 "Tips", {}, {}},
+        StopCase{"PasswordPrompt",
+                 {{kNoLocalDevicesQuestion, Act::kNo}, {"PasswordPrompt", Act::kStop}},
+                 "PasswordPrompt", GuardedAndHidden, RestoreMainWindow}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorlane::testing
