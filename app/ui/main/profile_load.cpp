@@ -84,6 +84,8 @@ void ConnectSource(Settings& s, ProfileLoadTargets& t, MonitoringState& state) {
       state.DeviceConnected = true;
       WriteLog("Connected ");
       t.video.SetMotionFrame(t.capture.Picture());
+      // A source chosen while connecting (the address box of the network entry) is the profile's.
+      if (s.Driver.empty()) s.Driver = t.capture.Driver();
       s.DriverParameters = t.capture.Parameters();
       t.engine.EnsureMotionBuffers();
       return;
