@@ -171,6 +171,7 @@ QWidget* Wizard::BuildWebcamPanel() {
   captureFile_->setObjectName("Panel2FileName");
   fileSelect_ = new QPushButton("...", panel);
   fileSelect_->setObjectName("Panel2FileSelect");
+  fileSelect_->setMaximumWidth(fileSelect_->sizeHint().height() * 2);
   connect(fileSelect_, &QPushButton::clicked, this, [this] { ChooseCaptureFile(); });
   auto* fileRow = new QHBoxLayout;
   fileRow->addWidget(captureFile_, 1);
