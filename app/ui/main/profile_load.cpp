@@ -90,6 +90,8 @@ void ConnectSource(Settings& s, ProfileLoadTargets& t, MonitoringState& state) {
       t.engine.EnsureMotionBuffers();
       return;
     }
+    // The reason goes to the log as well, such as a camera that refused the user name or password.
+    WriteLog(kConnectErrorLog + t.capture.LastError());
     int answer = ShowMessage(ConnectFailedQuestion(t.capture.LastError()), msgbox::kYesNoCancel | msgbox::kCritical,
                              "", kConnectQuestionTimeOut, msgbox::kNo);
     if (answer == msgbox::kCancel) {

@@ -118,6 +118,7 @@ TEST_F(ProfileLoadTest, UnansweredConnectFailureRetriesWithPicture301) {
   EXPECT_FALSE(engine_->State().DeviceConnected);
   EXPECT_TRUE(reconnect_->Enabled());
   EXPECT_NE(TodaysLog().find(kConnectFailedLog), std::string::npos);
+  EXPECT_NE(TodaysLog().find("Error loading the capture source: Connection refused"), std::string::npos);
 }
 
 TEST_F(ProfileLoadTest, CancelAtTheConnectQuestionEndsTheProgram) {
