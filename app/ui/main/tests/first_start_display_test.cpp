@@ -4,9 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QEvent>
+#include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -20,24 +24,43 @@
 #include <unistd.h>
 
 #include "app/common/daily_log.h"
+#include "app/devices/capture_sources.h"
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/profile_load.h"
 #include "app/ui/main/program.h"
 #include "app/ui/main/shutdown_signals.h"
+#include "app/ui/setup/setup_wizard.h"
+#include "capture/parameters.h"
 #include "platform/files.h"
 #include "platform/oledate.h"
+#include "testpeers/camera_streams.h"
+#include "testpeers/scripted_http_server.h"
 
 namespace vorlane::testing {
 namespace {
 
-enum class Act { kYes, kNo, kClose, kStop };
+// A 64 x 48 JPEG picture.
+std::string Jpeg() {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(qRgb(40, 90, 160));
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 90);
+  return data.toStdString();
+}
+
+enum class Act { kYes, kNo, kClose, kStop, kRun };
 
 // Acts on each window as it shows, by its object name (a message box by its text).
 class WindowScript final : public QObject {
  public:
-  explicit WindowScript(std::map<std::string, Act> acts) : acts_(std::move(acts)) { qApp->installEventFilter(this); }
+  explicit WindowScript(std::map<std::string, Act> acts, std::map<std::string, std::function<void(QWidget&)>> runs = {})
+      : acts_(std::move(acts)), runs_(std::move(runs)) {
+    qApp->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* window = qobject_cast<QWidget*>(watched);
@@ -58,6 +81,7 @@ class WindowScript final : public QObject {
         case Act::kNo: messageBox->button(QMessageBox::No)->click(); break;
         case Act::kClose: target->close(); break;
         case Act::kStop: ::kill(::getpid(), SIGTERM); break;
+        case Act::kRun: runs_.at(key)(*target); break;
       }
     });
     return false;
@@ -67,6 +91,7 @@ class WindowScript final : public QObject {
 
  private:
   std::map<std::string, Act> acts_;
+  std::map<std::string, std::function<void(QWidget&)>> runs_;
 };
 
 struct StopCase {
@@ -102,13 +127,13 @@ class FirstStartDisplayTest : public ::testing::Test {
 
   // Starts the program and runs it until it ends; its exit status. whileRunning runs once the
   // start-up has handed over to the event loop.
-  static std::optional<int> RunToTheEnd(Program& program, const std::function<void(Program&)>& whileRunning) {
+  std::optional<int> RunToTheEnd(Program& program, const std::function<void(Program&)>& whileRunning) {
     ShutdownSignals stopSignals([&program](int) { program.RequestStop(); });
     // Only a program that never ends meets this: it fails the test instead of hanging it.
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-      ADD_FAILURE() << "the program did not end";
+    QObject::connect(&watchdog, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "the program did not end; its log:\n" << Log();
       QCoreApplication::exit(99);
     });
     watchdog.start(std::chrono::seconds(60));
@@ -188,6 +213,61 @@ TEST_F(FirstStartDisplayTest, TheTipsFollowTheWizardAndTheLiveWindowStandsBeside
   });
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
+}
+
+// A first start as a new user makes it: the camera's address typed into the address box, the
+// set-up wizard finished for motion detection as "Garden". The next plain start loads that profile
+// with its camera and asks nothing.
+TEST_F(FirstStartDisplayTest, ARestartShowsTheCameraAndModeTheFirstStartChose) {
+  RegisterCaptureSources();
+  testpeers::ScriptedHttpServer camera;
+  camera.Play("/cam", testpeers::HttpScript()
+                          .Send(testpeers::MultipartHead())
+                          .Send(testpeers::MultipartOpening())
+                          .Send(testpeers::MultipartPart(Jpeg()))
+                          .Stall());
+  const std::string address = "mjpg://127.0.0.1:" + std::to_string(camera.Port()) + "/cam";
+  {
+    WindowScript script({{kNoLocalDevicesQuestion, Act::kYes},
+                         {"DeviceWizard", Act::kClose},
+                         {"URLSet", Act::kRun},
+                         {"Wizard", Act::kRun}},
+                        {{"URLSet",
+                          [&address](QWidget& box) {
+                            box.findChild<QLineEdit*>("URLBox")->setText(QString::fromStdString(address));
+                            static_cast<QDialog&>(box).accept();
+                          }},
+                         {"Wizard", [](QWidget& window) {
+                            auto& wizard = static_cast<Wizard&>(window);
+                            wizard.ModeOption(2)->setChecked(true);
+                            wizard.ClickNext();
+                            wizard.ClickNext();
+                            EXPECT_EQ(wizard.CurrentPanel(), 8);
+                            wizard.ProfileBox()->setText("Garden");
+                            wizard.ClickNext();
+                            ::kill(::getpid(), SIGTERM);
+                          }}});
+    Program program({});
+    const std::optional<int> status = RunToTheEnd(program, {});
+    ASSERT_TRUE(status.has_value());
+    ASSERT_EQ(*status, 0);
+    EXPECT_EQ(script.seen, (std::vector<std::string>{kNoLocalDevicesQuestion, "DeviceWizard", "URLSet", "Wizard"}));
+  }
+  WindowScript noQuestion({{kNoLocalDevicesQuestion, Act::kStop}});
+  Program program({});
+  const std::optional<int> status = RunToTheEnd(program, [&address](Program& running) {
+    Settings& s = running.AppSettings();
+    EXPECT_EQ(s.CurrentProfile, "Garden");
+    EXPECT_EQ(s.Driver, "Network device");
+    EXPECT_EQ(GetParameter(s.DriverParameters, "URL"), address);
+    EXPECT_EQ(s.DetectionMode, 2);
+    EXPECT_TRUE(running.MonitoringEngine().State().DeviceConnected);
+    EXPECT_EQ(TopLevel("Wizard"), nullptr);
+    ::kill(::getpid(), SIGTERM);
+  });
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(noQuestion.seen.empty());
 }
 
 // The restore prompt asks for the password once the minimised main window is restored.
