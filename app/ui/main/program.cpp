@@ -423,8 +423,9 @@ bool Program::LoadProfile() {
   freshInstall_ = IsBareFileName(profile) && !FileExists(settings_.ActiveFolders().ProfilesFolder + profile);
   if (ApplyProfile(settings_, profile, targets)) {
     profileLoaded_ = true;
-    // Stored places that would cover the main window or lie off its screen give way.
-    video_.PlaceBeside(*main_);
+    // Stored places that would cover the main window or lie off its screen give way; without a
+    // display nobody sees them, and the stored places stay as they are.
+    if (!IsHeadlessPlatform()) video_.PlaceBeside(*main_);
     return true;
   }
   if (main_->IsMinimised()) main_->HideTrayIcon();
