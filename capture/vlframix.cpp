@@ -6,6 +6,7 @@
 
 #include "capture/frame_area.h"
 #include "capture/url_set.h"
+#include "platform/application_title.h"
 
 namespace vorlane {
 namespace {
@@ -20,6 +21,11 @@ bool HasDisplay() {
   return platform != "offscreen" && platform != "minimal";
 }
 
+// The application title, or the program's name before the first title.
+QString MessageTitle() {
+  return ApplicationTitle().empty() ? QCoreApplication::applicationName() : QString::fromStdString(ApplicationTitle());
+}
+
 }  // namespace
 
 VLFramix::VLFramix(QWidget* parent)
@@ -32,7 +38,7 @@ VLFramix::VLFramix(QWidget* parent)
   core_ = std::make_unique<CaptureControl>(static_cast<CaptureView&>(*this));
   core_->SetAddressDialog([this](const std::string& url) { return HasDisplay() ? URLSet::ShowURL(url, this) : url; });
   core_->SetErrorQuestion([this](const std::string& text) {
-    return HasDisplay() && QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
+    return HasDisplay() && QMessageBox::critical(this, MessageTitle(),
                                                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No) ==
                                QMessageBox::Yes;
   });

@@ -39,6 +39,11 @@ Elmo4::Target Elmo4::ReadTarget(const Bytes& optionData) const {
     const auto parts = CrackURL(url);
     if (!parts) RaiseCapError(VLCapErrorDeviceNotFound, captext::kInvalidHostname);
     target = {parts->hostName, parts->port == 0 ? kElmoDefaultPort : parts->port, parts->userName, parts->password};
+    // An address without a user name logs in with the default word, as option data without one do.
+    if (target.userName.empty()) {
+      target.userName = settings_.elmoDefaultLogin;
+      if (target.password.empty()) target.password = settings_.elmoDefaultLogin;
+    }
   } else {
     target.host = options.ReadString("Address");
     target.port = static_cast<uint16_t>(options.ReadInteger("Port", static_cast<int16_t>(kElmoDefaultPort)));

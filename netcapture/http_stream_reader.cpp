@@ -90,9 +90,24 @@ bool HttpStreamReader::OnChunk(std::span<const uint8_t> chunk) {
   return true;
 }
 
+namespace {
+
+// Whether the reply's status line ("HTTP/1.1 401 Unauthorized") says the camera wants other
+// credentials.
+bool CredentialsRefused(const std::string& headerBlock) {
+  const size_t space = headerBlock.find(' ');
+  return space != std::string::npos && headerBlock.compare(space + 1, 3, "401") == 0 &&
+         (headerBlock.size() == space + 4 || headerBlock[space + 4] == ' ' || headerBlock[space + 4] == '\r');
+}
+
+}  // namespace
+
 // What connect raises when the transfer ended before the first image.
 ComError HttpStreamReader::ConnectFailure(TransferResult result) const {
   auto error = [](VLCapErrors number, const char* text) { return ComError(number, text); };
+  if (ending_ != Ending::Stop && CredentialsRefused(transfer_.HeaderBlock())) {
+    return error(VLCapErrorConnectFailed, captext::kLoginRefused);
+  }
   switch (ending_) {
     case Ending::FirstImageLate:
     case Ending::BadFrame:

@@ -12,7 +12,8 @@ inline constexpr const char* kProgIdElmo4 = "Pictorin.Elmo4";
 
 struct NetCaptureSettings {
   // User name and password of an Elmo camera given by "Address" without "Username" or
-  // "Password". The program passes the per-user value "ElmoDefaultLogin".
+  // "Password", or by a URL without a user name. The program passes the per-user value
+  // "ElmoDefaultLogin".
   std::string elmoDefaultLogin = "teal";
 };
 

@@ -106,7 +106,9 @@ std::string ScramblerKey(const std::string& programFolder) {
   if (!FileExists(path)) {
     // Written whole beside the key file, then linked into place: a program killed while making
     // the key leaves a temporary file the next start removes, never an empty key file. When
-    // another process made the key first, its key is the one read below.
+    // another process made the key first, its key is the one read below. A program folder not
+    // made yet (a first run of a tool) is made with the key.
+    if (!MakePath(programFolder)) RaiseFileError(programFolder, errno);
     std::string temp = JoinPath(programFolder, ".profile-key-XXXXXX");
     UniqueFd created(::mkostemp(temp.data(), O_CLOEXEC));
     if (!created.Valid()) RaiseFileError(path, errno);

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/ui/modal_stopper.h"
+#include "platform/application_title.h"
+
 namespace vorlane {
 namespace {
 
@@ -32,12 +35,16 @@ QMessageBox::Icon IconFor(int32_t style) {
   }
 }
 
+// The application title, or the program's name before the first title.
+std::string DefaultMessageTitle() {
+  return ApplicationTitle().empty() ? QCoreApplication::applicationName().toStdString() : ApplicationTitle();
+}
+
 }  // namespace
 
 int32_t QtMessageService::Show(const MessageRequest& request) {
   QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(request.title.empty() ? QGuiApplication::applicationDisplayName()
-                                           : QString::fromStdString(request.title));
+  box.setWindowTitle(QString::fromStdString(request.title.empty() ? DefaultMessageTitle() : request.title));
   box.setText(QString::fromStdString(request.prompt));
   box.setIcon(IconFor(request.style));
 
@@ -73,7 +80,9 @@ int32_t QtMessageService::Show(const MessageRequest& request) {
   }
 
   box.exec();
-  if (timedOut) return request.answerOnTimeOut;
+  // A box closed because the program stops answers as the box without a display does.
+  if (timedOut || (box.property(kClosedByStopProperty).toBool() && request.timeOutSeconds > 0))
+    return request.answerOnTimeOut;
   const QAbstractButton* clicked = box.clickedButton();
   for (const auto& [button, answer] : buttons) {
     if (button == clicked) return answer;

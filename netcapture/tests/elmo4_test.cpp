@@ -111,6 +111,27 @@ TEST(Elmo4, AddressAloneLogsInWithTheDefaultWord) {
   EXPECT_EQ(camera.Commands().at(0), Login("injected", "injected"));
 }
 
+TEST(Elmo4, AnAddressWithoutUserNameLogsInWithTheDefaultWord) {
+  struct Case {
+    const char* credentials;
+    const char* user;
+    const char* password;
+  } const cases[] = {
+      {"", "injected", "injected"},
+      {":pw@", "injected", "pw"},
+      {"user@", "user", ""},
+      {"user:word@", "user", "word"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.credentials);
+    FakeElmoCamera camera;
+    camera.SetStream({{FakeElmoCamera::ImagePacket("image")}});
+    Elmo4 reader({.elmoDefaultLogin = "injected"}, kQuick);
+    ASSERT_TRUE(reader.connect(UrlOption(Url(camera, c.credentials))));
+    EXPECT_EQ(camera.Commands().at(0), Login(c.user, c.password));
+  }
+}
+
 TEST(Elmo4, AddressAloneUsesPort3491) {
   std::optional<FakeElmoCamera> camera;
   try {

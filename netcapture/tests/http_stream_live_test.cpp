@@ -120,6 +120,8 @@ TEST_P(HttpStreamLive, ConnectErrors) {
   const std::string partial = format().frame(Image(1)).substr(0, 12);
   server_.Play("/closed", Opening().Send(partial));
   server_.Play("/reset", Opening().Send(partial).Reset());
+  server_.Play("/denied", HttpScript().Send("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n"
+                                            "Content-Length: 12\r\n\r\nUnauthorized"));
   struct Case {
     std::string url;
     long number;
@@ -129,6 +131,7 @@ TEST_P(HttpStreamLive, ConnectErrors) {
        "Failed to connect to the HTTP server."},
       {server_.Url("/closed"), VLCapErrorImageTimeout, "Failed to receive the first image"},
       {server_.Url("/reset"), VLCapErrorDisconnected, "Disconnected while recieving data"},
+      {server_.Url("/denied"), VLCapErrorConnectFailed, "Invalid username and password"},
       {"ftp://127.0.0.1/stream", VLCapErrorDeviceNotFound, "Failed to initialise the HTTP session"},
       {"http://:80/stream", VLCapErrorDeviceNotFound, "Invalid hostname"},
   };

@@ -22,3 +22,9 @@ if "$tool" new Test 2>/dev/null; then exit 1; fi
 if "$tool" dump Missing 2>/dev/null; then exit 1; fi
 if "$tool" new ../Escape 2>/dev/null; then exit 1; fi
 [ ! -e "$home/Escape" ]
+# A program folder that does not exist yet is made, with its key, by the first tool that writes.
+fresh="$home/not/made/yet"
+VORLANE_HOME="$fresh" "$tool" new Cam
+[ -s "$fresh/profile.key" ] && [ -f "$fresh/Profiles/Cam" ]
+VORLANE_HOME="$fresh" "$tool" camera Cam mjpg://127.0.0.1:8090/cam
+VORLANE_HOME="$fresh" "$tool" dump Cam | grep -qx 'Driver = "Network device"'

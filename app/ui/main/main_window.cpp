@@ -33,6 +33,7 @@
 #include "app/ui/shell_open.h"
 #include "app/ui/system_tray.h"
 #include "app/ui/window_helpers.h"
+#include "platform/application_title.h"
 #include "platform/date_text.h"
 #include "platform/files.h"
 #include "platform/oledate.h"
@@ -222,8 +223,7 @@ void Main::UpdateTitle() {
   QString caption = QString::fromStdString(texts.caption);
   if (windowTitle() != caption) setWindowTitle(caption);
   if (services_.tray.ToolTipText() != texts.trayTip) services_.tray.SetToolTipText(texts.trayTip);
-  QString application = QString::fromStdString(texts.applicationTitle);
-  if (QGuiApplication::applicationDisplayName() != application) QGuiApplication::setApplicationDisplayName(application);
+  if (ApplicationTitle() != texts.applicationTitle) SetApplicationTitle(texts.applicationTitle);
   services_.web.ViewerCount();
   services_.web.AddBandwidthChunk(0);
 }

@@ -84,10 +84,14 @@ void ConnectSource(Settings& s, ProfileLoadTargets& t, MonitoringState& state) {
       state.DeviceConnected = true;
       WriteLog("Connected ");
       t.video.SetMotionFrame(t.capture.Picture());
+      // A source chosen while connecting (the address box of the network entry) is the profile's.
+      if (s.Driver.empty()) s.Driver = t.capture.Driver();
       s.DriverParameters = t.capture.Parameters();
       t.engine.EnsureMotionBuffers();
       return;
     }
+    // The reason goes to the log as well, such as a camera that refused the user name or password.
+    WriteLog(kConnectErrorLog + t.capture.LastError());
     int answer = ShowMessage(ConnectFailedQuestion(t.capture.LastError()), msgbox::kYesNoCancel | msgbox::kCritical,
                              "", kConnectQuestionTimeOut, msgbox::kNo);
     if (answer == msgbox::kCancel) {

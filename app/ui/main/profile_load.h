@@ -33,6 +33,8 @@ inline constexpr const char* kWorkingPathMessage = "The Working path is inaccess
 inline constexpr const char* kNoLocalDevicesQuestion =
     "There are no local devices on the system.\r\nDo you want to configure a network device now?";
 inline constexpr const char* kConnectFailedLog = "Failed to connect to the device, retrying in 30 seconds";
+// Followed by the capture control's error text.
+inline constexpr const char* kConnectErrorLog = "Error loading the capture source: ";
 // Seconds after which the failed-connect question counts as No.
 inline constexpr int kConnectQuestionTimeOut = 30;
 

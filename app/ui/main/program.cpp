@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -23,6 +24,7 @@
 #include "app/ui/setup/tips.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_settings_host.h"
+#include "app/ui/modal_stopper.h"
 #include "app/ui/pages/alert_window.h"
 #include "app/common/message_box.h"
 #include "app/ui/sound.h"
@@ -361,13 +363,14 @@ std::optional<int> Program::EndStoppedStartup() {
 }
 
 void Program::RequestStop() {
+  // No modal window, open now or shown later, may keep the program from ending.
+  if (!modalStopper_) modalStopper_ = std::make_unique<ModalStopper>();
   if (running_) {
-    main_->RequestShutdownFromSignal();
+    // Once the modal loops just told to end have returned, so the shutdown runs from the main loop.
+    QTimer::singleShot(0, main_.get(), [this] { main_->RequestShutdownFromSignal(); });
     return;
   }
-  if (stopRequested_) return;
   stopRequested_ = true;
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
 }
 
 void Program::PrepareProgramFolder() {
@@ -428,6 +431,9 @@ bool Program::LoadProfile() {
     profileLoaded_ = true;
     // Nothing records yet: videos a crash cut short are made whole.
     RepairCutVideos(settings_.ActiveFolders().VideosFolder);
+    // Stored places that would cover the main window or lie off its screen give way; without a
+    // display nobody sees them, and the stored places stay as they are.
+    if (!IsHeadlessPlatform()) video_.PlaceBeside(*main_);
     return true;
   }
   if (main_->IsMinimised()) main_->HideTrayIcon();
@@ -456,7 +462,15 @@ void Program::LogStarted() {
 
 void Program::ShowStartupTips() {
   if (settings_.MainAutoHide) return;
-  if (RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipTip").empty()) tools_.StartupTips();
+  if (!RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "SkipTip").empty()) return;
+  // Not over the set-up wizard of a first start: once it has closed.
+  if (Wizard* wizard = Wizard::Instance()) {
+    QObject::connect(wizard, &QObject::destroyed, main_.get(), [this] {
+      if (!main_->Closed() && !modalStopper_) tools_.StartupTips();
+    });
+    return;
+  }
+  tools_.StartupTips();
 }
 
 void Program::CloseSplashLater() {

@@ -39,6 +39,7 @@
 namespace vorlane {
 
 class Main;
+class ModalStopper;
 class ProgramSettingsHost;
 class Splash;
 
@@ -82,10 +83,10 @@ class Program final : public StartupSteps {
   // Runs the start-up: the exit status when it ended early, nothing when the program runs.
   // A command line that asks only for the usage shows it and ends at once, writing nothing.
   std::optional<int> Start();
-  // A stop from SIGTERM or SIGINT. While starting, the start-up ends after the running step (an
-  // open modal window is closed as Escape would, later questions get their Escape answer); the
-  // shutdown then runs as for a close request once the profile is loaded. Once running, the main
-  // window closes.
+  // A stop from SIGTERM or SIGINT. From then on every modal window, open or shown later, is closed
+  // as Escape would close it, and questions get the answer they get without a display. While
+  // starting, the start-up ends after the running step; the shutdown then runs as for a close
+  // request once the profile is loaded. Once running, the main window closes.
   void RequestStop();
   Main& MainWindow() { return *main_; }
   PlaybackOpener& PlaybackWindows() { return playbackWindow_; }
@@ -159,6 +160,8 @@ class Program final : public StartupSteps {
   PlaybackOpener playbackWindow_;
   std::unique_ptr<ToolWindowSet> toolWindows_;
   QPointer<Splash> splash_;
+  // Made by the first stop request.
+  std::unique_ptr<ModalStopper> modalStopper_;
   // The PTZ pad while it is open.
   QPointer<PTZWindow> pad_;
   OleDate startTime_ = 0;

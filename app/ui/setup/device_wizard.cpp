@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -177,6 +179,8 @@ QWidget* DeviceWizard::BuildSourceTypePanel() {
   localOption_->setObjectName("Panel1Type0");
   networkOption_ = new QRadioButton("Network Camera", panel);
   networkOption_->setObjectName("Panel1Type1");
+  // A double click on an option chooses it and acts as Next.
+  for (QRadioButton* option : {localOption_, networkOption_}) option->installEventFilter(this);
   layout->addWidget(localOption_);
   layout->addWidget(Caption(panel,
                             "Local cameras are cameras or devices connected directly to this computer. (e.g. USB "
@@ -187,6 +191,19 @@ QWidget* DeviceWizard::BuildSourceTypePanel() {
                             "enabled cameras or normal CCTV cameras connected via a video server."));
   layout->addStretch();
   return panel;
+}
+
+bool DeviceWizard::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && (watched == localOption_ || watched == networkOption_) &&
+      flow_.Current() == 1) {
+    static_cast<QRadioButton*>(watched)->setChecked(true);
+    // After the double click's own handling, as a click on Next would come.
+    QTimer::singleShot(0, this, [this] {
+      if (flow_.Current() == 1) ClickNext();
+    });
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 QWidget* DeviceWizard::BuildLocalDevicePanel() {

@@ -83,6 +83,9 @@ class DeviceWizard final : public QDialog {
   // settings in force and monitoring comes back.
   void RunClosingSteps();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* BuildSourceTypePanel();
   QWidget* BuildLocalDevicePanel();

@@ -23,10 +23,12 @@
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/tool_windows.h"
 #include "app/settings/settings.h"
+#include "app/ui/file_dialogs.h"
 #include "app/ui/file_list.h"
 #include "app/ui/localise.h"
 #include "app/ui/setup/wizard_buttons.h"
 #include "platform/dialer/dialer.h"
+#include "platform/userstore.h"
 
 namespace vorlane {
 
@@ -167,7 +169,14 @@ QWidget* Wizard::BuildWebcamPanel() {
                          panel));
   captureFile_ = new QLineEdit(panel);
   captureFile_->setObjectName("Panel2FileName");
-  layout->addWidget(captureFile_);
+  fileSelect_ = new QPushButton("...", panel);
+  fileSelect_->setObjectName("Panel2FileSelect");
+  fileSelect_->setMaximumWidth(fileSelect_->sizeHint().height() * 2);
+  connect(fileSelect_, &QPushButton::clicked, this, [this] { ChooseCaptureFile(); });
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(captureFile_, 1);
+  fileRow->addWidget(fileSelect_);
+  layout->addLayout(fileRow);
   layout->addWidget(Text("Vorlane can also save a web page incorporating this image. Select a page template from the "
                          "drop down list, and enter a filename for this web page.",
                          panel));
@@ -369,6 +378,7 @@ QWidget* Wizard::BuildProfilePanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->addWidget(Text("You have almost finished the Vorlane wizard", panel));
   layout->addWidget(Text("Once you click next, your settings will be applied and saved", panel));
+  layout->addWidget(Text(kDefaultProfileNote, panel));
   auto* row = new QHBoxLayout;
   profile_ = new QComboBox(panel);
   profile_->setObjectName("Panel8Profile");
@@ -556,7 +566,8 @@ void Wizard::ReadPanel(int panel) {
 }
 
 void Wizard::ClickNext() {
-  ReadPanel(flow_.Current());
+  const int leaving = flow_.Current();
+  ReadPanel(leaving);
   std::string message;
   std::string title;
   const int next = flow_.NextPanel(message, &title);
@@ -565,8 +576,11 @@ void Wizard::ClickNext() {
     ShowMessage(message, msgbox::kOKOnly);
     return;
   }
+  // The webcam page is written as the webcam panel is left; a page that cannot be written keeps
+  // the wizard there.
+  if (leaving == 2 && !WriteViewerPage()) return;
   if (next == SetupWizardFlow::kFinished) {
-    if (WriteViewerPage()) Finish();
+    Finish();
     return;
   }
   if (next > 0) {
@@ -609,11 +623,27 @@ bool Wizard::WriteViewerPage() {
   return false;
 }
 
+void Wizard::ChooseCaptureFile() {
+  SaveFileArgs args;
+  args.fileName = Str(captureFile_->text());
+  args.initialFolder = captureFile_->text().isEmpty() ? services_.settings->ActiveFolders().ProgramFolder
+                                                      : Str(captureFile_->text());
+  args.filter = "JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*";
+  args.filterIndex = 1;
+  args.defaultExtension = "jpg";
+  args.overwritePrompt = true;
+  const FileDialogOutputs chosen = ShowSave(args);
+  if (chosen.ok) captureFile_->setText(QString::fromStdString(chosen.fileName));
+}
+
 void Wizard::Finish() {
   Settings& settings = *services_.settings;
   flow_.copies.WriteTo(settings);
   try {
     settings.Save(flow_.profileName);
+    // The profile the wizard made is the one the next start loads.
+    RegistryCreateKey(kHKeyCurrentUser, kVorlaneKeyPath);
+    RegistryWriteValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile", flow_.profileName);
   } catch (...) {
     const std::string text = "The profile " + flow_.profileName + " could not be saved.";
     WriteLog(text);

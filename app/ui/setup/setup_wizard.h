@@ -1,5 +1,6 @@
 // The set-up wizard: the operating mode and only the pages that mode needs, saved as a profile.
-// Modeless, one instance; it edits copies and writes them only on Finish.
+// Modeless, one instance; it edits copies and writes them on Finish (the webcam page as the webcam
+// panel is left). The profile it saves becomes the default profile.
 #pragma once
 
 #include <QDialog>
@@ -20,6 +21,10 @@ class QSpinBox;
 class QStackedWidget;
 
 namespace vorlane {
+
+// Said on the last panel.
+inline constexpr const char* kDefaultProfileNote =
+    "This profile becomes the default profile: Vorlane loads it at every start.";
 
 class Dialer;
 class MainWindowControl;
@@ -53,6 +58,7 @@ class Wizard final : public QDialog {
   QPushButton* ManualButton() const { return manualButton_; }
   QRadioButton* ModeOption(int mode) const { return modes_[mode]; }
   QLineEdit* CaptureFileBox() const { return captureFile_; }
+  QPushButton* CaptureFileButton() const { return fileSelect_; }
   QCheckBox* UseTemplateBox() const { return useTemplate_; }
   QComboBox* TemplateList() const { return templateName_; }
   QLineEdit* TemplateFileBox() const { return templateFile_; }
@@ -85,6 +91,8 @@ class Wizard final : public QDialog {
   // Writes the webcam viewer page when the template is new or newer than the page, asking before
   // replacing one. False when it could not be written: the wizard stays open.
   bool WriteViewerPage();
+  // The "..." of the webcam panel: the save dialog for the webcam picture.
+  void ChooseCaptureFile();
   void Finish();
 
   SetupWizardServices services_;
@@ -99,6 +107,7 @@ class Wizard final : public QDialog {
   QPushButton* nextButton_ = nullptr;
   QRadioButton* modes_[3] = {};
   QLineEdit* captureFile_ = nullptr;
+  QPushButton* fileSelect_ = nullptr;
   QCheckBox* useTemplate_ = nullptr;
   QComboBox* templateName_ = nullptr;
   QLineEdit* templateFile_ = nullptr;

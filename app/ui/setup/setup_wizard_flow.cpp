@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/settings/settings.h"
+#include "app/ui/tools/profile_names.h"
 #include "app/ui/window_helpers.h"
 #include "platform/files.h"
 
@@ -137,9 +138,10 @@ int SetupWizardFlow::NextPanel(std::string& message, std::string* title) {
       return 8;
     case 8:
       if (profileName.empty()) return refuse("You need to select a profile to save as.");
-      // The name becomes a file in the profiles folder.
-      if (!IsBareFileName(profileName)) {
-        return refuse("You need to enter a profile name without \"/\" or \"\\\".");
+      // The name becomes a file in the profiles folder, by the profile manager's rules.
+      if (const std::optional<std::string> error = ProfileNameError(profileName)) {
+        message = *error;
+        return kStay;
       }
       return kFinished;
     default:

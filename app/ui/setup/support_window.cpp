@@ -37,7 +37,8 @@ SupportContacts BuiltInSupportContacts() {
   return {VORLANE_SUPPORT_WEBSITE, VORLANE_SUPPORT_EMAIL, VORLANE_SUPPORT_PHONE};
 }
 
-Help::Help(ToolWindows* tools, const Branding& branding, QWidget* parent) : QDialog(parent) {
+Help::Help(ToolWindows* tools, const Branding& branding, QWidget* parent, const SupportContacts& builtIn)
+    : QDialog(parent) {
   setObjectName("Help");
   setWindowTitle("Vorlane - Support");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -55,27 +56,35 @@ Help::Help(ToolWindows* tools, const Branding& branding, QWidget* parent) : QDia
       "clicking the \"Email Support\" link. ",
       this);
 
-  SupportContacts contacts = BuiltInSupportContacts();
+  SupportContacts contacts = builtIn;
   if (branding.OEMInfoPresent) {
     if (!branding.OEMWebsite.empty()) contacts.website = branding.OEMWebsite;
     if (!branding.OEMEmail.empty()) contacts.email = branding.OEMEmail;
     if (!branding.OEMPhone.empty()) contacts.phone = branding.OEMPhone;
   }
-  webLabel_ = new HyperLink("WebLabel", this);
-  webLabel_->SetCaption(contacts.website);
-  webLabel_->SetURL("http://" + contacts.website);
-  emailLabel_ = new HyperLink("EmailLabel", this);
-  emailLabel_->SetCaption(contacts.email);
-  emailLabel_->SetURL("mailto:" + contacts.email);
-  phoneLabel_ = new QLabel(QString::fromStdString(contacts.phone), this);
-  phoneLabel_->setObjectName("PhoneLabel");
+  // Only the contacts that have a value get a row.
   auto* rows = new QGridLayout;
-  rows->addWidget(new QLabel("On-line support", this), 0, 0);
-  rows->addWidget(webLabel_, 0, 1);
-  rows->addWidget(new QLabel("Email support", this), 1, 0);
-  rows->addWidget(emailLabel_, 1, 1);
-  rows->addWidget(new QLabel("Phone support", this), 2, 0);
-  rows->addWidget(phoneLabel_, 2, 1);
+  int row = 0;
+  if (!contacts.website.empty()) {
+    webLabel_ = new HyperLink("WebLabel", this);
+    webLabel_->SetCaption(contacts.website);
+    webLabel_->SetURL("http://" + contacts.website);
+    rows->addWidget(new QLabel("On-line support", this), row, 0);
+    rows->addWidget(webLabel_, row++, 1);
+  }
+  if (!contacts.email.empty()) {
+    emailLabel_ = new HyperLink("EmailLabel", this);
+    emailLabel_->SetCaption(contacts.email);
+    emailLabel_->SetURL("mailto:" + contacts.email);
+    rows->addWidget(new QLabel("Email support", this), row, 0);
+    rows->addWidget(emailLabel_, row++, 1);
+  }
+  if (!contacts.phone.empty()) {
+    phoneLabel_ = new QLabel(QString::fromStdString(contacts.phone), this);
+    phoneLabel_->setObjectName("PhoneLabel");
+    rows->addWidget(new QLabel("Phone support", this), row, 0);
+    rows->addWidget(phoneLabel_, row++, 1);
+  }
   rows->setColumnStretch(1, 1);
 
   auto* wizards = new QGroupBox("Wizards", this);

@@ -14,7 +14,8 @@ class HyperLink;
 class ToolWindows;
 struct Branding;
 
-// The contacts shown when the branding file gives none; set when the program is built.
+// The contacts shown when the branding file gives none; set when the program is built, empty
+// unless the build names them.
 struct SupportContacts {
   std::string website;
   std::string email;
@@ -26,8 +27,10 @@ class Help final : public QDialog {
   Q_OBJECT
 
  public:
-  // tools opens the set-up wizard; may be null.
-  Help(ToolWindows* tools, const Branding& branding, QWidget* parent = nullptr);
+  // tools opens the set-up wizard; may be null. A contact without a value has no row, and its
+  // label is null.
+  Help(ToolWindows* tools, const Branding& branding, QWidget* parent = nullptr,
+       const SupportContacts& builtIn = BuiltInSupportContacts());
   // Opens the one support window, or raises it.
   static void Open(ToolWindows* tools);
 

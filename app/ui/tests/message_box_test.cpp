@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/qt_message_service.h"
+#include "platform/application_title.h"
 #include "platform/errors.h"
 
 namespace vorlane {
@@ -53,13 +54,15 @@ TEST_F(QtMessageServiceTest, YesNoCancelGivesTheAnswerOnTimeOutOrTheUsersAnswer)
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QMessageBox*>(w), nullptr);
 }
 
-TEST_F(QtMessageServiceTest, NoTimeOutStartsNoTimerAndNoTitleGivesTheDisplayName) {
+TEST_F(QtMessageServiceTest, NoTimeOutStartsNoTimerAndNoTitleGivesTheApplicationTitle) {
   QString title;
   bool hadTimer = true;
+  SetApplicationTitle("Vorlane - Cam1");
   ClickLater(QMessageBox::Ok, &title, &hadTimer);
   EXPECT_EQ(ShowMessage("Done", 64), msgbox::kOK);
   EXPECT_FALSE(hadTimer);
-  EXPECT_EQ(title, QGuiApplication::applicationDisplayName());
+  EXPECT_EQ(title, "Vorlane - Cam1");
+  SetApplicationTitle("");
 
   ClickLater(QMessageBox::Ok, &title);
   ShowMessage("Done", 0, "Own caption");

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QScreen>
 
 #include <algorithm>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "app/common/message_box.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/twips.h"
+#include "app/ui/video/window_placement.h"
 
 namespace vorlane {
 
@@ -94,6 +96,16 @@ void VideoStreamWindows::SetVisible(bool visible) {
 bool VideoStreamWindows::Visible() const { return monitor_->isVisible(); }
 
 TwipsPoint VideoStreamWindows::MonitorWindowPosition() const { return TwipsOf(monitor_->pos()); }
+void VideoStreamWindows::PlaceBeside(const QWidget& main) {
+  const QScreen* screen = main.screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect mainFrame = main.frameGeometry();
+  monitor_->move(PlaceClear(monitor_->frameGeometry(), mainFrame, {mainFrame}, area));
+  const QRect live = monitor_->frameGeometry();
+  motion_->move(PlaceClear(motion_->frameGeometry(), live, {mainFrame, live}, area));
+}
+
 void VideoStreamWindows::MoveMonitorWindow(TwipsPoint position) { monitor_->move(PixelsOf(position)); }
 TwipsPoint VideoStreamWindows::MotionWindowPosition() const { return TwipsOf(motion_->pos()); }
 void VideoStreamWindows::MoveMotionWindow(TwipsPoint position) { motion_->move(PixelsOf(position)); }

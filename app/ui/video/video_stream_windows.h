@@ -44,6 +44,10 @@ class VideoStreamWindows final : public VideoWindows {
   MonitorWindow& Monitor() { return *monitor_; }
   MotionWindow& Motion() { return *motion_; }
 
+  // Moves the live and the motion window beside the main window, on its screen, where they would
+  // cover it or lie off that screen; elsewhere they stay.
+  void PlaceBeside(const QWidget& main);
+
   // VideoWindows
   void Load() override;
   void UnloadMotionWindow() override;

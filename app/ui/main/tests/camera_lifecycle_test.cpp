@@ -233,6 +233,20 @@ TEST_F(CameraLifecycleTest, NoDeviceOptionShowsPicture300AndOpensNoCamera) {
   EXPECT_TRUE(camera.Requests().empty());
 }
 
+// A camera that refuses the log-in says so, in the question and in the log.
+TEST_F(CameraLifecycleTest, ACameraAnswering401IsReportedAsRefusedCredentials) {
+  ScriptedHttpServer camera;
+  camera.Play("/cam", testpeers::HttpScript().Send("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n"
+                                                   "Content-Length: 0\r\n\r\n"));
+  StoreProfile("mjpg://viewer:wrong@127.0.0.1:" + std::to_string(camera.Port()) + "/cam");
+  ASSERT_TRUE(Load());
+  const std::string reason = "Error connecting to the stream: Invalid username and password";
+  ASSERT_EQ(boxes_.Requests().size(), 1u);
+  EXPECT_EQ(boxes_.Requests()[0].prompt, ConnectFailedQuestion(reason));
+  EXPECT_NE(TodaysLog().find(std::string(kConnectErrorLog) + reason), std::string::npos) << TodaysLog();
+  EXPECT_FALSE(engine_->State().DeviceConnected);
+}
+
 // Neither the camera's password nor the Elmo log-in word reaches the daily log or a message.
 TEST_F(CameraLifecycleTest, CameraPasswordsStayOutOfTheLogAndMessages) {
   ScriptedHttpServer camera;  // refuses the stream with 404

@@ -14,6 +14,7 @@
 
 #include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/main/tests/main_window_fixture.h"
+#include "platform/application_title.h"
 #include "platform/userstore.h"
 
 namespace vorlane::testing {
@@ -61,7 +62,9 @@ TEST_F(MainWindowTest, TitleGoesToCaptionTrayTipAndApplicationTitle) {
   main_->UpdateTitle();
   EXPECT_EQ(main_->windowTitle(), "Vorlane - Profile: Home - Stopped");
   EXPECT_EQ(tray_.ToolTipText(), "Vorlane - Profile: Home - Stopped");
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Vorlane - Home");
+  EXPECT_EQ(ApplicationTitle(), "Vorlane - Home");
+  // Not the toolkit's display name, which a window system appends to every window's title.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
   engine_->State().DeviceConnected = true;
   engine_->SetMonitoring(true);

@@ -85,6 +85,20 @@ TEST_F(ProfileLoadTest, NoDeviceAnsweredNoGivesPicture300AndAsksAgainNextTime) {
   EXPECT_EQ(tools_.calls, std::vector<std::string>{"DeviceWizard"});
 }
 
+TEST_F(ProfileLoadTest, AnAddressTypedAtTheFirstStartIsSavedWithItsDriver) {
+  capture_.driverCount = 1;
+  capture_.typedAddress = "mjpg://127.0.0.1:8090/cam";
+  boxes_.QueueAnswer(msgbox::kYes);  // the wizard is closed without a source
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(settings_.Driver, "Network device");
+  EXPECT_EQ(settings_.DriverParameters, "URL=mjpg://127.0.0.1:8090/cam");
+  settings_.Save();
+  boxes_.QueueAnswer(msgbox::kNo);
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(boxes_.Requests().size(), 1u);  // not asked again
+  EXPECT_EQ(capture_.calls.back().driver, "Network device");
+}
+
 TEST_F(ProfileLoadTest, UnansweredConnectFailureRetriesWithPicture301) {
   StoreProfile([](Settings& s) {
     s.Driver = "Network device";
@@ -104,6 +118,7 @@ TEST_F(ProfileLoadTest, UnansweredConnectFailureRetriesWithPicture301) {
   EXPECT_FALSE(engine_->State().DeviceConnected);
   EXPECT_TRUE(reconnect_->Enabled());
   EXPECT_NE(TodaysLog().find(kConnectFailedLog), std::string::npos);
+  EXPECT_NE(TodaysLog().find("Error loading the capture source: Connection refused"), std::string::npos);
 }
 
 TEST_F(ProfileLoadTest, CancelAtTheConnectQuestionEndsTheProgram) {

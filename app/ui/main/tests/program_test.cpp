@@ -48,7 +48,7 @@ class ProgramTest : public ::testing::Test {
   void Start(QProcess& process, const QStringList& args = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-    env.insert("VORLANE_HOME", home_.path() + "/");
+    env.insert("VORLANE_HOME", Home() + "/");
     env.insert("XDG_CONFIG_HOME", config_.path());
     process.setProcessEnvironment(env);
     errors_.clear();
@@ -85,7 +85,7 @@ class ProgramTest : public ::testing::Test {
   int RunProfileTool(const QStringList& args, const QByteArray& input = {}) {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VORLANE_HOME", home_.path() + "/");
+    env.insert("VORLANE_HOME", Home() + "/");
     tool.setProcessEnvironment(env);
     tool.start(QFileInfo(qEnvironmentVariable("VORLANE_PROGRAM")).dir().filePath("vorlane-profile"), args);
     if (!tool.waitForStarted()) return -1;
@@ -96,8 +96,12 @@ class ProgramTest : public ::testing::Test {
     return tool.exitCode();
   }
 
+  // The program folder: the temporary home, or a folder inside it that a test names.
+  QString Home() const { return homeInside_.isEmpty() ? home_.path() : home_.path() + "/" + homeInside_; }
+
   QTemporaryDir home_;
   QTemporaryDir config_;
+  QString homeInside_;
   QString errors_;
 };
 
@@ -321,6 +325,28 @@ void StartCamera(QProcess& camera, int port) {
   QDeadlineTimer cameraUp(60000);
   while (!Listening(port) && !cameraUp.hasExpired()) ASSERT_FALSE(camera.waitForFinished(20)) << "ffmpeg ended";
   ASSERT_TRUE(Listening(port));
+}
+
+// The README's camera example, in its order, on a machine where the program never ran: the program
+// folder does not exist until the first tool makes it.
+TEST_F(ProgramTest, TheReadmeCameraExampleWorksInAProgramFolderNotMadeYet) {
+  homeInside_ = "fresh/vorlane";
+  const int port = FreePort();
+  QProcess camera;
+  ASSERT_NO_FATAL_FAILURE(StartCamera(camera, port));
+
+  ASSERT_EQ(RunProfileTool({"new", "Cam"}), 0);
+  EXPECT_TRUE(QFileInfo::exists(Home() + "/profile.key"));
+  ASSERT_EQ(RunProfileTool({"devices"}), 0);
+  ASSERT_EQ(RunProfileTool({"camera", "Cam", QString("mjpg://127.0.0.1:%1/cam").arg(port)}), 0);
+
+  QProcess process;
+  Start(process, {"/p", "Cam", "/s"});
+  ASSERT_TRUE(WaitForLine(process, "Vorlane monitoring")) << errors_.toStdString();
+  EXPECT_TRUE(errors_.contains("Connected ")) << errors_.toStdString();
+  EXPECT_EQ(StopWith(process, SIGTERM), 0) << errors_.toStdString();
+  ::kill(static_cast<pid_t>(camera.processId()), SIGTERM);
+  camera.waitForFinished(60000);
 }
 
 TEST_F(ProgramTest, WatchesTheCameraOfItsProfile) {

@@ -25,6 +25,9 @@ class FakeCapture final : public CaptureSource {
   int16_t driverCount = 1;
   bool working = false;
   std::string lastError = "Connection refused";
+  // When set, a connect without a source takes the network entry with this address, as the
+  // control's address box does once the user types one.
+  std::string typedAddress;
 
   bool Connect(const std::string& driver, const std::string& parameters) override {
     calls.push_back({driver, parameters});
@@ -33,9 +36,16 @@ class FakeCapture final : public CaptureSource {
       ok = results.front();
       results.pop_front();
     }
-    if (ok) parameters_ = parameters;
+    if (ok && driver.empty() && !typedAddress.empty()) {
+      driver_ = "Network device";
+      parameters_ = "URL=" + typedAddress;
+    } else if (ok) {
+      driver_ = driver;
+      parameters_ = parameters;
+    }
     return ok;
   }
+  std::string Driver() const override { return driver_; }
   bool GetFrame() override { return true; }
   bool Working() const override { return working; }
   const DIBSection& Picture() const override { return picture_; }
@@ -51,6 +61,7 @@ class FakeCapture final : public CaptureSource {
 
  private:
   DIBSection picture_;
+  std::string driver_;
   std::string parameters_;
   int32_t flip_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "app/ui/setup/device_wizard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -74,6 +76,29 @@ TEST_F(DeviceWizardTest, CloseOnTheFirstPanelWritesNothingAndReconnectsTheOldSou
   live_.connectCalls.clear();
   DeviceWizard::Open(Services());
   EXPECT_TRUE(live_.connectCalls.empty());
+}
+
+TEST_F(DeviceWizardTest, ADoubleClickOnASourceTypeActsAsNext) {
+  struct Case {
+    bool network;
+    int nextPanel;
+  } const cases[] = {{false, 2}, {true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.network ? "Network Camera" : "Local Camera");
+    int reached = 0;
+    runner_.Queue([&](QDialog& dialog) {
+      auto& wizard = static_cast<DeviceWizard&>(dialog);
+      QRadioButton* option = c.network ? wizard.NetworkOption() : wizard.LocalOption();
+      const QPointF inside(option->rect().center());
+      QMouseEvent doubleClick(QEvent::MouseButtonDblClick, inside, option->mapToGlobal(inside), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(option, &doubleClick);
+      QCoreApplication::processEvents();
+      reached = wizard.CurrentPanel();
+    });
+    DeviceWizard::Open(Services());
+    EXPECT_EQ(reached, c.nextPanel);
+  }
 }
 
 TEST_F(DeviceWizardTest, NetworkCameraThroughEveryPanelAndAFailingNewSourceBringsBackTheOldOne) {

@@ -6,6 +6,7 @@
 
 #include "app/common/text_helpers.h"
 #include "app/settings/settings.h"
+#include "app/ui/tools/profile_names.h"
 
 namespace vorlane {
 namespace {
@@ -94,9 +95,11 @@ TEST(SetupWizardFlowTest, ChecksOfThePanels) {
        "You need to enter an SMTP from address."},
       {7, [](SetupWizardFlow& f) { f.mailTo = "a@b", f.useLocalMail = true, f.mailFrom = "nope"; }, ""},
       {8, [](SetupWizardFlow&) {}, "You need to select a profile to save as."},
-      {8, [](SetupWizardFlow& f) { f.profileName = "../x"; }, "You need to enter a profile name without \"/\" or \"\\\"."},
-      {8, [](SetupWizardFlow& f) { f.profileName = "a/b"; }, "You need to enter a profile name without \"/\" or \"\\\"."},
-      {8, [](SetupWizardFlow& f) { f.profileName = "a\\b"; }, "You need to enter a profile name without \"/\" or \"\\\"."},
+      {8, [](SetupWizardFlow& f) { f.profileName = "../x"; }, kProfileNameBadCharacters},
+      {8, [](SetupWizardFlow& f) { f.profileName = "a/b"; }, kProfileNameBadCharacters},
+      {8, [](SetupWizardFlow& f) { f.profileName = "a\\b"; }, kProfileNameBadCharacters},
+      {8, [](SetupWizardFlow& f) { f.profileName = "nul"; }, kProfileNameReserved},
+      {8, [](SetupWizardFlow& f) { f.profileName = std::string(256, 'a'); }, kProfileNameTooLong},
       {8, [](SetupWizardFlow& f) { f.profileName = "Front door"; }, ""},
   };
   for (const Case& c : cases) {

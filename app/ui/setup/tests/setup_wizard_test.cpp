@@ -15,7 +15,10 @@
 #include "app/engine/testing/engine_fakes.h"
 #include "app/engine/testing/fake_tool_windows.h"
 #include "app/settings/tests/profile_fixture.h"
+#include "app/ui/file_dialogs.h"
+#include "app/ui/tools/profile_names.h"
 #include "platform/files.h"
+#include "platform/userstore.h"
 
 namespace vorlane {
 namespace {
@@ -25,6 +28,7 @@ class SetupWizardTest : public testing::ProfileTest {
   void SetUp() override {
     ProfileTest::SetUp();
     settings_.CurrentProfile = "Vorlane";
+    RegistryDeleteValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile");
   }
   void TearDown() override {
     if (Wizard* open = Wizard::Instance()) delete open;
@@ -69,9 +73,11 @@ TEST_F(SetupWizardTest, FreshWebcamSetUpSavesTheProfile) {
   EXPECT_EQ(main_.buttonUpdates, 1);
   EXPECT_EQ(main_.titleUpdates, 1);
   EXPECT_TRUE(pages_.empty());
+  // The next start loads it.
+  EXPECT_EQ(RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile"), "Vorlane");
 }
 
-TEST_F(SetupWizardTest, CloseAndManualWriteNothingNotEvenThePage) {
+TEST_F(SetupWizardTest, CloseAndManualWriteNoProfile) {
   settings_.DetectionMode = 2;
   Wizard* wizard = Open();
   EXPECT_TRUE(wizard->ModeOption(2)->isChecked());
@@ -84,10 +90,12 @@ TEST_F(SetupWizardTest, CloseAndManualWriteNothingNotEvenThePage) {
   wizard->TemplateFileBox()->setText("index.html");
   wizard->ClickNext();
   ASSERT_EQ(wizard->CurrentPanel(), 8);
+  // The webcam panel, once left, wrote its page.
+  EXPECT_EQ(pages_, std::vector<std::string>{folders_.TemplatesFolder + "viewer.htm|/tmp/index.html|cam.jpg"});
   wizard->close();
   EXPECT_EQ(settings_.DetectionMode, 2);
-  EXPECT_TRUE(pages_.empty());
   EXPECT_FALSE(FileExists(ProfileFile("Vorlane")));
+  EXPECT_EQ(RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile"), "");
 
   Wizard* again = Open();
   again->ManualButton()->click();
@@ -95,7 +103,12 @@ TEST_F(SetupWizardTest, CloseAndManualWriteNothingNotEvenThePage) {
   EXPECT_EQ(Wizard::Instance(), nullptr);
 }
 
-TEST_F(SetupWizardTest, MotionSetUpShowsStoredValuesAndWritesThePageOnFinish) {
+TEST_F(SetupWizardTest, MotionSetUpShowsStoredValuesAndWritesNoWebcamPage) {
+  FakeMessageService boxes;
+  ScopedMessageService scoped(boxes);
+  // A template stored for webcam mode, in a folder that does not exist, never blocks Finish here.
+  settings_.WebcamUseTemplate = true;
+  settings_.WebcamCaptureFile = folder_ + "missing/webcam.jpg";
   settings_.DetectionCloudFilterLevel = 0.8f;
   settings_.DetectionTimelapseInterval = 7200;
   Wizard* wizard = Open();
@@ -117,19 +130,32 @@ TEST_F(SetupWizardTest, MotionSetUpShowsStoredValuesAndWritesThePageOnFinish) {
   ASSERT_EQ(wizard->CurrentPanel(), 9);
   wizard->ClickNext();
   ASSERT_EQ(wizard->CurrentPanel(), 8);
-  wizard->ProfileBox()->setText("../x");
-  wizard->ClickNext();
-  EXPECT_EQ(wizard->CurrentPanel(), 8);  // refused
+  // The profile manager's rules.
+  const std::pair<const char*, const char*> refused[] = {
+      {"../x", kProfileNameBadCharacters}, {"Cam?", kProfileNameBadCharacters}, {"Cam#1", kProfileNameBadCharacters},
+      {"_cam", kProfileNameFirstCharacter}, {"COM1", kProfileNameReserved}};
+  for (const auto& [name, message] : refused) {
+    SCOPED_TRACE(name);
+    const size_t shown = boxes.Requests().size();
+    wizard->ProfileBox()->setText(name);
+    wizard->ClickNext();
+    EXPECT_EQ(wizard->CurrentPanel(), 8);
+    ASSERT_EQ(boxes.Requests().size(), shown + 1);
+    EXPECT_EQ(boxes.Requests().back().prompt, message);
+  }
   EXPECT_FALSE(FileExists(folders_.ProgramFolder + "x"));
   wizard->ProfileBox()->setText("Garden");
   wizard->ClickNext();
+  EXPECT_EQ(Wizard::Instance(), nullptr);
+  EXPECT_TRUE(pages_.empty());
+  EXPECT_EQ(RegistryReadValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile"), "Garden");
   const Settings read = Read("Garden");
   EXPECT_FLOAT_EQ(read.DetectionCloudFilterLevel, 0.35f);
   EXPECT_EQ(read.TimespanSaveAs, 1);
   EXPECT_TRUE(read.TimespanEnabled);
 }
 
-TEST_F(SetupWizardTest, APageThatCannotBeWrittenKeepsTheWizardOnTheLastPanel) {
+TEST_F(SetupWizardTest, APageThatCannotBeWrittenKeepsTheWizardOnTheWebcamPanel) {
   FakeMessageService boxes;
   ScopedMessageService scoped(boxes);
   std::string failure = "Permission denied";
@@ -145,15 +171,32 @@ TEST_F(SetupWizardTest, APageThatCannotBeWrittenKeepsTheWizardOnTheLastPanel) {
   wizard->TemplateList()->setCurrentIndex(wizard->TemplateList()->count() - 1);
   wizard->TemplateFileBox()->setText("index.html");
   wizard->ClickNext();
-  wizard->ClickNext();
-  EXPECT_EQ(wizard->CurrentPanel(), 8);
+  EXPECT_EQ(wizard->CurrentPanel(), 2);
   ASSERT_EQ(boxes.Requests().size(), 1u);
   EXPECT_EQ(boxes.Requests()[0].prompt,
             "The webcam viewer page " + folder_ + "index.html could not be written: Permission denied");
-  EXPECT_FALSE(FileExists(ProfileFile("Vorlane")));
   failure.clear();
   wizard->ClickNext();
+  ASSERT_EQ(wizard->CurrentPanel(), 8);
+  wizard->ClickNext();
   EXPECT_TRUE(FileExists(ProfileFile("Vorlane")));
+}
+
+TEST_F(SetupWizardTest, TheWebcamPanelChoosesThePictureInTheSaveDialog) {
+  FakeFileDialogs dialogs;
+  FileDialogs* previous = InstallFileDialogs(&dialogs);
+  Wizard* wizard = Open();
+  wizard->ModeOption(0)->setChecked(true);
+  wizard->ClickNext();
+  wizard->CaptureFileBox()->clear();
+  dialogs.QueueFile({.accepted = true, .files = {"/srv/www/cam.jpg"}, .filterIndex = 1});
+  wizard->CaptureFileButton()->click();
+  EXPECT_EQ(wizard->CaptureFileBox()->text(), "/srv/www/cam.jpg");
+  wizard->CaptureFileButton()->click();  // cancelled: the text stays
+  EXPECT_EQ(wizard->CaptureFileBox()->text(), "/srv/www/cam.jpg");
+  ASSERT_EQ(dialogs.Requests().size(), 2u);
+  EXPECT_EQ(dialogs.Requests()[0].defaultExtension, "jpg");
+  InstallFileDialogs(previous);
 }
 
 }  // namespace

@@ -90,29 +90,53 @@ TEST_F(TipsTest, NextStepsThroughAllFifteenAndWraps) {
   }
 }
 
-TEST_F(TipsTest, BrandingReplacesOnlyTheRowsItGives) {
-  const SupportContacts builtIn = BuiltInSupportContacts();
+TEST_F(TipsTest, SupportRowsShowOnlyRealContacts) {
+  // Nothing set at build time and no branding file: no contact row at all, nothing made up.
+  const SupportContacts none;
+  Help bare(nullptr, Branding{}, nullptr, none);
+  EXPECT_EQ(bare.WebLabel(), nullptr);
+  EXPECT_EQ(bare.EmailLabel(), nullptr);
+  EXPECT_EQ(bare.PhoneLabel(), nullptr);
+  for (const QLabel* label : bare.findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text() == "On-line support" || label->text() == "Email support" ||
+                 label->text() == "Phone support")
+        << label->text().toStdString();
+  }
+
+  // A branding file that gives only a telephone number adds only that row.
   Branding phoneOnly;
   phoneOnly.OEMInfoPresent = true;
   phoneOnly.OEMPhone = "0800 123";
-  Help help(nullptr, phoneOnly);
-  EXPECT_EQ(help.PhoneLabel()->text().toStdString(), "0800 123");
-  EXPECT_EQ(help.WebLabel()->Caption(), builtIn.website);
-  EXPECT_EQ(help.WebLabel()->URL(), "http://" + builtIn.website);
-  EXPECT_EQ(help.EmailLabel()->URL(), "mailto:" + builtIn.email);
+  Help phone(nullptr, phoneOnly, nullptr, none);
+  ASSERT_NE(phone.PhoneLabel(), nullptr);
+  EXPECT_EQ(phone.PhoneLabel()->text().toStdString(), "0800 123");
+  EXPECT_EQ(phone.WebLabel(), nullptr);
+  EXPECT_EQ(phone.EmailLabel(), nullptr);
 
+  // Contacts set at build time show; the branding file replaces the rows it gives.
+  const SupportContacts built{.website = "cams.example.org", .email = "help@example.org", .phone = ""};
   Branding full;
   full.OEMInfoPresent = true;
   full.OEMWebsite = "cams.example.net";
-  full.OEMEmail = "help@example.net";
-  Help branded(nullptr, full);
+  full.OEMPhone = "0800 123";
+  Help branded(nullptr, full, nullptr, built);
   EXPECT_EQ(branded.WebLabel()->URL(), "http://cams.example.net");
-  EXPECT_EQ(branded.EmailLabel()->Caption(), "help@example.net");
-  EXPECT_EQ(branded.EmailLabel()->URL(), "mailto:help@example.net");
-  EXPECT_EQ(branded.PhoneLabel()->text().toStdString(), builtIn.phone);
+  EXPECT_EQ(branded.EmailLabel()->Caption(), "help@example.org");
+  EXPECT_EQ(branded.EmailLabel()->URL(), "mailto:help@example.org");
+  EXPECT_EQ(branded.PhoneLabel()->text().toStdString(), "0800 123");
   // A branding file that is not there changes nothing, whatever its fields hold.
   full.OEMInfoPresent = false;
-  EXPECT_EQ(Help(nullptr, full).WebLabel()->Caption(), builtIn.website);
+  Help unbranded(nullptr, full, nullptr, built);
+  EXPECT_EQ(unbranded.WebLabel()->Caption(), "cams.example.org");
+  EXPECT_EQ(unbranded.PhoneLabel(), nullptr);
+}
+
+TEST(BuiltInSupportContactsTest, NoneUnlessTheBuildNamesThem) {
+  const SupportContacts contacts = BuiltInSupportContacts();
+  for (const std::string& value : {contacts.website, contacts.email, contacts.phone}) {
+    EXPECT_EQ(value.find("example"), std::string::npos) << value;
+    EXPECT_EQ(value.find("555"), std::string::npos) << value;
+  }
 }
 
 TEST_F(TipsTest, SupportButtonsOpenTheWizardTheTipsAndHelp) {
