@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/settings/branding.h"
+#include "app/engine/engine_timer.h"
 #include "app/settings/settings.h"
 #include "app/web/web_seams.h"
 #include "imaging/dib_section.h"
@@ -38,6 +39,9 @@ struct WebServerServices {
   // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
   std::function<void()> processEvents;
   const Clock* clock = &SystemClock::Instance();
+  // Makes the timer that writes the counts of client lines left out of the log (a Qt timer in
+  // the program); without it the counts wait for the next such line.
+  std::function<std::unique_ptr<EngineTimer>(std::chrono::milliseconds)> makeTimer;
   // When the program started; the clock's monotonic now when not given.
   std::optional<std::chrono::steady_clock::time_point> programStart;
   // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on).

@@ -93,6 +93,11 @@ class WebServerFixture : public ::testing::Test {
     services.currentFrameJpeg = frameJpeg_;
     services.frameRate = [this] { return frameRate_; };
     services.clock = &clock_;
+    services.makeTimer = [this](std::chrono::milliseconds interval) {
+      auto made = std::make_unique<ManualEngineTimer>(interval);
+      logTimer_ = made.get();
+      return made;
+    };
     services.versionMajor = 3;
     services.versionMinor = 1;
     services.versionRevision = 250;
@@ -142,6 +147,8 @@ class WebServerFixture : public ::testing::Test {
   float frameRate_ = 0;
   int32_t nextListenError_ = 0;
   RecordingBridge* bridge_ = nullptr;
+  // The timer that writes the counts of client lines left out of the log.
+  ManualEngineTimer* logTimer_ = nullptr;
   std::unique_ptr<WebFrontEnd> server_;
 };
 
