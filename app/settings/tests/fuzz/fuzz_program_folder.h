@@ -2,6 +2,8 @@
 // message boxes answered without a display.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,9 +13,12 @@
 namespace vorlane {
 
 struct FuzzProgramFolder {
-  // name becomes part of the folder's name under /tmp.
+  // name becomes part of the folder's name, under /dev/shm where there is one: the profile and the
+  // files a run writes are made durable (fsync) each time, which costs nothing in memory and a
+  // disk's latency elsewhere.
   explicit FuzzProgramFolder(const std::string& name) {
-    std::string made = "/tmp/" + name + ".XXXXXX";
+    const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/";
+    std::string made = base + name + ".XXXXXX";
     if (::mkdtemp(made.data()) == nullptr) abort();
     path = made + "/";
     ::setenv("VORLANE_HOME", path.c_str(), 1);
