@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/common/message_box.h"
 
@@ -25,6 +26,14 @@ struct FuzzProgramFolder {
     std::filesystem::create_directories(path + "Profiles");
     InstallMessageService(&boxes);
   }
+  // Gone with the run that made it (a crashed run leaves it for a look).
+  ~FuzzProgramFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  FuzzProgramFolder(const FuzzProgramFolder&) = delete;
+  FuzzProgramFolder& operator=(const FuzzProgramFolder&) = delete;
+
   std::string path;
   HeadlessMessageService boxes{[](const std::string&) {}};
 };
