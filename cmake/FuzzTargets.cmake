@@ -61,3 +61,13 @@ vorlane_add_fuzz(fuzz_ptz_scale app/alerts/tests/fuzz/fuzz_ptz_scale.cpp SOURCES
   app/alerts/ptz_scale_gif.cpp imaging/gif.cpp app/common/number_parameter.cpp platform/errors.cpp)
 vorlane_add_fuzz(fuzz_protocol_reply tools/tests/fuzz/fuzz_protocol_reply.cpp SOURCES
   tools/reply_reader.cpp)
+
+# Targets whose parser answers a peer on 127.0.0.1 that the target runs itself.
+vorlane_add_fuzz(fuzz_http_reply httpclient/tests/fuzz/fuzz_http_reply.cpp LIBS vorlane_httpclient)
+vorlane_add_fuzz(fuzz_ptz_reply ptz/tests/fuzz/fuzz_ptz_reply.cpp LIBS vorlane_ptz)
+vorlane_add_fuzz(fuzz_elmo_answers netcapture/tests/fuzz/fuzz_elmo_answers.cpp LIBS vorlane_netcapture)
+vorlane_add_fuzz(fuzz_ftp_reply tools/tests/fuzz/fuzz_ftp_reply.cpp SOURCES tools/ftp_reply_text.cpp
+  tools/reply_reader.cpp tools/protocol_log.cpp LIBS vorlane_platform)
+vorlane_add_fuzz(fuzz_macros app/engine/tests/fuzz/fuzz_macros.cpp SOURCES app/engine/macros.cpp
+  app/engine/view/fps_counter.cpp LIBS vorlane_app_settings)
+vorlane_add_fuzz(fuzz_command_line app/settings/tests/fuzz/fuzz_command_line.cpp LIBS vorlane_app_settings)

@@ -7,6 +7,7 @@
 
 #include "app/common/number_parameter.h"
 #include "imaging/gif.h"
+#include "platform/errors.h"
 
 namespace vorlane {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr int32_t kLargestScaleSize = 4096;
 
 // (size - 1) / 8 * i rounded to a whole number, ties to even.
-int32_t TickPlace(int32_t size, int32_t i) { return static_cast<int32_t>(std::nearbyint((size - 1) / 8.0 * i)); }
+int32_t TickPlace(int32_t size, int32_t i) { return static_cast<int32_t>(std::nearbyint((size - 1.0) / 8.0 * i)); }
 
 int32_t WholeNumber(std::string_view text) {
   return RoundedInRange(DecimalParameter(text), std::numeric_limits<int32_t>::min(),
@@ -28,6 +29,8 @@ Bytes MakeScaleGif(int32_t size, int32_t orientation) {
   constexpr uint8_t kBlack = 0;
   constexpr uint8_t kWhite = 4;
   static constexpr std::array<uint32_t, 6> kPalette{0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x0000FF};
+  // No label fits a picture of no rows; a side beyond the encoder's is refused before any drawing.
+  if (size < 1 || size > kGifMaxSide) RaiseError(err::kSubscript);
   const bool vertical = orientation != 0;
   GifImage image = vertical ? GifImage(17, size, kWhite) : GifImage(size, 12, kWhite);
   // The labels first: one outside the picture raises before anything else is drawn.
@@ -86,7 +89,7 @@ Bytes MakeScaleGif(int32_t size, int32_t orientation) {
 }
 
 Bytes ScaleGifForRequest(std::string_view size, std::string_view orientation) {
-  const int32_t side = std::min(WholeNumber(size), kLargestScaleSize);
+  const int32_t side = std::clamp(WholeNumber(size), 0, kLargestScaleSize);
   return MakeScaleGif(side, WholeNumber(orientation));
 }
 

@@ -9,11 +9,11 @@
 namespace vorlane {
 
 // Vertical (17 wide, `size` tall) unless `orientation` is 0 (horizontal, `size` wide and 12 tall).
-// A label outside the picture raises 9.
+// A label outside the picture, or a size below 1 or above 32767, raises 9.
 Bytes MakeScaleGif(int32_t size, int32_t orientation);
 
 // The scale for the texts of a request's "size" and "orientation": whole numbers (a non-number
-// raises 13), the size held to at most 4096.
+// raises 13), the size held to 0..4096; a size too small for the labels raises 9.
 Bytes ScaleGifForRequest(std::string_view size, std::string_view orientation);
 
 }  // namespace vorlane

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <limits>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/settings/settings.h"
 #include "app/common/text_helpers.h"
 #include "platform/errors.h"
+#include "platform/text_compare.h"
 #include "vorlane_version.h"
 
 namespace vorlane {
@@ -61,6 +63,14 @@ const SecondTexts& TextsOf(std::chrono::system_clock::time_point when, const QLo
 std::string Logo(const std::string& imageUrl) {
   if (imageUrl.empty()) return "";
   return "<img src=\"" + imageUrl + "\" src=\"\">";
+}
+
+// Whether the text holds the word, ASCII letters compared without case.
+bool HoldsWord(std::string_view text, std::string_view word) {
+  for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if (EqualsIgnoreCase(text.substr(at, word.size()), word)) return true;
+  }
+  return false;
 }
 
 // One macro word and how its value is made; made only when the text holds the word.
@@ -114,13 +124,13 @@ std::string Expand(const std::string& text, const MacroSources& sources) {
       {"[minor]", [] { return std::to_string(kVersionMinor); }},
       {"[build]", [] { return std::to_string(MacroBuildNumber(kVersionBuild)); }},
   };
-  QString result = QString::fromStdString(text);
+  // Bytes outside the words are kept as they are, whatever their encoding.
+  std::string result = text;
   for (const MacroStep& step : steps) {
-    const QString word = QString::fromLatin1(step.word);
-    if (!result.contains(word, Qt::CaseInsensitive)) continue;
-    result.replace(word, QString::fromStdString(step.value()), Qt::CaseInsensitive);
+    if (!HoldsWord(result, step.word)) continue;
+    result = ReplaceIgnoreCase(result, step.word, step.value());
   }
-  return result.toStdString();
+  return result;
 }
 
 }  // namespace

@@ -105,17 +105,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartupOptions& opti
 std::vector<std::string> SplitCommandLine(const std::string& text) {
   std::vector<std::string> pieces;
   if (text.empty()) return pieces;
-  // Blanks inside quotes become NUL so the split keeps them.
-  std::string marked = text;
-  bool quoted = false;
-  for (char& c : marked) {
-    if (c == '"') quoted = !quoted;
-    else if (c == ' ' && quoted) c = '\0';
-  }
+  // Blanks inside quotes belong to their piece; every other character is kept as it is.
   std::string current;
+  bool quoted = false;
   bool lastWasBlank = false;
-  for (char c : marked) {
-    if (c == ' ') {
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == ' ' && !quoted) {
       if (lastWasBlank) continue;
       pieces.push_back(current);
       current.clear();
@@ -127,9 +123,6 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
   }
   pieces.push_back(current);
   for (std::string& piece : pieces) {
-    for (char& c : piece) {
-      if (c == '\0') c = ' ';
-    }
     if (piece.size() >= 2 && piece.front() == '"' && piece.back() == '"') piece = piece.substr(1, piece.size() - 2);
   }
   return pieces;

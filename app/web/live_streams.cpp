@@ -63,7 +63,7 @@ void WebFrontEnd::EndGoneStreams() {
     try {
       gone = bridge_->SocketStatus(socket) == 0;
     } catch (const ComError& e) {
-      Log(StreamFailure(socket, e));
+      LogFromClient("Stream failures", StreamFailure(socket, e));
     }
     if (gone) viewers_.EndStream(socket);
   }
@@ -94,7 +94,7 @@ void WebFrontEnd::SendStreamPart(Viewer& viewer, TickPictures& pictures, const D
   try {
     bridge_->SendStreamData(socket, std::move(block));
   } catch (const ComError& e) {
-    Log(StreamFailure(socket, e));
+    LogFromClient("Stream failures", StreamFailure(socket, e));
     viewers_.EndStream(socket);
     return;
   }

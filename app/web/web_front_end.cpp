@@ -35,13 +35,14 @@ WebFrontEnd::WebFrontEnd(WebServerServices services, WebServerParts parts)
     : services_(std::move(services)), parts_(parts), viewers_(*services_.clock),
       bandwidth_(*services_.clock),
       pages_(services_, parts_, {ImageCount, TotalSessions, viewers_, bandwidth_, started_}),
+      clientLog_(*services_.clock, services_.log, services_.makeTimer),
       pictures_(services_.makePictureWorkers ? services_.makePictureWorkers() : nullptr) {
   viewers_.NewViewer = [this](const std::string& address) { OnNewViewer(address); };
   viewers_.ExpiredViewer = [this](const std::string& address) { OnExpiredViewer(address); };
   started_ = services_.programStart.value_or(services_.clock->Monotonic());
   if (services_.makeTimer) {
     busyTimer_ = services_.makeTimer(std::chrono::milliseconds(100));
-    busyTimer_->Tick = [this] { SendDueBusyReplies(); };
+    if (busyTimer_) busyTimer_->Tick = [this] { SendDueBusyReplies(); };
   }
 }
 
@@ -122,6 +123,8 @@ void WebFrontEnd::Log(const std::string& text) const {
   if (services_.log) services_.log(text);
 }
 
+void WebFrontEnd::LogFromClient(std::string_view kind, const std::string& text) { clientLog_.Write(kind, text); }
+
 int32_t WebFrontEnd::ViewerCount() { return viewers_.Count(); }
 
 void WebFrontEnd::AddBandwidthChunk(int64_t bytes) { bandwidth_.NewChunk(static_cast<int32_t>(bytes)); }
@@ -129,11 +132,15 @@ void WebFrontEnd::AddBandwidthChunk(int64_t bytes) { bandwidth_.NewChunk(static_
 void WebFrontEnd::OnEndStream(int32_t socket) { viewers_.EndStream(socket); }
 
 void WebFrontEnd::OnNewViewer(const std::string& clientAddress) {
-  if (CurrentSettings().ServerHTTPLogSessions) Log("HTTP live session opened from " + clientAddress);
+  if (CurrentSettings().ServerHTTPLogSessions) {
+    LogFromClient("Live sessions opened", "HTTP live session opened from " + clientAddress);
+  }
 }
 
 void WebFrontEnd::OnExpiredViewer(const std::string& clientAddress) {
-  if (CurrentSettings().ServerHTTPLogSessions) Log("HTTP live session expired from " + clientAddress);
+  if (CurrentSettings().ServerHTTPLogSessions) {
+    LogFromClient("Live sessions ended", "HTTP live session expired from " + clientAddress);
+  }
 }
 
 void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
@@ -183,14 +190,16 @@ void WebFrontEnd::OnRequest(const std::string& header, int32_t socket) {
     number = err::kInternal;
     description = e.what();
   }
-  Log("Error " + std::to_string(number) + " (" + description + ") on line " + std::to_string(step) +
-      " while processing " + LoggedURI(request.URI()) + " on " + std::to_string(socket));
+  LogFromClient("Failed requests", "Error " + std::to_string(number) + " (" + description + ") on line " +
+                                       std::to_string(step) + " while processing " + LoggedURI(request.URI()) + " on " +
+                                       std::to_string(socket));
   SendError(socket);
 }
 
 void WebFrontEnd::AnswerMalformed(int32_t socket) {
   try {
-    Log("Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
+    LogFromClient("Malformed requests",
+                  "Malformed request on socket " + std::to_string(socket) + " for " + bridge_->ClientAddress(socket));
     const Bytes reply = ErrorResponse(400, "");
     bridge_->SendByteData(socket, reply);
     bandwidth_.NewChunk(static_cast<int32_t>(reply.size()));

@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/engine/view/bandwidth.h"
 #include "app/engine/seams/web_server.h"
 #include "app/settings/settings.h"
 #include "app/web/builtin_resources.h"
+#include "app/web/client_log.h"
 #include "app/web/http_request.h"
 #include "app/web/page_filler.h"
 #include "app/web/picture_jobs.h"
@@ -68,6 +70,9 @@ class WebFrontEnd final : public WebServer {
   void OnNewViewer(const std::string& clientAddress);
   void OnExpiredViewer(const std::string& clientAddress);
 
+  // A daily-log line a client caused: of each kind a few a minute, the rest counted (ClientLog).
+  void LogFromClient(std::string_view kind, const std::string& text);
+
   int32_t TotalSessions = 0;
   int32_t ImageCount = 0;
   Bandwidth& BandwidthMeter() { return bandwidth_; }
@@ -113,6 +118,7 @@ class WebFrontEnd final : public WebServer {
   Bandwidth bandwidth_;
   std::chrono::steady_clock::time_point started_;
   PageFiller pages_;
+  ClientLog clientLog_;
   std::unique_ptr<IHTTPServer> bridge_;
   // The bridge's count of ended connections when the streams were last checked.
   int64_t checkedEndedConnections_ = -1;

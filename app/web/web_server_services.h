@@ -45,6 +45,9 @@ struct WebServerServices {
   // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
   std::function<void()> processEvents;
   const Clock* clock = &SystemClock::Instance();
+  // Makes the timer that writes the counts of client lines left out of the log (a Qt timer in
+  // the program); without it the counts wait for the next such line.
+  std::function<std::unique_ptr<EngineTimer>(std::chrono::milliseconds)> makeTimer;
   // When the program started; the clock's monotonic now when not given.
   std::optional<std::chrono::steady_clock::time_point> programStart;
   // The "Server:" name is product "/" major "." minor "." revision (revision / 100 from 100 on),

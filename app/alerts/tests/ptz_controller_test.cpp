@@ -301,6 +301,11 @@ TEST_F(PTZControllerTest, WebRequests) {
 }
 
 TEST_F(PTZControllerTest, ScalePictures) {
+  // The scale is drawn with the camera control switched off, too.
+  settings_.PTZEnabled = false;
+  controller_.CheckController();
+  ASSERT_FALSE(controller_.Connected());
+  EXPECT_EQ(Body(Ask(controller_, "/ptz/control.htm", {{"move", "up"}})), "Not connected");
   const PTZReply reply = Ask(controller_, "/ptz/gradiant.gif", {});
   EXPECT_EQ(reply.contentType, "image/gif");
   QImage scale;
@@ -335,7 +340,9 @@ TEST_F(PTZControllerTest, ScalePictures) {
   ASSERT_TRUE(tall.loadFromData(huge.body.data(), static_cast<int>(huge.body.size()), "GIF"));
   EXPECT_EQ(tall.size(), QSize(17, 4096));
 
-  for (const char* size : {"3", "0", "-5"}) {
+  // Too small for the labels: the web server answers 500. The lowest 32-bit number once
+  // overflowed while the tick places were worked out.
+  for (const char* size : {"3", "0", "-5", "-2147483648", "-1e300"}) {
     SCOPED_TRACE(size);
     try {
       Ask(controller_, "/ptz/gradiant.gif", {{"size", size}});

@@ -54,6 +54,8 @@ TEST_F(MacroTest, ReplacesEachWord) {
       {"[major].[minor].[build]", std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
                                       std::to_string(MacroBuildNumber(kVersionBuild))},
       {"[camera] [title", "[camera] [title"},
+      // Found by the macro fuzz target: bytes that are no UTF-8 were once replaced.
+      {"\xE6\xD6 [title] \xFE\x7F", "\xE6\xD6 Yard \xFE\x7F"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Parse(text), expected) << text;
 }

@@ -100,6 +100,8 @@ TEST(CommandLine, SplitTable) {
       {"\"\"", {""}},
       {"\"", {"\""}},
       {"\"a  b\"", {"a  b"}},
+      // Found by the command-line fuzz target: a NUL byte once came back as a blank.
+      {std::string("a\0b \"c\0d\"", 9), {std::string("a\0b", 3), std::string("c\0d", 3)}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SplitCommandLine(c.text), c.pieces) << c.text;

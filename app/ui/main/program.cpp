@@ -124,6 +124,7 @@ WebServerServices ProgramWebServices(const Settings& settings, Engine& engine) {
   services.frameRate = [&engine] { return engine.Context().FrameCounter.FPS(); };
   services.parseMacros = [](const std::string& text) { return ParseMacros(text); };
   services.processEvents = [] { QCoreApplication::processEvents(); };
+  services.makeTimer = MakeQtEngineTimer;
   return services;
 }
 

@@ -226,8 +226,8 @@ void WebPlaybackSessions::AnswerDeferred() {
         bytes = ServeCurrent(*session, false);
       }
     } catch (const ComError& e) {
-      Log("Error " + std::to_string(e.number) + " (" + e.text + ") while processing " + LoggedURI(reply.uri) + " on " +
-          std::to_string(reply.socket));
+      LogFromClient("Failed requests", "Error " + std::to_string(e.number) + " (" + e.text + ") while processing " +
+                                           LoggedURI(reply.uri) + " on " + std::to_string(reply.socket));
       bytes = ErrorResponse(500, "");
     }
     if (bridge == nullptr) continue;

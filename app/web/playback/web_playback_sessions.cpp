@@ -59,6 +59,14 @@ void WebPlaybackSessions::Log(const std::string& text) const {
   if (services_.log) services_.log(text);
 }
 
+void WebPlaybackSessions::LogFromClient(std::string_view kind, const std::string& text) {
+  if (server_ != nullptr) {
+    server_->LogFromClient(kind, text);
+  } else {
+    Log(text);
+  }
+}
+
 bool WebPlaybackSessions::LogSessions() const {
   return services_.settings != nullptr && services_.settings->ServerHTTPLogSessions;
 }
@@ -241,7 +249,7 @@ PlaybackSession* WebPlaybackSessions::NewSession(int32_t slot, const std::string
   session.StartTime = startTime;
   session.LoadState = 1;
   session.LastAccess = Now();
-  if (LogSessions()) Log("HTTP playback session opened from " + clientAddress);
+  if (LogSessions()) LogFromClient("Playback sessions opened", "HTTP playback session opened from " + clientAddress);
   if (timer_ && !timer_->Enabled()) timer_->SetEnabled(true);
   return &session;
 }
@@ -334,7 +342,9 @@ void WebPlaybackSessions::FinishLoad(PlaybackSession& session) {
 }
 
 void WebPlaybackSessions::Expire(PlaybackSession& session) {
-  if (LogSessions()) Log("HTTP playback session expired from " + session.RemoteHost);
+  if (LogSessions()) {
+    LogFromClient("Playback sessions ended", "HTTP playback session expired from " + session.RemoteHost);
+  }
   session = PlaybackSession{};
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/engine/engine_timer.h"
@@ -125,6 +126,8 @@ class WebPlaybackSessions final : public WebPlayback {
 
   void CountImage();
   void Log(const std::string& text) const;
+  // Through the attached web server's bound on client lines.
+  void LogFromClient(std::string_view kind, const std::string& text);
   bool LogSessions() const;
   std::chrono::steady_clock::time_point Now() const { return services_.clock->Monotonic(); }
 

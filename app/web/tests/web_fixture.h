@@ -117,13 +117,6 @@ class WebServerFixture : public ::testing::Test {
     services.currentFrame = [this]() -> const DIBSection* { return frame_.IsEmpty() ? nullptr : &frame_; };
     services.currentFrameJpeg = frameJpeg_;
     services.frameRate = [this] { return frameRate_; };
-    if (manualTimer_) {
-      services.makeTimer = [this](std::chrono::milliseconds interval) {
-        auto made = std::make_unique<ManualEngineTimer>(interval);
-        timer_ = made.get();
-        return made;
-      };
-    }
     if (manualWorkers_) {
       services.makePictureWorkers = [this] {
         auto made = std::make_unique<ManualPictureWorkers>();
@@ -132,6 +125,18 @@ class WebServerFixture : public ::testing::Test {
       };
     }
     services.clock = &clock_;
+    // The client log's minute timer always ticks by hand; the held busy replies' timer exists only
+    // when the test asks for it (without it busy replies are sent at once).
+    services.makeTimer = [this](std::chrono::milliseconds interval) -> std::unique_ptr<EngineTimer> {
+      auto made = std::make_unique<ManualEngineTimer>(interval);
+      if (interval == ClientLog::kCheckInterval) {
+        logTimer_ = made.get();
+      } else {
+        if (!manualTimer_) return nullptr;
+        timer_ = made.get();
+      }
+      return made;
+    };
     services.versionMajor = 3;
     services.versionMinor = 1;
     services.versionRevision = 250;
@@ -187,6 +192,8 @@ class WebServerFixture : public ::testing::Test {
   // Set before Started: the server's timer (held busy replies) ticks when the test fires it.
   bool manualTimer_ = false;
   ManualEngineTimer* timer_ = nullptr;
+  // The timer that writes the counts of client lines left out of the log.
+  ManualEngineTimer* logTimer_ = nullptr;
   std::unique_ptr<WebFrontEnd> server_;
 };
 

@@ -63,6 +63,8 @@ TEST_F(PolledPictureTest, QualityIsHeldInTheEncodersRange) {
 TEST_F(PolledPictureTest, ParametersThatAreNoNumbersFailTheRequest) {
   for (const char* query : {"scale=abc", "scale=nan", "factor=inf", "scale=0x10", "scale=1,5", "scale=",
                             "width=1&height=z", "quality=high", "factor=1e999"}) {
+    // A minute apart, so that each failure has its own line.
+    clock_.Advance(ClientLog::kMinute);
     log_.clear();
     const std::string uri = std::string("/image.jpg?") + query;
     EXPECT_EQ(StatusLine(Get(uri)), "HTTP/1.0 500 Internal Server Error") << query;
