@@ -40,13 +40,12 @@ struct WebServerServices {
   // Makes the threads that make large pictures; without them every picture is made on the
   // user-interface thread as it is asked for.
   std::function<std::unique_ptr<PictureWorkers>()> makePictureWorkers;
-  // Makes the timer that sends held busy replies; without it busy replies go at once.
-  std::function<std::unique_ptr<EngineTimer>(std::chrono::milliseconds)> makeTimer;
   // Lets pending user-interface work run once (between Disconnect and Shutdown at the end).
   std::function<void()> processEvents;
   const Clock* clock = &SystemClock::Instance();
-  // Makes the timer that writes the counts of client lines left out of the log (a Qt timer in
-  // the program); without it the counts wait for the next such line.
+  // Makes the server's timers (Qt timers in the program): the one that sends held busy replies
+  // (without it they go at once) and the one that writes the counts of client lines left out of
+  // the log (without it the counts wait for the next such line).
   std::function<std::unique_ptr<EngineTimer>(std::chrono::milliseconds)> makeTimer;
   // When the program started; the clock's monotonic now when not given.
   std::optional<std::chrono::steady_clock::time_point> programStart;

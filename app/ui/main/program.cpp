@@ -117,7 +117,6 @@ WebServerServices ProgramWebServices(const Settings& settings, Engine& engine) {
     return context.CurrentFrameJpeg.Shared(context.CurrentFrameDIB, quality);
   };
   // Large pictures are made beside the user-interface thread, as many at once as may run.
-  services.makeTimer = MakeQtEngineTimer;
   services.makePictureWorkers = [] {
     return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(qApp));
   };
