@@ -98,11 +98,13 @@ TEST_F(ScheduleTest, VerdictKeptWithoutASourceAndArchiveStillRuns) {
   housekeeping_.Attach().setMonitoring = [this](bool) { calls.push_back("ignored"); };
   settings_.ArchiveWhen = 0;
   settings_.ScheduleFinishAction = 1;
+  // The day's log may hold earlier runs' lines: only this run's count.
+  const int before = ArchiveRuns();
   At(8, 0);
   At(8, 1);
   At(9, 0);
   EXPECT_EQ(calls, (Strings{"ignored", "ignored", "close"}));
-  EXPECT_EQ(ArchiveRuns(), 1);
+  EXPECT_EQ(ArchiveRuns() - before, 1);
 }
 
 TEST_F(ScheduleTest, DisabledScheduleDoesNothing) {
