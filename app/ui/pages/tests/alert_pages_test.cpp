@@ -414,6 +414,46 @@ TEST_F(AlertPagesTest, FTPPageSavesEveryFieldItLoaded) {
                             });
 }
 
+TEST_F(AlertPagesTest, EmailAndExecutePagesSaveEveryFieldTheyLoaded) {
+  for (const bool systemMail : {true, false}) {
+    SCOPED_TRACE(systemMail ? "system mail program" : "direct to the server");
+    ExpectEveryFieldComesBack(settings_,
+                              {{"EmailEnabled", true},
+                               {"EmailMessageTo", std::string("guard@cam.test")},
+                               {"EmailMessageSubject", std::string("Motion at the gate")},
+                               {"EmailMessageBody", std::string("Line one\nline two")},
+                               {"EmailUseOutlook", systemMail, true},
+                               {"EmailUseSMTP", !systemMail, true},
+                               {"EmailServerName", std::string("smtp.cam.test")},
+                               {"EmailServerFrom", std::string("camera@cam.test")},
+                               {"EmailServerAuth", false},
+                               {"EmailServerUsername", std::string("mailer")},
+                               {"EmailServerPassword", std::string("mail-pass")},
+                               {"EmailAttachImages", true},
+                               {"EmailAttachImagesAmount", int64_t{6}},
+                               {"EmailBuffer", int64_t{240}},
+                               {"EmailTriggerEvents", int64_t{8}},
+                               {"EmailTriggerDelay", int64_t{25}},
+                               {"EmailInterval", int64_t{1800}}},
+                              [&](const std::function<void()>& changeBehindThePage) {
+                                auto page = Loaded<EmailSet>();
+                                changeBehindThePage();
+                                page->Save();
+                              });
+  }
+  ExpectEveryFieldComesBack(settings_,
+                            {{"ExecuteEnabled", true},
+                             {"ExecuteString", std::string("/usr/local/bin/alarm --loud")},
+                             {"ExecuteBuffer", int64_t{90}},
+                             {"ExecuteTriggerEvents", int64_t{3}},
+                             {"ExecuteTriggerDelay", int64_t{14}}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              auto page = Loaded<ExecuteSet>();
+                              changeBehindThePage();
+                              page->Save();
+                            });
+}
+
 TEST_F(AlertPagesTest, FTPFieldsByModeWithTheContainerTopAndPageHeight) {
   struct Row {
     int32_t mode;
