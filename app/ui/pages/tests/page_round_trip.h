@@ -25,9 +25,9 @@ using FieldValue = std::variant<bool, int64_t, double, std::string>;
 struct PageField {
   const char* name;  // the settings field
   FieldValue value;
-  // Keeps its value when the check boxes are switched on one by one: one of a pair of choices, or a
-  // box the page needs set to save the others.
-  bool fixed = false;
+  // One of a few options (radio buttons): keeps its value when the check boxes are switched on one
+  // by one, and may share its value with another choice.
+  bool choice = false;
 };
 
 inline void PrintTo(const FieldValue& value, std::ostream* os) {
@@ -120,7 +120,7 @@ inline void ExpectEveryFieldComesBack(Settings& settings, const std::vector<Page
   std::set<std::string> seen;
   for (const PageField& field : fields) {
     if (FindField(field.name) == nullptr) ADD_FAILURE() << "no such field: " << field.name;
-    if (!std::holds_alternative<bool>(field.value) && !seen.insert(Printed(field.value)).second) {
+    if (!field.choice && !std::holds_alternative<bool>(field.value) && !seen.insert(Printed(field.value)).second) {
       ADD_FAILURE() << field.name << " shares its value with another field: " << Printed(field.value);
     }
   }
@@ -148,9 +148,9 @@ inline void ExpectEveryFieldComesBack(Settings& settings, const std::vector<Page
   for (const PageField& field : fields) values.push_back(field.value);
   run("as listed", values);
   for (size_t on = 0; on < fields.size(); ++on) {
-    if (fields[on].fixed || !std::holds_alternative<bool>(fields[on].value)) continue;
+    if (fields[on].choice || !std::holds_alternative<bool>(fields[on].value)) continue;
     for (size_t i = 0; i < fields.size(); ++i) {
-      if (!fields[i].fixed && std::holds_alternative<bool>(fields[i].value)) values[i] = (i == on);
+      if (!fields[i].choice && std::holds_alternative<bool>(fields[i].value)) values[i] = (i == on);
     }
     run(std::string("only ") + fields[on].name + " on", values);
   }
