@@ -1,6 +1,7 @@
 #include "sockserver/client_connection.h"
 
 #include "sockserver/data_sender.h"
+#include "sockserver/time_outs.h"
 
 namespace vorlane {
 ClientConnection::ClientConnection(int32_t number, Socket socket, uint32_t peerAddress, ServerEvents& server,
@@ -63,6 +64,11 @@ void ClientConnection::Abort() {
   changed_.notify_all();
 }
 
+void ClientConnection::ClockMoved() {
+  std::lock_guard lock(mutex_);
+  changed_.notify_all();
+}
+
 void ClientConnection::Run() {
   bool delivered = false;
   {
@@ -101,11 +107,13 @@ ClientConnection::State ClientConnection::AwaitAnswer() {
     state_ = State::Replying;
   } else if (deferred_) {
     state_ = State::Deferred;
-    const Deadline until = DeadlineAfter(options_.deferredReplyTimeout);
+    const Deadline until = TimeoutAt(*options_.clock, options_.deferredReplyTimeout);
     lock.unlock();
     server_.OnWillWait();
     lock.lock();
-    changed_.wait_until(lock, until, [&] { return state_ != State::Deferred || stopping_; });
+    while (state_ == State::Deferred && !stopping_ && options_.clock->Monotonic() < until) {
+      changed_.wait_for(lock, TimeLeft(*options_.clock, until));
+    }
     if (state_ == State::Deferred || stopping_) state_ = State::Closed;
   } else {
     state_ = State::Closed;
@@ -142,7 +150,7 @@ bool ClientConnection::SendNow(StreamBlock& block) {
     begun_ = std::move(block);
     begunSent_ = attempt.sent;
   } else {
-    idleUntil_ = DeadlineAfter(options_.streamIdleTimeout);
+    idleUntil_ = TimeoutAt(*options_.clock, options_.streamIdleTimeout);
     return true;
   }
   changed_.notify_all();
@@ -169,8 +177,8 @@ bool ClientConnection::NextPart(StreamBlock& block, size_t& sent) {
       return true;
     }
     // Counted from the last part sent, by this thread or by a caller.
-    if (std::chrono::steady_clock::now() >= idleUntil_) break;
-    changed_.wait_until(lock, idleUntil_);
+    if (options_.clock->Monotonic() >= idleUntil_) break;
+    changed_.wait_for(lock, TimeLeft(*options_.clock, idleUntil_));
   }
   streamEnded_ = true;
   const bool raise = !stopping_;
@@ -184,7 +192,7 @@ void ClientConnection::RunStream() {
   DataSender sender(socket_, options_.sendTimeout);
   {
     std::lock_guard lock(mutex_);
-    idleUntil_ = DeadlineAfter(options_.streamIdleTimeout);
+    idleUntil_ = TimeoutAt(*options_.clock, options_.streamIdleTimeout);
   }
   StreamBlock block;
   size_t sent = 0;
@@ -195,7 +203,7 @@ void ClientConnection::RunStream() {
     if (!ok) {
       sendFailed_ = true;
     } else {
-      idleUntil_ = DeadlineAfter(options_.streamIdleTimeout);
+      idleUntil_ = TimeoutAt(*options_.clock, options_.streamIdleTimeout);
     }
   }
   Close(false);

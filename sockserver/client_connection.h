@@ -55,6 +55,8 @@ class ClientConnection {
 
   // The server stops: raise nothing more, wake every wait, end the thread soon.
   void Abort();
+  // The clock was moved: its waits look at it again.
+  void ClockMoved();
 
  private:
   State AwaitAnswer();

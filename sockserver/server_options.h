@@ -1,10 +1,12 @@
-// Limits of the socket web server. All time-outs run on the monotonic clock.
+// Limits of the socket web server. All time-outs run on the monotonic time of its clock.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
 namespace vorlane {
+
+class Clock;
 
 struct WebServerOptions {
   // The whole request header must arrive within this time of the accept.
@@ -21,6 +23,9 @@ struct WebServerOptions {
   std::chrono::milliseconds idleThreadTime{2000};
   // The number of the first connection; numbers past 2147483647 wrap to 1.
   int32_t firstConnectionNumber = 1;
+  // The clock of the header, stream idle and deferred reply time-outs; nullptr: the system clock.
+  // A test that moves a clock by hand calls VLWebServer::ClockMoved after each move.
+  const Clock* clock = nullptr;
 };
 
 }  // namespace vorlane

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/ipv4.h"
 #include "platform/socket_errors.h"
+#include "sockserver/time_outs.h"
 
 namespace vorlane {
 namespace {
@@ -36,6 +37,7 @@ constexpr int kAcceptBatch = 16;
 // connection whose header is arriving.
 constexpr uint64_t kListenerEvent = ~uint64_t{0};
 constexpr uint64_t kStopEvent = ~uint64_t{0} - 1;
+constexpr uint64_t kClockEvent = ~uint64_t{0} - 2;
 constexpr uint32_t kHeaderEvents = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
 
 bool Watch(int set, int op, int fd, uint32_t events, uint64_t data) {
@@ -51,6 +53,14 @@ int MillisecondsUntil(Deadline until) {
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30));
 }
 
+// The shorter of two poll time-outs (-1: none).
+int Sooner(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+WebServerOptions WithClock(WebServerOptions options) {
+  if (options.clock == nullptr) options.clock = &SystemClock::Instance();
+  return options;
+}
+
 }  // namespace
 
 int32_t NextConnectionNumber(int32_t last, const std::function<bool(int32_t)>& inUse) {
@@ -62,13 +72,17 @@ int32_t NextConnectionNumber(int32_t last, const std::function<bool(int32_t)>& i
 }
 
 VLWebServer::VLWebServer(WebServerOptions options)
-    : options_(options), lastNumber_(options.firstConnectionNumber - 1) {
+    : options_(WithClock(options)), lastNumber_(options.firstConnectionNumber - 1) {
   threads_.emplace(options_.idleThreadTime, MaxConnections());
   wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   set_.Reset(epoll_create1(EPOLL_CLOEXEC));
   stop_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!wake_.Valid() || !set_.Valid() || !stop_.Valid()) RaiseError(err::kCannotCreateObject);
-  if (!Watch(set_.Get(), EPOLL_CTL_ADD, stop_.Get(), EPOLLIN, kStopEvent)) RaiseError(err::kCannotCreateObject);
+  clockMoved_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!wake_.Valid() || !set_.Valid() || !stop_.Valid() || !clockMoved_.Valid()) RaiseError(err::kCannotCreateObject);
+  if (!Watch(set_.Get(), EPOLL_CTL_ADD, stop_.Get(), EPOLLIN, kStopEvent) ||
+      !Watch(set_.Get(), EPOLL_CTL_ADD, clockMoved_.Get(), EPOLLIN, kClockEvent)) {
+    RaiseError(err::kCannotCreateObject);
+  }
   try {
     control_ = std::thread([this] { ControlLoop(); });
   } catch (const std::system_error&) {
@@ -293,6 +307,15 @@ void VLWebServer::Wake() {
   [[maybe_unused]] ssize_t n = write(wake_.Get(), &one, sizeof one);
 }
 
+void VLWebServer::ClockMoved() {
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [number, entry] : connections_) entry.connection->ClockMoved();
+  }
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(clockMoved_.Get(), &one, sizeof one);  // wakes the watching thread
+}
+
 void VLWebServer::ControlLoop() {
   Deadline lingeringFrom{};
   for (;;) {
@@ -412,11 +435,12 @@ ClientConnection* VLWebServer::NextConnection() {
     }
     ArmListener();
     Deadline until = idleUntil;
-    if (!headerLimits_.empty()) until = std::min(until, headerLimits_.front().until);
     if (!listenerArmed_ && listener_.IsOpen() && backOffUntil_ > now) until = std::min(until, backOffUntil_);
+    int wait = MillisecondsUntil(until);
+    if (!headerLimits_.empty()) wait = Sooner(wait, MillisecondsLeft(*options_.clock, headerLimits_.front().until));
     lock.unlock();
     std::array<epoll_event, kEventBatch> events;
-    const int count = epoll_wait(set_.Get(), events.data(), kEventBatch, MillisecondsUntil(until));
+    const int count = epoll_wait(set_.Get(), events.data(), kEventBatch, wait);
     lock.lock();
     if (count <= 0) continue;
     idleUntil = DeadlineAfter(options_.idleThreadTime);
@@ -428,6 +452,11 @@ void VLWebServer::HandleEvents(std::span<const epoll_event> events, std::unique_
   for (const epoll_event& event : events) {
     if (stopping_) return;
     if (event.data.u64 == kStopEvent) continue;
+    if (event.data.u64 == kClockEvent) {
+      uint64_t count;
+      [[maybe_unused]] ssize_t n = read(clockMoved_.Get(), &count, sizeof count);
+      continue;  // the loop looks at the header time-outs again
+    }
     if (event.data.u64 == kListenerEvent) {
       for (int i = 0; i < kAcceptBatch && AcceptOne(); ++i) {
       }
@@ -463,7 +492,7 @@ bool VLWebServer::AcceptOne() {
   const uint32_t serial = ++lastSerial_;
   ServerEvents& events = *this;
   auto connection = std::make_unique<ClientConnection>(number, std::move(accepted), peer.address, events, options_,
-                                                       DeadlineAfter(options_.headerTimeout));
+                                                       TimeoutAt(*options_.clock, options_.headerTimeout));
   const int fd = connection->Fd();
   const Deadline until = connection->HeaderDeadline();
   if (!Watch(set_.Get(), EPOLL_CTL_ADD, fd, kHeaderEvents, (uint64_t{serial} << 32) | static_cast<uint32_t>(number))) {
@@ -484,7 +513,7 @@ void VLWebServer::ReadHeader(ClientConnection* connection, std::unique_lock<std:
 }
 
 ClientConnection* VLWebServer::TakeExpired() {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = options_.clock->Monotonic();
   while (!headerLimits_.empty()) {
     const HeaderLimit limit = headerLimits_.front();
     const auto found = connections_.find(limit.number);
@@ -506,7 +535,7 @@ ClientConnection* VLWebServer::AfterRead(ClientConnection* connection, RequestRe
   const auto found = connections_.find(connection->Number());
   if (found == connections_.end()) return nullptr;  // the server's teardown holds it
   Entry& entry = found->second;
-  const bool due = std::chrono::steady_clock::now() >= connection->HeaderDeadline();
+  const bool due = options_.clock->Monotonic() >= connection->HeaderDeadline();
   if (progress == RequestReader::Progress::Waiting && !due && !stopping_) {
     const uint64_t data = (uint64_t{entry.serial} << 32) | static_cast<uint32_t>(connection->Number());
     if (Watch(set_.Get(), EPOLL_CTL_MOD, connection->Fd(), kHeaderEvents, data)) {

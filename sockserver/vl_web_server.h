@@ -74,6 +74,8 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   int64_t EndedConnections() const { return endedConnections_; }
   // How many times accepting paused because descriptors or threads ran out.
   uint32_t AcceptPauses() const { return acceptPauses_; }
+  // Looks at the clock of the time-outs again at once: for a clock moved by hand, after each move.
+  void ClockMoved();
 
  private:
   void OnRequest(const std::string& header, int32_t number) override;
@@ -170,6 +172,7 @@ class VLWebServer final : public IVLWebServer, private ServerEvents {
   UniqueFd wake_;  // eventfd of the control thread
   UniqueFd set_;   // epoll set of the listener and the headers still arriving
   UniqueFd stop_;  // eventfd in the set: readable once the server stops
+  UniqueFd clockMoved_;  // eventfd in the set: readable after ClockMoved until the watcher reads it
   std::thread control_;
 };
 

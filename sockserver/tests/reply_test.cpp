@@ -125,8 +125,10 @@ TEST(DeferReply, OthersAreServedMeanwhileAndTheLaterReplyArrives) {
 }
 
 TEST(DeferReply, ALaterStreamPartStartsAStream) {
+  FakeClock clock;
   WebServerOptions options;
   options.streamIdleTimeout = 100ms;
+  options.clock = &clock;
   ServerFixture f(options);
   f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->DeferReply(socket); });
   Client waiting(f.port);
@@ -134,16 +136,29 @@ TEST(DeferReply, ALaterStreamPartStartsAStream) {
   ASSERT_TRUE(f.recorder->WaitForRequests(1));
   const int32_t socket = f.recorder->Requests()[0].socket;
   f.server->SendStreamData(socket, Block("part"));
-  EXPECT_EQ(waiting.ReadAll(), "part");
+  std::string got;
+  EXPECT_TRUE(MoveClockUntil(clock, *f.server, 50ms, [&] { return waiting.TakeArrived(got); }));
+  EXPECT_EQ(got, "part");
   EXPECT_TRUE(f.recorder->WaitForEndStreams(1));
 }
 
 TEST(DeferReply, TheLimitClosesWithNothingSent) {
+  FakeClock clock;
   WebServerOptions options;
   options.deferredReplyTimeout = 100ms;
+  options.clock = &clock;
   ServerFixture f(options);
   f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->DeferReply(socket); });
-  EXPECT_EQ(Exchange(f.port, kSimpleRequest), "");
+  Client waiting(f.port);
+  waiting.Send(kSimpleRequest);
+  ASSERT_TRUE(f.recorder->WaitForRequests(1));
+  // Short of the limit it still waits.
+  clock.Advance(99ms);
+  f.server->ClockMoved();
+  EXPECT_EQ(f.server->SocketStatus(f.recorder->Requests()[0].socket), -1);
+  std::string got;
+  EXPECT_TRUE(MoveClockUntil(clock, *f.server, 50ms, [&] { return waiting.TakeArrived(got); }));
+  EXPECT_EQ(got, "");
   EXPECT_TRUE(WaitUntil([&] { return f.server->Connections() == 0; }));
   EXPECT_TRUE(f.recorder->EndStreams().empty());
 }

@@ -13,9 +13,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-WebServerOptions ShortHeaderTime() {
+// Header time-outs on a clock the test moves.
+WebServerOptions ShortHeaderTime(const FakeClock& clock) {
   WebServerOptions options;
   options.headerTimeout = 300ms;
+  options.clock = &clock;
   return options;
 }
 
@@ -53,7 +55,8 @@ TEST(Request, HeaderArrivesExactlyAsSent) {
 }
 
 TEST(Request, UnfinishedHeadersCloseWithoutAnEvent) {
-  ServerFixture f(ShortHeaderTime());
+  FakeClock clock;
+  ServerFixture f(ShortHeaderTime(clock));
   AnswerOk(f);
   struct Case {
     std::string name;
@@ -69,30 +72,29 @@ TEST(Request, UnfinishedHeadersCloseWithoutAnEvent) {
     Client client(f.port);
     client.Send(c.sent);
     if (c.halfClose) client.ShutdownWrite();
-    EXPECT_EQ(client.ReadAll(), "") << c.name;
+    std::string got;
+    EXPECT_TRUE(MoveClockUntil(clock, *f.server, 100ms, [&] { return client.TakeArrived(got); })) << c.name;
+    EXPECT_EQ(got, "") << c.name;
   }
   EXPECT_TRUE(f.recorder->Requests().empty());
 }
 
+// Each byte arrives within the time-out of the one before, yet the whole header is out of time.
 TEST(Request, ASlowHeaderIsClosedWhileStillSending) {
-  ServerFixture f(ShortHeaderTime());
+  FakeClock clock;
+  ServerFixture f(ShortHeaderTime(clock));
   AnswerOk(f);
   Client client(f.port);
   client.Send("GET /");
-  bool closed = false;
-  for (int i = 0; i < 10000 && !closed; ++i) {  // the loop bound only guards against a hang
-    std::this_thread::sleep_for(3ms);
-    closed = client.Send("a") != 0;
-    uint8_t byte;
-    const auto r = ReceiveSome(client.socket, std::span(&byte, 1), Deadline{});
-    closed = closed || r.Closed() || (r.error != 0 && r.error != wsa::kTimedOut);
-  }
-  EXPECT_TRUE(closed);
+  std::string got;
+  EXPECT_TRUE(MoveClockUntil(clock, *f.server, 20ms, [&] { return client.Send("a") != 0 || client.TakeArrived(got); }));
+  EXPECT_EQ(got, "");
   EXPECT_TRUE(f.recorder->Requests().empty());
 }
 
 TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAnswered) {
-  WebServerOptions options = ShortHeaderTime();
+  FakeClock clock;
+  WebServerOptions options = ShortHeaderTime(clock);
   options.maxConnections = 256;
   ServerFixture f(options);
   AnswerOk(f);
@@ -114,7 +116,7 @@ TEST(Request, ThreeHundredSlowClientsHoldAtMost256ThreadsThenANormalRequestIsAns
     }
     return true;
   };
-  EXPECT_TRUE(WaitUntil(allClosed, 60s));
+  EXPECT_TRUE(MoveClockUntil(clock, *f.server, 100ms, allClosed, 60s));
   EXPECT_LE(most - baseline, 256u);
   EXPECT_EQ(Exchange(f.port, kSimpleRequest), "ok");
   EXPECT_TRUE(f.recorder->Requests().size() == 1);

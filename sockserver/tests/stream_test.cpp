@@ -11,9 +11,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-WebServerOptions ShortIdleTime() {
+// Stream idle time-outs on a clock the test moves.
+WebServerOptions ShortIdleTime(const FakeClock& clock) {
   WebServerOptions options;
   options.streamIdleTimeout = 500ms;
+  options.clock = &clock;
   return options;
 }
 
@@ -57,7 +59,8 @@ TEST(Stream, ASlowClientGetsTheOldestWaitingPartAndTheLatestWhileAReadingOneGets
 }
 
 TEST(Stream, AStreamNeverSendsTheSingleReply) {
-  ServerFixture f(ShortIdleTime());
+  FakeClock clock;
+  ServerFixture f(ShortIdleTime(clock));
   std::atomic<bool> replyFirst{true};
   f.recorder->SetHandler([&](const std::string&, int32_t socket) {
     if (replyFirst) f.server->SendByteData(socket, ToBytes("reply"));
@@ -66,14 +69,28 @@ TEST(Stream, AStreamNeverSendsTheSingleReply) {
   });
   for (bool order : {true, false}) {
     replyFirst = order;
-    EXPECT_EQ(Exchange(f.port, kSimpleRequest), "head") << "reply first: " << order;
+    Client client(f.port);
+    client.Send(kSimpleRequest);
+    std::string got;
+    EXPECT_TRUE(MoveClockUntil(clock, *f.server, 250ms, [&] { return client.TakeArrived(got); }));
+    EXPECT_EQ(got, "head") << "reply first: " << order;
   }
 }
 
 TEST(Stream, EndsOnceWhenIdle) {
-  ServerFixture f(ShortIdleTime());
+  FakeClock clock;
+  ServerFixture f(ShortIdleTime(clock));
   f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->SendStreamData(socket, Block("head")); });
-  EXPECT_EQ(Exchange(f.port, kSimpleRequest), "head");
+  Client client(f.port);
+  client.Send(kSimpleRequest);
+  ASSERT_EQ(client.Read(4), "head");
+  // Short of its idle time the stream runs on.
+  clock.Advance(499ms);
+  f.server->ClockMoved();
+  EXPECT_EQ(f.server->SocketStatus(1), -1);
+  std::string rest;
+  EXPECT_TRUE(MoveClockUntil(clock, *f.server, 250ms, [&] { return client.TakeArrived(rest); }));
+  EXPECT_EQ(rest, "");
   ASSERT_TRUE(WaitUntil([&] { return f.server->Connections() == 0; }));
   EXPECT_EQ(f.recorder->EndStreams(), std::vector<int32_t>{1});
 }
@@ -81,29 +98,26 @@ TEST(Stream, EndsOnceWhenIdle) {
 // Parts sent straight from the caller's send count as the stream's life as much as parts its
 // thread sends: a stream fed well within its idle time runs on past that time.
 TEST(Stream, PartsSentAtOnceKeepTheStreamFromEndingIdle) {
+  FakeClock clock;
   WebServerOptions options;
   options.streamIdleTimeout = 1000ms;
+  options.clock = &clock;
   ServerFixture f(options);
   f.recorder->SetHandler([&](const std::string&, int32_t socket) { f.server->SendStreamData(socket, Block("head")); });
   Client client(f.port);
   client.Send(kSimpleRequest);
   ASSERT_EQ(client.Read(4), "head");
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  auto longestGap = std::chrono::steady_clock::duration::zero();
-  while (std::chrono::steady_clock::now() - start < 3 * options.streamIdleTimeout) {
+  // Thirty parts 600 ms apart: 18 s of a stream whose idle time is 1 s.
+  for (int i = 0; i < 30; ++i) {
     f.server->SendStreamData(1, Block("<p>"));
     ASSERT_EQ(client.Read(3), "<p>");
-    const auto now = std::chrono::steady_clock::now();
-    longestGap = std::max(longestGap, now - last);
-    last = now;
-    std::this_thread::sleep_for(5ms);
-  }
-  // A machine so loaded that the feed itself stalled for half the idle time proves nothing.
-  if (longestGap < options.streamIdleTimeout / 2) {
-    EXPECT_TRUE(f.recorder->EndStreams().empty());
+    clock.Advance(600ms);
+    f.server->ClockMoved();
   }
   EXPECT_EQ(f.server->SocketStatus(1), -1);
+  EXPECT_TRUE(f.recorder->EndStreams().empty());
+  // Unfed, it ends.
+  EXPECT_TRUE(MoveClockUntil(clock, *f.server, 500ms, [&] { return !f.recorder->EndStreams().empty(); }));
 }
 
 TEST(Stream, EndsOnceWhenTheClientLeaves) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/socket_errors.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane::test {
@@ -25,6 +26,18 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+bool MoveClockUntil(FakeClock& clock, VLWebServer& server, std::chrono::milliseconds step,
+                    const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  return WaitUntil(
+      [&] {
+        if (done()) return true;
+        clock.Advance(step);
+        server.ClockMoved();
+        return false;
+      },
+      limit);
 }
 
 namespace {
@@ -92,6 +105,16 @@ int32_t Client::Send(std::string_view bytes) {
 }
 
 std::string Client::ReadAll() { return Read(SIZE_MAX); }
+
+bool Client::TakeArrived(std::string& got) {
+  uint8_t chunk[4096];
+  for (;;) {
+    const ReceiveResult r = ReceiveSome(socket, std::span(chunk, sizeof chunk), Deadline{});
+    if (r.error == wsa::kTimedOut) return false;
+    if (r.bytes == 0) return true;  // closed or reset
+    got.append(reinterpret_cast<const char*>(chunk), r.bytes);
+  }
+}
 
 std::string Client::Read(size_t count) {
   std::string all;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/socket.h"
 #include "sockserver/vl_web_server.h"
 
@@ -20,6 +21,11 @@ namespace vorlane::test {
 // Waits until `done` holds, checking every millisecond; false after `limit`. A safety net against
 // hanging, never a measured time.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Moves the clock on by `step` and has the server look at it again, until `done` holds; false
+// after the WaitUntil safety net. Time-outs on a clock moved by hand end without waiting them out.
+bool MoveClockUntil(FakeClock& clock, VLWebServer& server, std::chrono::milliseconds step,
+                    const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Entries of /proc/self/task and /proc/self/fd.
 size_t ThreadCount();
@@ -63,6 +69,9 @@ class Client {
   int32_t Send(std::string_view bytes);
   // Everything until the server closes (or resets) the connection.
   std::string ReadAll();
+  // Appends what has arrived, without waiting; true once the server has closed (or reset) the
+  // connection.
+  bool TakeArrived(std::string& got);
   // Up to `count` bytes, fewer when the server closes first.
   std::string Read(size_t count);
   void ShutdownWrite();

@@ -20,6 +20,8 @@ struct BandwidthCase {
   std::vector<Reading> readings;
 };
 
+void PrintTo(const BandwidthCase& c, std::ostream* os) { *os << c.name; }
+
 class BandwidthTest : public ::testing::TestWithParam<BandwidthCase> {};
 
 // 1000 bytes arrive at 10.2 s and 10.7 s of the monotonic clock; readings follow.

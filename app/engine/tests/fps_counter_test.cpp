@@ -18,6 +18,8 @@ struct FpsCase {
   float fps;
 };
 
+void PrintTo(const FpsCase& c, std::ostream* os) { *os << c.name; }
+
 class FpsCounterTest : public ::testing::TestWithParam<FpsCase> {};
 
 TEST_P(FpsCounterTest, ReadsTheStoredFrames) {

@@ -50,6 +50,11 @@ struct PTZKeyCase {
   const char* call;  // "" = none
 };
 
+void PrintTo(const PTZKeyCase& c, std::ostream* os) {
+  *os << "key " << c.keyCode << " shift " << c.shift << (c.connected ? " connected" : " not connected") << " -> \""
+      << c.call << '"';
+}
+
 class PTZKeyTest : public ::testing::TestWithParam<PTZKeyCase> {};
 
 TEST_P(PTZKeyTest, MapsTheKeyToOneCall) {
@@ -93,6 +98,11 @@ struct ShortcutCase {
   bool monitorEnabled;
   const char* call;  // "" = none
 };
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) {
+  *os << "key " << c.keyCode << " shift " << c.shift << (c.monitorEnabled ? "" : " button disabled") << " -> \""
+      << c.call << '"';
+}
 
 class ShortcutKeyTest : public ::testing::TestWithParam<ShortcutCase> {};
 

@@ -24,6 +24,9 @@ struct TriggerCase {
   std::vector<Event> sequence;
 };
 
+// A failing row prints its name.
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
 class TriggerTableTest : public ::testing::TestWithParam<TriggerCase> {};
 
 TEST_P(TriggerTableTest, FiresAsExpected) {

@@ -312,19 +312,24 @@ TEST_F(DiskGuardTest, DeletesFiftyAtATimeOldestDayFirst) {
 }
 
 TEST_F(DiskGuardTest, LimitAndConditions) {
+  // The limit is the default 100 MB: 104857600 bytes free is enough, one byte fewer is not.
   struct Case {
-    uint64_t freeMB;
+    uint64_t freeBytes;
     bool guardOn, monitoringOn;
     int left;
   };
-  const Case cases[] = {{99, true, true, 0}, {101, true, true, 2}, {99, false, true, 2}, {99, true, false, 2}};
+  const Case cases[] = {{99ull << 20, true, true, 0},      {104857599, true, true, 0}, {104857600, true, true, 2},
+                        {101ull << 20, true, true, 2},     {99ull << 20, false, true, 2},
+                        {99ull << 20, true, false, 2}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.freeBytes << " bytes free, guard " << c.guardOn << ", monitoring "
+                                    << c.monitoringOn);
     MakeDay("240301", 2);
-    free = c.freeMB * 1024 * 1024;
+    free = c.freeBytes;
     settings_.ArchiveDiskMonitor = c.guardOn;
     monitoring = c.monitoringOn;
     Tick();
-    EXPECT_EQ(Exists(Stills() + "240301") ? Count("240301") : 0, c.left) << c.freeMB;
+    EXPECT_EQ(Exists(Stills() + "240301") ? Count("240301") : 0, c.left);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 
 namespace vorlane::testing {
 namespace {
@@ -29,6 +30,69 @@ std::string ReadAll(const std::string& path) {
 }
 
 void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Every tab's fields, the security and web server tabs included, come back through OK.
+TEST_F(GlobalSetTest, OKSavesEveryFieldTheTabsLoaded) {
+  WriteAll(folders_.TemplatesFolder + "capture.htm", "x");
+  MakePath(root_ + "stills-here/");
+  settings_.ConnectConsoleEnabled = false;
+  settings_.SecurityPassword = "guard-pass";
+  ExpectEveryFieldComesBack(settings_,
+                            {{"MainWorkingPath", root_ + "stills-here/"},
+                             {"MainMonitorEnabled", true},
+                             {"MainMonitorPath", std::string("Front door feed")},
+                             {"MainSaveQuality", int64_t{85}},
+                             {"MainAutoStart", false},
+                             {"DetectionSaveZoomed", true},
+                             {"MainAutoHide", false},
+                             {"MainSystemTray", true},
+                             {"DetectionDelayedStart", false},
+                             {"DetectionDelayedDelay", int64_t{15}},
+                             {"MainShowStatus", true},
+                             {"MainDetectDelay", int64_t{250}},
+                             {"DetectionMode", int64_t{2}, true},
+                             {"DetectionLogicTrigger", int64_t{120}},
+                             {"DetectionCloudFilterLevel", 0.25},
+                             {"DetectionZoomMonitor", false},
+                             {"DetectionZoomMotion", true},
+                             {"MainAutoPopup", false},
+                             {"DetectionTrackCrossHairs", true},
+                             {"DetectionZoomOutDelay", int64_t{4000}},
+                             {"WebcamCaptureFile", root_ + "webcam/cam.jpg"},
+                             {"WebcamUseTemplate", true},
+                             {"WebcamTemplateName", std::string("capture.htm")},
+                             {"WebcamTemplateFilename", std::string("index.html")},
+                             {"DetectionTimelapseInterval", int64_t{5400}},
+                             {"TimespanEnabled", false},
+                             {"TimespanPeriod", int64_t{45}},
+                             {"TimespanTriggerEvents", int64_t{6}},
+                             {"TimespanTriggerDelay", int64_t{11}},
+                             {"TimespanSaveAs", int64_t{1}, true},
+                             {"PreRecordEnabled", true},
+                             {"PreRecordPeriod", int64_t{8}},
+                             {"ArchiveAge", int64_t{30}},
+                             {"ArchiveHow", int64_t{0}, true},
+                             {"ArchiveTo", root_ + "archive/"},
+                             {"ArchiveDiskMonitor", false},
+                             {"ArchiveDiskSpace", 275.0},
+                             {"ArchiveEnabled", true},
+                             {"ArchiveWhen", int64_t{2}, true},
+                             {"ArchiveAt", 0.75},
+                             {"SecurityAskSysTrayPopup", true},
+                             {"SecurityAskShutDown", false},
+                             {"ServerHTTPEnabled", true},
+                             {"ServerHTTPAddress", std::string("192.168.1.20")},
+                             {"ServerHTTPPort", int64_t{8082}},
+                             {"ServerHTTPViewAuthEnabled", false},
+                             {"ServerHTTPViewAuthUsername", std::string("viewer")},
+                             {"ServerHTTPViewAuthPassword", std::string("view-pass")}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              auto w = Open();
+                              changeBehindThePage();
+                              w->OKClicked();
+                              EXPECT_EQ(Prompts(), std::vector<std::string>{});
+                            });
+}
 
 TEST_F(GlobalSetTest, ChecksStopAtTheFirstFault) {
   struct Row {

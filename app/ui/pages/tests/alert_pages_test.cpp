@@ -34,6 +34,7 @@
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/pages/tests/page_fakes.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 #include "platform/errors.h"
 #include "platform/dialer/dialer.h"
 
@@ -383,17 +384,84 @@ TEST_F(AlertPagesTest, NoTextButThePasswordBoxesHoldsThePassword) {
   EXPECT_EQ(settings_.FTPPassword, "ftp-Secret-8");
 }
 
+TEST_F(AlertPagesTest, FTPPageSavesEveryFieldItLoaded) {
+  MakePath(folders_.TemplatesFolder);
+  for (const char* name : {"Default.htm", "list.html"}) WriteFileBytes(folders_.TemplatesFolder + name, Bytes{'x'});
+  ExpectEveryFieldComesBack(settings_,
+                            {{"FTPEnabled", true},
+                             {"FTPServer", std::string("ftp.cam.test")},
+                             {"FTPUser", std::string("uploader")},
+                             {"FTPPassword", std::string("ftp-pass")},
+                             {"FTPProxyEnabled", false},
+                             {"FTPProxyServer", std::string("proxy.cam.test")},
+                             {"FTPProxyPort", int64_t{2121}},
+                             {"FTPPassive", true},
+                             {"FTPDirectory", std::string("up/cam/")},
+                             {"FTPTemplate", std::string("list.html")},
+                             {"FTPFileName", std::string("live.jpg")},
+                             {"FTPBuffer", int64_t{45}},
+                             {"FTPTriggerEvents", int64_t{7}},
+                             {"FTPTriggerDelay", int64_t{12}},
+                             {"FTPInterval", int64_t{5400}},
+                             {"FTPUseTemp", false},
+                             {"FTPMaxImages", int64_t{33}},
+                             {"FTPUploadAll", true},
+                             {"FTPHistory", false}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              auto page = Loaded<FTPSet>();
+                              changeBehindThePage();
+                              page->Save();
+                            });
+}
+
+TEST_F(AlertPagesTest, EmailAndExecutePagesSaveEveryFieldTheyLoaded) {
+  for (const bool systemMail : {true, false}) {
+    SCOPED_TRACE(systemMail ? "system mail program" : "direct to the server");
+    ExpectEveryFieldComesBack(settings_,
+                              {{"EmailEnabled", true},
+                               {"EmailMessageTo", std::string("guard@cam.test")},
+                               {"EmailMessageSubject", std::string("Motion at the gate")},
+                               {"EmailMessageBody", std::string("Line one\nline two")},
+                               {"EmailUseOutlook", systemMail, true},
+                               {"EmailUseSMTP", !systemMail, true},
+                               {"EmailServerName", std::string("smtp.cam.test")},
+                               {"EmailServerFrom", std::string("camera@cam.test")},
+                               {"EmailServerAuth", false},
+                               {"EmailServerUsername", std::string("mailer")},
+                               {"EmailServerPassword", std::string("mail-pass")},
+                               {"EmailAttachImages", true},
+                               {"EmailAttachImagesAmount", int64_t{6}},
+                               {"EmailBuffer", int64_t{240}},
+                               {"EmailTriggerEvents", int64_t{8}},
+                               {"EmailTriggerDelay", int64_t{25}},
+                               {"EmailInterval", int64_t{1800}}},
+                              [&](const std::function<void()>& changeBehindThePage) {
+                                auto page = Loaded<EmailSet>();
+                                changeBehindThePage();
+                                page->Save();
+                              });
+  }
+  ExpectEveryFieldComesBack(settings_,
+                            {{"ExecuteEnabled", true},
+                             {"ExecuteString", std::string("/usr/local/bin/alarm --loud")},
+                             {"ExecuteBuffer", int64_t{90}},
+                             {"ExecuteTriggerEvents", int64_t{3}},
+                             {"ExecuteTriggerDelay", int64_t{14}}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              auto page = Loaded<ExecuteSet>();
+                              changeBehindThePage();
+                              page->Save();
+                            });
+}
+
 TEST_F(AlertPagesTest, FTPFieldsByModeWithTheContainerTopAndPageHeight) {
   struct Row {
     int32_t mode;
     bool webcam;
     bool lists;
     bool triggers;
-    int top;
-    int height;  // twips
-  } rows[] = {{0, true, false, false, 3840, 3840 + 315 + 360},
-              {1, false, true, false, 4200, 4200 + 315 + 360},
-              {2, false, true, true, 4560, 4560 + 675 + 360}};
+    int top;  // twips
+  } rows[] = {{0, true, false, false, 3840}, {1, false, true, false, 4200}, {2, false, true, true, 4560}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
     settings_.DetectionMode = row.mode;
@@ -409,9 +477,20 @@ TEST_F(AlertPagesTest, FTPFieldsByModeWithTheContainerTopAndPageHeight) {
     EXPECT_EQ(page->UploadTriggers()->isVisibleTo(p), row.triggers);
     EXPECT_EQ(page->Panel(0)->isVisibleTo(p), row.triggers);
     EXPECT_EQ(page->Panel(1)->isVisibleTo(p), !row.triggers);
-    EXPECT_EQ(page->LowerContainer()->y(), Px(row.top));
-    EXPECT_EQ(page->height(), Px(row.height));
+    // The container sits at its top, 360 twips higher than the panel it shows, which lies inside
+    // it; the page ends with the container and keeps its width.
+    const QWidget* container = page->LowerContainer();
+    const QWidget* shown = page->Panel(row.triggers ? 0 : 1);
+    EXPECT_EQ(container->y(), Px(row.top));
+    EXPECT_EQ(container->height(), shown->height() + Px(360));
+    EXPECT_TRUE(container->rect().contains(shown->geometry())) << shown->y() << "+" << shown->height();
+    EXPECT_EQ(page->height(), container->y() + container->height());
     EXPECT_EQ(page->width(), Px(6615));
+    // No control shown above the container reaches into it.
+    for (QWidget* control : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control == container || !control->isVisibleTo(p)) continue;
+      EXPECT_LE(control->geometry().bottom(), container->y()) << control->objectName().toStdString();
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "app/ui/file_dialogs.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/audio_advanced_pages.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 #include "app/ui/sound.h"
 #include "platform/files.h"
 
@@ -123,6 +124,16 @@ TEST_F(AudioSetTest, APickedLongPathIsKeptWholeWhileTypingStaysLimited) {
   EXPECT_EQ(page.AudioAlarmPath()->text().toStdString(), longPath);
 }
 
+TEST_F(AudioSetTest, SavesEveryFieldItLoaded) {
+  ExpectEveryFieldComesBack(settings_, {{"DetectionAudioAlarm", true}, {"DetectionAudioPath", wave_}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              AudioSet page(Services());
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+}
+
 class AdvancedSetTest : public ::testing::Test {
  protected:
   AdvancedSetTest() : boxes_(messages_) {}
@@ -130,6 +141,25 @@ class AdvancedSetTest : public ::testing::Test {
   FakeMessageService messages_;
   ScopedMessageService boxes_;
 };
+
+TEST_F(AdvancedSetTest, SavesEveryFieldItLoaded) {
+  settings_.DetectionMode = 2;
+  ExpectEveryFieldComesBack(settings_,
+                            {{"DetectionLogicLevel", int64_t{37}},
+                             {"DetectionLogicLevelLimit", true},
+                             {"DetectionLogicLevelMin", int64_t{12}},
+                             {"DetectionLogicLevelMax", int64_t{4100}},
+                             {"DetectionBlockSize", int64_t{3}},
+                             {"DetectionStepSize", int64_t{5}},
+                             {"DetectionSaveImages", false},
+                             {"DetectionInvertMotion", true}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              AdvancedSet page(PageServices{.settings = &settings_});
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+}
 
 TEST_F(AdvancedSetTest, OutsideMotionDetectionTheLevelAndLimitsAreGreyedAndKept) {
   settings_.DetectionMode = 1;

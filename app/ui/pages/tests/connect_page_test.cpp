@@ -13,6 +13,7 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/connect_page.h"
 #include "app/ui/pages/tests/page_fakes.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 #include "platform/dialer/dialer.h"
 
 namespace vorlane::testing {
@@ -75,6 +76,27 @@ class ConnectSetTest : public ::testing::Test {
   Triggers triggers_;
   FakeDialer dialer_;
 };
+
+TEST_F(ConnectSetTest, SavesEveryFieldItLoaded) {
+  settings_.DetectionMode = 2;
+  dialer_.entries = {"work", "Home"};
+  ExpectEveryFieldComesBack(settings_,
+                            {{"ConnectDialUpName", std::string("Home")},
+                             {"ConnectConsoleAddress", folder_.path().toStdString() + "/console/"},
+                             {"ConnectCameraName", std::string("porch")},
+                             {"ConnectRemoteAdmin", true},
+                             {"ConnectSaveLocally", false},
+                             {"ConnectConsoleTriggerEvents", int64_t{4}},
+                             {"ConnectConsoleTriggerDelay", int64_t{9}},
+                             {"ConnectUseDialUp", true},
+                             {"ConnectConsoleEnabled", false}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              ConnectSet page(Services());
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+}
 
 TEST_F(ConnectSetTest, StoredConsoleOutsideMotionModeOpensSelectedAndCanSwitchToStandalone) {
   settings_.DetectionMode = 1;

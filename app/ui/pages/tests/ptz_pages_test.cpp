@@ -15,6 +15,7 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/ptz_preset_page.h"
 #include "app/ui/pages/ptz_settings_page.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 #include "platform/propertyset.h"
 
 namespace vorlane::testing {
@@ -105,6 +106,40 @@ TEST_F(PTZPagesTest, AnElmoStreamSuggestsItsCamera) {
     EXPECT_EQ(page.DriverList()->currentIndex(), -1) << driver;
     EXPECT_EQ(page.HostBox()->text().toStdString(), "");
   }
+}
+
+TEST_F(PTZPagesTest, SettingsPageSavesEveryFieldItLoaded) {
+  settings_.DetectionMode = 2;
+  settings_.PTZSettings = AddressOptions("cam:ptz-pass@ptz.test:8080");
+  ExpectEveryFieldComesBack(settings_,
+                            {{"PTZEnabled", true},
+                             {"PTZDriver", std::string("VLPTZ.Sony")},
+                             {"PTZTrackMotion", false},
+                             {"PTZTrackClick", true},
+                             {"PTZRoaming", false},
+                             {"PTZSettleDelay", int64_t{7}}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              PTZSet page(settings_, &ptz_);
+                              page.Load();
+                              changeBehindThePage();
+                              settings_.PTZSettings.reset();
+                              page.Save();
+                              EXPECT_EQ(settings_.PTZSettings, AddressOptions("cam:ptz-pass@ptz.test:8080"));
+                            });
+}
+
+TEST_F(PTZPagesTest, PresetPageSavesEveryFieldItLoaded) {
+  const PresetList presets = {{"Door", 1.5f, 2, true, 10}, {"Gate", 3, -4.25f, false, 20}};
+  settings_.PTZPresets = presets;
+  ExpectEveryFieldComesBack(settings_, {{"PTZHomePan", 12.5}, {"PTZHomeTilt", -4.75}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              PTZPresetSet page(settings_, &ptz_);
+                              page.Load();
+                              changeBehindThePage();
+                              settings_.PTZPresets.clear();
+                              page.Save();
+                              EXPECT_EQ(settings_.PTZPresets, presets);
+                            });
 }
 
 TEST_F(PTZPagesTest, TrackingAndCyclingExcludeEachOther) {

@@ -12,6 +12,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/pages/schedule_page.h"
 #include "app/ui/pages/scheduler.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 #include "platform/files.h"
 
 namespace vorlane::testing {
@@ -186,6 +187,28 @@ class SchedSetTest : public ::testing::Test {
   FakeMessageService messages_;
   ScopedMessageService boxes_;
 };
+
+TEST_F(SchedSetTest, SavesEveryFieldItLoaded) {
+  // Each day has a different hour switched on.
+  auto day = [](int hour) { return std::string(hour * 16, '0') + std::string(16, 'F') + std::string((23 - hour) * 16, '0'); };
+  ExpectEveryFieldComesBack(settings_,
+                            {{"ScheduleEnabled", true},
+                             {"ScheduleDay1", day(1)},
+                             {"ScheduleDay2", day(2)},
+                             {"ScheduleDay3", day(3)},
+                             {"ScheduleDay4", day(4)},
+                             {"ScheduleDay5", day(5)},
+                             {"ScheduleDay6", day(6)},
+                             {"ScheduleDay7", day(7)},
+                             {"ScheduleFinishAction", int64_t{2}},
+                             {"ScheduleFinishProfile", std::string("night shift")}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              SchedSet page(settings_);
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+}
 
 TEST_F(SchedSetTest, LoadsListsProfilesAndSaves) {
   settings_.ScheduleEnabled = true;

@@ -12,6 +12,7 @@
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 #include "platform/files.h"
 
 namespace vorlane::testing {
@@ -25,6 +26,16 @@ class SecurityPagesTest : public ::testing::Test {
   FakeMessageService messages_;
   ScopedMessageService boxes_;
 };
+
+TEST_F(SecurityPagesTest, SecurityPageSavesEveryFieldItLoaded) {
+  ExpectEveryFieldComesBack(settings_, {{"SecurityAskSysTrayPopup", true}, {"SecurityAskShutDown", false}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              SecuritySet page(settings_);
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+}
 
 TEST_F(SecurityPagesTest, SecuritySetChecksTheStoredPassword) {
   struct Row {

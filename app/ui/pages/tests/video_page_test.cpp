@@ -14,6 +14,7 @@
 #include "app/engine/testing/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 #include "app/ui/pages/tests/page_fakes.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 #include "app/ui/pages/video_page.h"
 #include "capture/capture_types.h"
 
@@ -50,6 +51,19 @@ class VideoSetTest : public ::testing::Test {
   StandInVideoWindows video_;
   FakeToolWindows tools_;
 };
+
+// The source is stored when it is picked; Save writes the flip.
+TEST_F(VideoSetTest, SavesEveryFieldItLoaded) {
+  settings_.Driver = "usb-b";
+  ExpectEveryFieldComesBack(settings_, {{"DeviceFlip", int64_t{2}}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              VideoSet page(Services());
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+  EXPECT_EQ(capture_.flip, 2);
+}
 
 TEST_F(VideoSetTest, TheStoredSourceIsSelectedWithoutReconnecting) {
   struct Row {

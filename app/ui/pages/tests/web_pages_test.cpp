@@ -15,6 +15,7 @@
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/web_pages.h"
+#include "app/ui/pages/tests/page_round_trip.h"
 
 namespace vorlane::testing {
 namespace {
@@ -30,6 +31,41 @@ class HTTPServerSetTest : public ::testing::Test {
   CallLog calls_;
   FakeWebServer web_;
 };
+
+TEST_F(HTTPServerSetTest, SavesEveryFieldItLoaded) {
+  ExpectEveryFieldComesBack(settings_,
+                            {{"ServerHTTPEnabled", true},
+                             {"ServerHTTPAddress", std::string("192.168.1.20")},
+                             {"ServerHTTPPort", int64_t{8081}},
+                             {"ServerHTTPViewAuthEnabled", false},
+                             {"ServerHTTPViewAuthUsername", std::string("viewer")},
+                             {"ServerHTTPViewAuthPassword", std::string("view-pass")}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              HTTPServerSet page(Services());
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+}
+
+TEST(HTMLSetTest, SavesEveryFieldItLoaded) {
+  Settings settings;
+  ExpectEveryFieldComesBack(settings,
+                            {{"TemplateTitle", std::string("Front door")},
+                             {"TemplateLocation", std::string("Harbour Road")},
+                             {"TemplateHomepageURL", std::string("http://home.test/")},
+                             {"TemplateHomepageLabel", std::string("Home page")},
+                             {"TemplateImageURL", std::string("http://home.test/cam.jpg")},
+                             {"TemplateBackColour", int64_t{0x00336699}},
+                             {"TemplateForeColour", int64_t{0x00FF0000}},
+                             {"TemplateBorderSize", int64_t{3}}},
+                            [&](const std::function<void()>& changeBehindThePage) {
+                              HTMLSet page(PageServices{.settings = &settings});
+                              page.Load();
+                              changeBehindThePage();
+                              page.Save();
+                            });
+}
 
 TEST_F(HTTPServerSetTest, TheLinkShowsTheViewerAddressAndOpensTheRunningServer) {
   struct Row {
