@@ -17,7 +17,7 @@ class StandInWebServer final : public WebServer {
   void CheckServer() override;
   bool StartServer() override;
   void StopServer() override;
-  void SendMJPEGData() override {}
+  void SendMJPEGData(const DIBSection&, FrameJpeg&) override {}
   int32_t ViewerCount() override { return 0; }
   void AddBandwidthChunk(int64_t) override {}
 
