@@ -1,6 +1,8 @@
-// The tool windows until their issues land: each logs that it is not available and opens nothing;
-// the schedule check is the housekeeping's once attached; the PTZ pad is the one attached;
-// the password prompt is PasswordPrompt; the keyboard hook is the real one.
+// Routes the engine's tool-window calls to what the program attached: the openers of the wizards,
+// settings, alerts, playback, help and tips windows, the tool window set, the PTZ pad, the
+// housekeeping's schedule check, the console link and the keyboard hook. A call with nothing
+// attached logs that the window is not available and opens nothing; the password prompt is
+// PasswordPrompt.
 #pragma once
 
 #include <functional>
@@ -15,23 +17,14 @@ namespace vorlane {
 class KeyboardHook;
 class ScheduleArchive;
 
-class StandInToolWindows final : public ToolWindows {
+class ToolWindowRouter final : public ToolWindows {
  public:
-  void Wizard() override {
-    if (openWizard_) openWizard_();
-    else NotAvailable("The set-up wizard");
-  }
+  void Wizard() override { Open(openWizard_, "The set-up wizard"); }
   void SetWizardOpener(std::function<void()> open) { openWizard_ = std::move(open); }
-  void GlobalSet() override {
-    if (openSettings_) openSettings_();
-    else NotAvailable("The settings window");
-  }
+  void GlobalSet() override { Open(openSettings_, "The settings window"); }
   // What the Settings button opens.
   void SetSettingsOpener(std::function<void()> open) { openSettings_ = std::move(open); }
-  void AlertSet() override {
-    if (openAlerts_) openAlerts_();
-    else NotAvailable("The alerts window");
-  }
+  void AlertSet() override { Open(openAlerts_, "The alerts window"); }
   // What "Aler&ts" opens.
   void SetAlertsOpener(std::function<void()> open) { openAlerts_ = std::move(open); }
   void OverlaySet() override {
@@ -44,16 +37,10 @@ class StandInToolWindows final : public ToolWindows {
   }
   // The real tool windows, once the program has made them.
   void AttachToolWindows(ToolWindowSet* windows) { windows_ = windows; }
-  void Playback() override {
-    if (openPlayback_) openPlayback_();
-    else NotAvailable("The playback window");
-  }
+  void Playback() override { Open(openPlayback_, "The playback window"); }
   // What "&Playback" opens.
   void SetPlaybackOpener(std::function<void()> open) { openPlayback_ = std::move(open); }
-  void Help() override {
-    if (openHelp_) openHelp_();
-    else NotAvailable("The support window");
-  }
+  void Help() override { Open(openHelp_, "The support window"); }
   void SetHelpOpener(std::function<void()> open) { openHelp_ = std::move(open); }
   // The PTZ pad given to AttachPTZWindow.
   void PTZWindow() override;
@@ -76,10 +63,7 @@ class StandInToolWindows final : public ToolWindows {
     if (openTips_) openTips_();
   }
   void SetStartupTipsOpener(std::function<void()> open) { openTips_ = std::move(open); }
-  void DeviceWizard() override {
-    if (openDeviceWizard_) openDeviceWizard_();
-    else NotAvailable("The video source wizard");
-  }
+  void DeviceWizard() override { Open(openDeviceWizard_, "The video source wizard"); }
   void SetDeviceWizardOpener(std::function<void()> open) { openDeviceWizard_ = std::move(open); }
 
   bool PasswordPrompt(const std::string& userName, const std::string& password, const std::string& caption) override;
@@ -102,6 +86,11 @@ class StandInToolWindows final : public ToolWindows {
   std::function<void()> showPTZ_;
   std::function<void()> unloadPTZ_;
   static void NotAvailable(const std::string& what);
+  // Runs the opener, or logs that `what` is not available when there is none.
+  static void Open(const std::function<void()>& opener, const char* what) {
+    if (opener) opener();
+    else NotAvailable(what);
+  }
   std::function<void()> openPlayback_;
   std::function<void()> openDeviceWizard_;
   std::function<void()> openHelp_;
