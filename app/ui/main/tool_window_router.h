@@ -27,14 +27,8 @@ class ToolWindowRouter final : public ToolWindows {
   void AlertSet() override { Open(openAlerts_, "The alerts window"); }
   // What "Aler&ts" opens.
   void SetAlertsOpener(std::function<void()> open) { openAlerts_ = std::move(open); }
-  void OverlaySet() override {
-    if (windows_) windows_->OverlaySet();
-    else NotAvailable("The overlay settings window");
-  }
-  void ProfilesSet() override {
-    if (windows_) windows_->ProfilesSet();
-    else NotAvailable("The profile manager");
-  }
+  void OverlaySet() override { OpenInSet(&ToolWindowSet::OverlaySet, "The overlay settings window"); }
+  void ProfilesSet() override { OpenInSet(&ToolWindowSet::ProfilesSet, "The profile manager"); }
   // The real tool windows, once the program has made them.
   void AttachToolWindows(ToolWindowSet* windows) { windows_ = windows; }
   void Playback() override { Open(openPlayback_, "The playback window"); }
@@ -51,14 +45,8 @@ class ToolWindowRouter final : public ToolWindows {
     showPTZ_ = std::move(show);
     unloadPTZ_ = std::move(unload);
   }
-  void MasksSet() override {
-    if (windows_) windows_->MasksSet();
-    else NotAvailable("The mask editor");
-  }
-  void MotionMap() override {
-    if (windows_) windows_->MotionMap();
-    else NotAvailable("The motion map window");
-  }
+  void MasksSet() override { OpenInSet(&ToolWindowSet::MasksSet, "The mask editor"); }
+  void MotionMap() override { OpenInSet(&ToolWindowSet::MotionMap, "The motion map window"); }
   void StartupTips() override {
     if (openTips_) openTips_();
   }
@@ -89,6 +77,11 @@ class ToolWindowRouter final : public ToolWindows {
   // Runs the opener, or logs that `what` is not available when there is none.
   static void Open(const std::function<void()>& opener, const char* what) {
     if (opener) opener();
+    else NotAvailable(what);
+  }
+  // Opens the window of the attached tool window set, or logs that `what` is not available.
+  void OpenInSet(void (ToolWindowSet::*open)(), const char* what) {
+    if (windows_) (windows_->*open)();
     else NotAvailable(what);
   }
   std::function<void()> openPlayback_;
