@@ -49,7 +49,7 @@ class TwoStreamsWebServer final : public WebServer {
   void CheckServer() override {}
   bool StartServer() override { return false; }
   void StopServer() override {}
-  void SendMJPEGData() override {
+  void SendMJPEGData(const DIBSection&, FrameJpeg&) override {
     for (int consumer = 0; consumer < 2; ++consumer) benchmark::DoNotOptimize(stills->CurrentFrameJpeg().data());
   }
   int32_t ViewerCount() override { return 2; }

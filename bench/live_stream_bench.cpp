@@ -189,7 +189,7 @@ RunFigures Run(QCoreApplication& app, const std::string& self, const fs::path& f
     test::DrawMovingPicture(frame, still, ++figures.frames);
     frameJpeg.Invalidate();
     drawing += ThreadCpuSeconds() - drawStart;
-    server.Web().SendMJPEGData();
+    server.SendFrame();
     if (figures.frames == frames) ticks.stop();
   });
   // The ticks end the loop themselves: no check timer adds wake-ups to the measured time.

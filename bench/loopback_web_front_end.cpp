@@ -10,7 +10,8 @@
 namespace vorlane::bench {
 
 LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection& frame, FrameJpeg* frameJpeg,
-                                         bool pictureWorkers) {
+                                         bool pictureWorkers)
+    : frame_(frame), frameJpeg_(frameJpeg != nullptr ? frameJpeg : &ownJpeg_) {
   settings_.ServerHTTPEnabled = true;
   settings_.ServerHTTPAddress = "127.0.0.1";
   services_.settings = &settings_;
@@ -19,10 +20,6 @@ LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection
     bridge_ = made.get();
     return made;
   };
-  services_.currentFrame = [&frame] { return &frame; };
-  if (frameJpeg != nullptr) {
-    services_.currentFrameJpeg = [&frame, frameJpeg](int32_t quality) { return frameJpeg->Shared(frame, quality); };
-  }
   if (pictureWorkers) {
     services_.makeTimer = MakeQtEngineTimer;
     services_.makePictureWorkers = [&app] {
@@ -30,6 +27,12 @@ LoopbackWebFrontEnd::LoopbackWebFrontEnd(QCoreApplication& app, const DIBSection
     };
   }
   web_ = std::make_unique<WebFrontEnd>(services_);
+  web_->SendMJPEGData(frame_, *frameJpeg_);  // the polled picture before the first tick
+}
+
+void LoopbackWebFrontEnd::SendFrame() {
+  if (frameJpeg_ == &ownJpeg_) ownJpeg_.Invalidate();
+  web_->SendMJPEGData(frame_, *frameJpeg_);
 }
 
 bool LoopbackWebFrontEnd::Start() { return web_->StartServer(); }

@@ -1,6 +1,7 @@
 // The web front end on a free loopback port through its whole stack (bridge, user-interface
 // thread, request handling), serving a frame the caller owns and may redraw. Given the frame's
-// shared encoding (as the engine keeps one), the caller invalidates it with each redraw.
+// shared encoding (as the engine keeps one), the caller invalidates it with each redraw; without
+// one, each SendFrame encodes the frame anew.
 #pragma once
 
 #include <QCoreApplication>
@@ -30,10 +31,15 @@ class LoopbackWebFrontEnd {
   bool Start();
   uint16_t Port();
   WebFrontEnd& Web() { return *web_; }
+  // A monitoring tick: the frame to every stream.
+  void SendFrame();
   // Ends the web front end, closing every connection.
   void Stop() { web_.reset(); }
 
  private:
+  const DIBSection& frame_;
+  FrameJpeg ownJpeg_;
+  FrameJpeg* frameJpeg_;
   SettingsFields settings_;
   HTTPServer* bridge_ = nullptr;
   WebServerServices services_;

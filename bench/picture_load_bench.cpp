@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     test::DrawMovingPicture(frame, still, ++tick);
     frameJpeg.Invalidate();
-    server.Web().SendMJPEGData();
+    server.SendFrame();
     int waited = 0;
     if (waitpid(child, &waited, WNOHANG) == child) {
       ended = true;

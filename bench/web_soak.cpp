@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   QTimer ticks;
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     test::DrawMovingPicture(frame, still, ++frames);
-    server.Web().SendMJPEGData();
+    server.SendFrame();
   });
   ticks.start(1000 / kFramesPerSecond);
 

@@ -1,7 +1,8 @@
 // The web server through its whole stack (bridge, user-interface thread, request handling)
 // against the socket server answering the same bytes straight from its connection thread, both
-// under wrk: /style.css beside the direct reply, /image.jpg beside libjpeg-turbo's encodes per
-// second of the same 640 x 480 frame. Exits non-zero on any wrk error, never on speed.
+// under wrk: /style.css beside the direct reply, /image.jpg (served from the frame's one shared
+// encoding, as in the program) beside libjpeg-turbo's encodes per second of the same 640 x 480
+// frame. Exits non-zero on any wrk error, never on speed.
 //
 //   web_vs_direct [--duration SECONDS] [--connections N]
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 
 #include "app/engine/macros.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/standins/stand_in_services.h"
+#include "app/standins/null_devices.h"
 #include "app/engine/view/zoom_view.h"
 #include "app/settings/settings.h"
 
@@ -32,7 +32,7 @@ void EnsureApplication() {
 struct Scene {
   Settings settings;
   SyntheticFrameSource capture{SyntheticScene{.width = kWidth, .height = kHeight, .movingBox = true}};
-  StandInPTZController ptz;
+  NullPTZController ptz;
   ZoomView view{settings, capture, ptz};
 
   explicit Scene(int32_t level) {

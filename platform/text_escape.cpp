@@ -2,7 +2,7 @@
 
 namespace vorlane {
 
-std::string EscapeText(std::string_view text) {
+std::string EscapeText(std::string_view text, NulEscape nul) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -12,6 +12,8 @@ std::string EscapeText(std::string_view text) {
     } else if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += "\\n";
+    } else if (c == '\0' && nul == NulEscape::Escape) {
+      out += "\\0";
     } else {
       out += c;
     }
@@ -19,19 +21,17 @@ std::string EscapeText(std::string_view text) {
   return out;
 }
 
-std::string UnescapeText(std::string_view text) {
+std::string UnescapeText(std::string_view text, NulEscape nul) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\\' && i + 1 < text.size()) {
-      if (text[i + 1] == '\\') {
-        out += '\\';
-        ++i;
-        continue;
-      }
-      if (text[i + 1] == 'n') {
-        out += "\r\n";
+      const char next = text[i + 1];
+      if (next == '\\' || next == 'n' || (next == '0' && nul == NulEscape::Escape)) {
+        if (next == '\\') out += '\\';
+        else if (next == 'n') out += "\r\n";
+        else out += '\0';
         ++i;
         continue;
       }

@@ -10,6 +10,7 @@
 #include "app/engine/engine.h"
 #include "app/engine/macros.h"
 #include "app/engine/monitoring_state.h"
+#include "app/engine/seams/progress_window.h"
 #include "app/engine/stills/fifo.h"
 #include "app/settings/settings.h"
 #include "platform/errors.h"
@@ -141,19 +142,6 @@ bool AlertJobRunner::SendEmailAlert(bool force) {
   WriteLog(result.sent ? "Email Sent" : "Error sending Email: " + result.error);
   return result.sent;
 }
-
-namespace {
-
-// The window of a run without a progress window: shows nothing, never cancelled.
-class HiddenProgressWindow final : public ProgressWindow {
- public:
-  void Start(const std::string&, bool) override {}
-  void AddItem(const std::string&) override {}
-  bool Canceled() const override { return false; }
-  void Finished(bool) override {}
-};
-
-}  // namespace
 
 bool AlertJobRunner::UploadImages(bool force) {
   if (uploadRunning_) return true;

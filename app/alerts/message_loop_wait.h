@@ -1,12 +1,12 @@
 // A wait that lets window messages run: a nested event loop that Finish ends. Finish may be
-// called from any thread, before or during Run. It only writes an event descriptor, which a
-// notifier of the waiting thread reads: nothing of Qt is called from another thread.
+// called from any thread, before or during Run. It only signals a wake event, which a notifier
+// of the waiting thread reads: nothing of Qt is called from another thread.
 #pragma once
 
 #include <QEventLoop>
 #include <QSocketNotifier>
 
-#include "platform/unique_fd.h"
+#include "platform/wake_event.h"
 
 namespace vorlane {
 
@@ -19,7 +19,7 @@ class MessageLoopWait {
   void Run();
 
  private:
-  UniqueFd event_;
+  WakeEvent event_;
   QEventLoop loop_;
   QSocketNotifier notifier_;
   bool finished_ = false;

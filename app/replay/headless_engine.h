@@ -1,7 +1,7 @@
-// The real engine without windows: default settings, stand-ins for the windows, web server, camera
-// control and AVI writer, and services that do nothing (or the program's recording, when asked), over a capture source and a motion detector
-// of the caller's. It installs the macro sources for its lifetime. Its working folder holds
-// "Stills/" and the web camera file "webcam.jpg".
+// The real engine without windows: default settings; windows, web server, camera control, AVI
+// writer and services that do nothing (or the program's recording, when asked); over a capture
+// source and a motion detector of the caller's. It installs the macro sources for its lifetime.
+// Its working folder holds "Stills/" and the web camera file "webcam.jpg".
 #pragma once
 
 #include <memory>
@@ -11,7 +11,7 @@
 #include "app/engine/engine.h"
 #include "app/engine/recording/event_recording.h"
 #include "app/standins/null_services.h"
-#include "app/standins/stand_in_services.h"
+#include "app/standins/null_devices.h"
 #include "app/engine/testing/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 
@@ -23,7 +23,7 @@ struct HeadlessEngineSetup {
   MotionDetector& detector;
   const Clock& clock;
   Engine::Timers timers;
-  // The live streams' server; none: a stand-in that serves nothing.
+  // The live streams' server; none: one that serves nothing.
   WebServer* web = nullptr;
   // The program's recording (pre-record cache, time-span, monitor feed) and AVI writer instead of
   // parts that do nothing.
@@ -53,8 +53,8 @@ class HeadlessEngine {
   Folders folders_;
   Settings settings_;
   StandInVideoWindows video_;
-  StandInWebServer web_{[] { return false; }};
-  StandInPTZController ptz_;
+  NullWebServer web_{[] { return false; }};
+  NullPTZController ptz_;
   NullEngineParts parts_;
   std::unique_ptr<AVIFileRecorder> avi_;
   std::unique_ptr<EventRecording> recording_;

@@ -9,6 +9,7 @@
 #include "app/settings/field_text.h"
 #include "platform/errors.h"
 #include "platform/text_compare.h"
+#include "platform/text_escape.h"
 
 namespace vorlane {
 namespace {
@@ -98,43 +99,9 @@ bool SplitNumbers(std::string_view text, char sep, int count, int width, int* pa
 
 }  // namespace
 
-std::string EscapeRemoteText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += "\\n";
-    } else if (c == '\0') {
-      out += "\\0";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string EscapeRemoteText(std::string_view text) { return EscapeText(text, NulEscape::Escape); }
 
-std::string UnescapeRemoteText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char next = text[i + 1];
-      if (next == '\\' || next == 'n' || next == '0') {
-        if (next == '\\') out += '\\';
-        else if (next == 'n') out += "\r\n";
-        else out += '\0';
-        ++i;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
+std::string UnescapeRemoteText(std::string_view text) { return UnescapeText(text, NulEscape::Escape); }
 
 void IniWrite(IniText& ini, std::string_view key, std::string_view value) {
   std::string escaped = EscapeRemoteText(value);

@@ -1,4 +1,5 @@
-// The engine's services until their own implementations land: each does nothing.
+// The engine's recording, console link, housekeeping and alert jobs as services that do nothing,
+// for the replay tool and the tests, which run the engine without them.
 #pragma once
 
 #include "app/engine/seams/alert_jobs.h"
@@ -6,7 +7,7 @@
 #include "app/engine/engine_services.h"
 #include "app/engine/seams/recording.h"
 #include "app/engine/seams/schedule_archive.h"
-#include "app/standins/stand_in_services.h"
+#include "app/standins/null_devices.h"
 #include "app/engine/detection/triggers.h"
 #include "platform/clock.h"
 
@@ -57,7 +58,7 @@ struct NullEngineParts {
   }
 
   Triggers triggers;
-  StandInTimespanRecorder avi;
+  NullTimespanRecorder avi;
   NullRecording recording;
   NullConsoleLink console;
   NullScheduleArchive schedule;

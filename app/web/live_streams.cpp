@@ -70,17 +70,18 @@ void WebFrontEnd::EndGoneStreams() {
   checkedEndedConnections_ = ended;
 }
 
-void WebFrontEnd::SendMJPEGData() {
+void WebFrontEnd::SendMJPEGData(const DIBSection& frame, FrameJpeg& jpeg) {
+  frame_ = &frame;
+  frameJpeg_ = &jpeg;
   // A new frame: pictures made of the last one are dropped.
   pictures_.NewFrame();
   frameSnapshot_.reset();
   if (!bridge_) return;
   EndGoneStreams();
-  const DIBSection* frame = services_.currentFrame ? services_.currentFrame() : nullptr;
-  if (frame == nullptr || frame->IsEmpty()) return;
-  TickPictures pictures(*frame, services_.currentFrameJpeg);
+  if (frame.IsEmpty()) return;
+  TickPictures pictures(frame, jpeg);
   for (Viewer* viewer : viewers_.Sessions()) {
-    if (viewer->Stream()) SendStreamPart(*viewer, pictures, *frame);
+    if (viewer->Stream()) SendStreamPart(*viewer, pictures, frame);
   }
 }
 

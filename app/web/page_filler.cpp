@@ -8,6 +8,7 @@
 #include "app/resources/web_items.h"
 #include "app/web/number_parameter.h"
 #include "app/web/viewers.h"
+#include "imaging/dib_section.h"
 #include "platform/files.h"
 #include "platform/text_compare.h"
 
@@ -38,7 +39,7 @@ std::string TextOf(int16_t number) {
 
 }  // namespace
 
-std::string PageFiller::Fill(std::string page, const HTTPRequest& request) {
+std::string PageFiller::Fill(std::string page, const HTTPRequest& request, const DIBSection* frame) {
   const TextPair requestWords[] = {
       {"[disablejava]", std::to_string(WholeNumberOr(request.Parameter("disablejava"), 0))},
       {"[ptzenabled]", services_.settings->PTZEnabled ? "1" : "0"},
@@ -50,8 +51,7 @@ std::string PageFiller::Fill(std::string page, const HTTPRequest& request) {
   };
   page = ReplacePairs(page, requestWords);
   if (services_.parseMacros) page = services_.parseMacros(page);
-  const DIBSection* frame = services_.currentFrame ? services_.currentFrame() : nullptr;
-  const bool image = frame != nullptr && !frame->IsEmpty();
+  const bool image = frame != nullptr;
   const TextPair sizeWords[] = {
       {"[width]", std::to_string(image ? frame->Width() : kNoImageWidth)},
       {"[height]", std::to_string(image ? frame->Height() : kNoImageHeight)},

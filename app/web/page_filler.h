@@ -12,6 +12,7 @@
 namespace vorlane {
 
 class Bandwidth;
+class DIBSection;
 class Viewers;
 
 class PageFiller {
@@ -28,7 +29,8 @@ class PageFiller {
   PageFiller(const WebServerServices& services, const WebServerParts& parts, Counters counters)
       : services_(services), parts_(parts), counters_(counters) {}
 
-  std::string Fill(std::string page, const HTTPRequest& request);
+  // `frame` is the picture the sizes are of; null while there is none.
+  std::string Fill(std::string page, const HTTPRequest& request, const DIBSection* frame);
 
  private:
   std::string FillStatistics(std::string page);

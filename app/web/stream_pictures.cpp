@@ -11,8 +11,8 @@ const StreamPiece& TickPictures::Jpeg(const StreamSettings& settings) {
   const auto key = std::make_tuple(width, height, settings.quality);
   StreamPiece& jpeg = encoded_[key];
   if (jpeg) return jpeg;
-  if (frameJpeg_ && width == frame_.Width() && height == frame_.Height()) {
-    jpeg = frameJpeg_(settings.quality);
+  if (width == frame_.Width() && height == frame_.Height()) {
+    jpeg = frameJpeg_.Shared(frame_, settings.quality);
     if (!jpeg) RaiseError(err::kOutOfMemory);
     return jpeg;
   }

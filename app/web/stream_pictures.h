@@ -1,27 +1,23 @@
 // The pictures of one tick shared by every stream: each size is resampled once and each size and
-// quality encoded once; the frame's own size comes from the frame's shared encoding when given.
+// quality encoded once; the frame's own size comes from the frame's shared encoding.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
 
+#include "app/engine/stills/frame_jpeg.h"
 #include "app/web/stream_settings.h"
 #include "imaging/dib_section.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane {
 
-// The frame's shared JPEG at a quality (encoded once per frame for all its users); it raises as
-// the encoder does.
-using FrameJpegSource = std::function<StreamPiece(int32_t quality)>;
-
 class TickPictures {
  public:
-  // `frameJpeg` may be empty: the frame's own size is then encoded here as well.
-  TickPictures(const DIBSection& frame, const FrameJpegSource& frameJpeg) : frame_(frame), frameJpeg_(frameJpeg) {}
+  // `frameJpeg` is the frame's shared encoding (once per frame for all its users).
+  TickPictures(const DIBSection& frame, FrameJpeg& frameJpeg) : frame_(frame), frameJpeg_(frameJpeg) {}
 
   // The JPEG of the frame at the stream's size and quality, made on first use in this tick.
   // Encoding failures raise.
@@ -31,7 +27,7 @@ class TickPictures {
   const DIBSection& Picture(int32_t width, int32_t height);
 
   const DIBSection& frame_;
-  const FrameJpegSource& frameJpeg_;
+  FrameJpeg& frameJpeg_;
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<DIBSection>> resampled_;
   std::map<std::tuple<int32_t, int32_t, int32_t>, StreamPiece> encoded_;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/engine/stills/frame_jpeg.h"
 #include "app/engine/view/bandwidth.h"
 #include "app/engine/seams/web_server.h"
 #include "app/settings/settings.h"
@@ -50,9 +51,9 @@ class WebFrontEnd final : public WebServer {
   bool StartServer() override;
   // Also ends every stream session: the next socket server numbers its connections anew.
   void StopServer() override;
-  // Sends the current frame as the next part of every open stream. A connection that is gone, or
-  // whose send fails, ends its session only.
-  void SendMJPEGData() override;
+  // Sends the frame as the next part of every open stream. A connection that is gone, or whose
+  // send fails, ends its session only.
+  void SendMJPEGData(const DIBSection& frame, FrameJpeg& jpeg) override;
   int32_t ViewerCount() override;
   void AddBandwidthChunk(int64_t bytes) override;
 
@@ -61,7 +62,7 @@ class WebFrontEnd final : public WebServer {
 
   // A built-in page filled for the request: request words, macros, picture size and, for the
   // statistics page, the statistics words.
-  std::string FillPage(std::string page, const HTTPRequest& request) { return pages_.Fill(std::move(page), request); }
+  std::string FillPage(std::string page, const HTTPRequest& request) { return pages_.Fill(std::move(page), request, Frame()); }
 
   // Handlers of the bridge's events.
   void OnRequest(const std::string& header, int32_t socket);
@@ -111,6 +112,8 @@ class WebFrontEnd final : public WebServer {
   void AnswerMalformed(int32_t socket);
   void SendError(int32_t socket);
   const SettingsFields& CurrentSettings() const { return *services_.settings; }
+  // The last frame handed over; null while there is none or it holds no image.
+  const DIBSection* Frame() const { return frame_ != nullptr && !frame_->IsEmpty() ? frame_ : nullptr; }
 
   WebServerServices services_;
   WebServerParts parts_;
@@ -131,6 +134,9 @@ class WebFrontEnd final : public WebServer {
   Bytes BusyReply(const std::string& uri, int32_t socket, ReplyKind& kind);
   void SendDueBusyReplies();
 
+  // The engine's frame and its shared encoding, as the last SendMJPEGData handed them.
+  const DIBSection* frame_ = nullptr;
+  FrameJpeg* frameJpeg_ = nullptr;
   std::deque<HeldBusyReply> heldBusy_;
   std::unique_ptr<EngineTimer> busyTimer_;
   std::shared_ptr<const DIBSection> frameSnapshot_;

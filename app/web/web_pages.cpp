@@ -10,7 +10,7 @@ namespace vorlane {
 Bytes WebFrontEnd::Serve(const HTTPRequest& request, const BuiltinResource& item) {
   std::optional<Bytes> bytes = item.kind == ResourceKind::Picture ? WebBinary(item.number) : WebText(item.number);
   if (!bytes) return NotFound(request);
-  if (item.kind == ResourceKind::Page) bytes = ToBytes(pages_.Fill(std::string(AsText(*bytes)), request));
+  if (item.kind == ResourceKind::Page) bytes = ToBytes(pages_.Fill(std::string(AsText(*bytes)), request, Frame()));
   return BuildResponse(200, *bytes, ContentType(item.kind), request.URI(), "");
 }
 
@@ -27,23 +27,16 @@ std::shared_ptr<const DIBSection> WebFrontEnd::FrameSnapshot(const DIBSection& f
 Bytes WebFrontEnd::PolledPicture(const HTTPRequest& request, const std::string& clientAddress, int32_t socket,
                                  ReplyKind& kind) {
   viewers_.Update(clientAddress);
-  const DIBSection* frame = services_.currentFrame ? services_.currentFrame() : nullptr;
-  if (frame == nullptr || frame->IsEmpty()) {
+  const DIBSection* frame = Frame();
+  if (frame == nullptr) {
     return BuildResponse(200, WebBinary(web_binary::kNoFeed).value_or(Bytes{}), "image/gif", request.URI(),
                          kNoCacheHeaders);
   }
   const PolledSize size = PolledPictureSize(request, frame->Width(), frame->Height());
   const int32_t quality = PolledPictureQuality(request);
   if (!size.resample) {
-    StreamPiece jpeg;
-    if (services_.currentFrameJpeg) {
-      jpeg = services_.currentFrameJpeg(quality);  // the frame's one encoding at this quality
-      if (!jpeg) RaiseError(err::kOutOfMemory);
-    } else {
-      auto bytes = std::make_shared<Bytes>();
-      SaveJPGToBytes(*frame, *bytes, quality);
-      jpeg = std::move(bytes);
-    }
+    const StreamPiece jpeg = frameJpeg_->Shared(*frame, quality);  // the frame's one encoding at this quality
+    if (!jpeg) RaiseError(err::kOutOfMemory);
     Bytes reply = BuildResponse(200, *jpeg, "image/jpeg", request.URI(), kNoCacheHeaders);
     ++ImageCount;
     return reply;

@@ -1,5 +1,5 @@
-// What the program gives its web server: settings, log, bridge maker, the shared frame and the
-// other parts beside it.
+// What the program gives its web server: settings, log, bridge maker and the other parts beside
+// it. The frame comes with each SendMJPEGData.
 #pragma once
 
 #include <chrono>
@@ -14,7 +14,6 @@
 #include "app/settings/settings.h"
 #include "app/web/picture_workers.h"
 #include "app/web/web_seams.h"
-#include "imaging/dib_section.h"
 #include "platform/clock.h"
 #include "tools/http_server.h"
 #include "vorlane_version.h"
@@ -28,11 +27,6 @@ struct WebServerServices {
   std::function<void(const std::string&)> log;
   // Makes the bridge when the server starts.
   std::function<std::unique_ptr<IHTTPServer>()> makeBridge;
-  // The shared processed frame; null while no image is available.
-  std::function<const DIBSection*()> currentFrame;
-  // The shared frame's JPEG at a quality, encoded once per frame for every user of it; raises as
-  // the encoder does. When not given, the web server encodes the frame itself.
-  std::function<StreamPiece(int32_t quality)> currentFrameJpeg;
   // The monitoring frame rate.
   std::function<float()> frameRate;
   // The engine's macro words over a page; the text unchanged when not given.

@@ -84,7 +84,7 @@ void DetectionLoop::AnalyseOneFrame() {
     case 2: triggered = actions_.ActionMotion(); break;
     default: break;
   }
-  services_.web.SendMJPEGData();
+  services_.web.SendMJPEGData(context_.CurrentFrameDIB, context_.CurrentFrameJpeg);
   if (main_) main_->SetMarkerFill(marker, triggered ? kMarkerTriggered : kMarkerQuiet);
   state.MotionMarkerIndex = static_cast<int16_t>((marker + 1) % kMarkers);
 }

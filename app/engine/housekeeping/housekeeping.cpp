@@ -68,15 +68,6 @@ bool UsableTarget(const std::string& target, const std::string& stillsFolder) {
   return !target.empty() && target.front() == '/' && !IsInside(target, stillsFolder);
 }
 
-// The progress window when the settings show it; a silent one otherwise.
-class SilentProgress final : public ProgressWindow {
- public:
-  void Start(const std::string&, bool) override {}
-  void AddItem(const std::string&) override {}
-  bool Canceled() const override { return false; }
-  void Finished(bool) override {}
-};
-
 }  // namespace
 
 Housekeeping::Housekeeping(Settings& settings, const Clock& clock)
@@ -154,7 +145,7 @@ bool Housekeeping::ArchiveStills() {
   ++busy;
   std::unique_ptr<ProgressWindow> window;
   if (settings_.MainShowStatus && hooks_.progressWindow) window = hooks_.progressWindow();
-  if (!window) window = std::make_unique<SilentProgress>();
+  if (!window) window = std::make_unique<HiddenProgressWindow>();
   bool success = false;
   try {
     window->Start("Archive Status", true);

@@ -1,22 +1,9 @@
 #include "app/engine/housekeeping/housekeeping_worker.h"
 
-#include <sys/eventfd.h>
-
-#include <stdexcept>
-
 namespace vorlane {
-namespace {
-
-int NewEventDescriptor() {
-  const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (fd < 0) throw std::runtime_error("Cannot make an event descriptor");
-  return fd;
-}
-
-}  // namespace
 
 HousekeepingWorker::HousekeepingWorker()
-    : event_(NewEventDescriptor()), notifier_(event_.Get(), QSocketNotifier::Read) {
+    : notifier_(event_.Descriptor(), QSocketNotifier::Read) {
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { OnFinished(); });
   thread_ = std::thread([this] { WorkerLoop(); });
 }
@@ -67,13 +54,12 @@ void HousekeepingWorker::WorkerLoop() {
       std::lock_guard lock(mutex_);
       finished_.push_back(std::move(job));
     }
-    ::eventfd_write(event_.Get(), 1);
+    event_.Signal();
   }
 }
 
 void HousekeepingWorker::OnFinished() {
-  eventfd_t count = 0;
-  ::eventfd_read(event_.Get(), &count);
+  event_.Take();
   std::deque<Job> finished;
   {
     std::lock_guard lock(mutex_);

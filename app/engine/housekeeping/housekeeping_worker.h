@@ -1,6 +1,6 @@
 // The thread that does the housekeeping's file work, one job at a time. A job's work runs on the
 // worker; its done part runs afterwards on the thread that made the worker, when that thread's
-// event loop reads the worker's event descriptor. Nothing of Qt is called from the worker.
+// event loop sees the worker's wake event. Nothing of Qt is called from the worker.
 #pragma once
 
 #include <QEventLoop>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/unique_fd.h"
+#include "platform/wake_event.h"
 
 namespace vorlane {
 
@@ -38,7 +38,7 @@ class HousekeepingWorker {
   void WorkerLoop();
   void OnFinished();
 
-  UniqueFd event_;
+  WakeEvent event_;
   QSocketNotifier notifier_;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -18,4 +18,13 @@ class ProgressWindow {
   virtual void Finished(bool closeNow) = 0;
 };
 
+// The window of a run that shows none: shows nothing, never cancelled.
+class HiddenProgressWindow final : public ProgressWindow {
+ public:
+  void Start(const std::string&, bool) override {}
+  void AddItem(const std::string&) override {}
+  bool Canceled() const override { return false; }
+  void Finished(bool) override {}
+};
+
 }  // namespace vorlane

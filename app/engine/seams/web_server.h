@@ -5,6 +5,9 @@
 
 namespace vorlane {
 
+class DIBSection;
+class FrameJpeg;
+
 class WebServer {
  public:
   virtual ~WebServer() = default;
@@ -14,8 +17,10 @@ class WebServer {
   virtual bool StartServer() = 0;
   // Stops listening and logs "Web server stopped".
   virtual void StopServer() = 0;
-  // Sends the processed frame to every open live stream.
-  virtual void SendMJPEGData() = 0;
+  // Sends the processed frame to every open live stream, its own size from the frame's shared
+  // encoding. Both stay the server's picture for polled requests and pages until the next call,
+  // so they must outlive the server.
+  virtual void SendMJPEGData(const DIBSection& frame, FrameJpeg& jpeg) = 0;
   // Drops expired viewers, then counts the rest.
   virtual int32_t ViewerCount() = 0;
   // Feeds the bandwidth meter a chunk.

@@ -162,8 +162,13 @@ class FakeWebServer final : public WebServer, RecordingFake {
   void CheckServer() override { Record("CheckServer"); }
   bool StartServer() override { return false; }
   void StopServer() override { Record("StopServer"); }
-  void SendMJPEGData() override {
+  // The frame and encoding the last SendMJPEGData was handed.
+  const DIBSection* sentFrame = nullptr;
+  FrameJpeg* sentJpeg = nullptr;
+  void SendMJPEGData(const DIBSection& frame, FrameJpeg& jpeg) override {
     Record("SendMJPEGData");
+    sentFrame = &frame;
+    sentJpeg = &jpeg;
     if (failSend) RaiseError(5, "Stream refused");
   }
   int32_t ViewerCount() override { return 0; }

@@ -1,4 +1,5 @@
-// The live and motion windows until the real ones land: keeps their state and shows nothing.
+// Live and motion windows for tests and tools that run without a display: keeps their state and
+// shows nothing.
 #pragma once
 
 #include <QImage>

@@ -343,6 +343,9 @@ TEST_F(DetectionLoopTest, OneEncodePerProcessedFrameSharedByItsConsumers) {
   Tick();
   EngineContext& context = engine_->Context();
   EXPECT_EQ(context.CurrentFrameJpeg.EncodeCount(), 1);
+  // The web server is handed the frame and its encoding with the call.
+  EXPECT_EQ(web_.sentFrame, &context.CurrentFrameDIB);
+  EXPECT_EQ(web_.sentJpeg, &context.CurrentFrameJpeg);
   context.Stills.MakeJpegWithMetadata();
   context.Stills.SaveJpegWithMetadata(folder_ + "copy.jpg");
   EXPECT_EQ(context.CurrentFrameJpeg.EncodeCount(), 1);

@@ -30,7 +30,7 @@ class StreamingWebServer final : public WebServer {
   void CheckServer() override {}
   bool StartServer() override { return false; }
   void StopServer() override {}
-  void SendMJPEGData() override {
+  void SendMJPEGData(const DIBSection&, FrameJpeg&) override {
     if (send) send();
   }
   int32_t ViewerCount() override { return 0; }

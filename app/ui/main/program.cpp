@@ -96,7 +96,7 @@ void ShowUsage() {
   ShowMessage(kUsageText, msgbox::kOKOnly | msgbox::kInformation, kUsageTitle);
 }
 
-// The web server reads the live settings and the engine's shared frame.
+// The web server reads the live settings; the engine hands it each frame.
 WebServerServices ProgramWebServices(const Settings& settings, Engine& engine) {
   WebServerServices services;
   services.settings = &settings;
@@ -106,15 +106,6 @@ WebServerServices ProgramWebServices(const Settings& settings, Engine& engine) {
     // A playback request may wait for a day to load.
     options.deferredReplyTimeout = WebPlaybackSessions::kDeferredReplyLimit;
     return std::make_unique<HTTPServer>(QueuedPoster(qApp), options);
-  };
-  services.currentFrame = [&engine]() -> const DIBSection* {
-    const DIBSection& frame = engine.CurrentFrameDIB();
-    return frame.Width() > 0 ? &frame : nullptr;
-  };
-  // Streams and polled pictures at the frame's size share the engine's one encoding of it.
-  services.currentFrameJpeg = [&engine](int32_t quality) -> StreamPiece {
-    EngineContext& context = engine.Context();
-    return context.CurrentFrameJpeg.Shared(context.CurrentFrameDIB, quality);
   };
   // Large pictures are made beside the user-interface thread, as many at once as may run.
   services.makePictureWorkers = [] {

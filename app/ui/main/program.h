@@ -12,18 +12,17 @@
 #include "app/alerts/app_ptz_controller.h"
 #include "app/devices/framix_capture.h"
 #include "app/engine/console/console_file_link.h"
+#include "app/engine/detection/triggers.h"
 #include "app/engine/engine.h"
 #include "app/engine/recording/event_recording.h"
 #include "app/engine/housekeeping/housekeeping.h"
 #include "app/engine/keyboard_shortcuts.h"
-#include "app/standins/null_services.h"
-#include "app/standins/stand_in_services.h"
 #include "app/engine/startup_sequence.h"
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/main/program_web_ptz.h"
-#include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/main/tool_window_router.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/playback/playback_opener.h"
 #include "app/ui/ptz/ptz_window.h"
@@ -43,8 +42,8 @@ class ModalStopper;
 class ProgramSettingsHost;
 class Splash;
 
-// The engine's parts of the program: the recording with the AVI writer, the alert jobs, the
-// console link and the housekeeping, with stand-ins for the rest.
+// The engine's parts of the program: the triggers, the recording with the AVI writer, the alert
+// jobs, the console link and the housekeeping.
 struct ProgramEngineParts {
   ProgramEngineParts(Settings& settings, CaptureSource& capture, VideoWindows& video,
                      AlertJobRunner::Services alertServices)
@@ -136,7 +135,7 @@ class Program final : public StartupSteps {
   Settings settings_;
   FramixCapture capture_;
   AppPTZController ptz_;
-  StandInToolWindows tools_;
+  ToolWindowRouter tools_;
   VideoStreamWindows video_;
   QtSystemTray tray_;
   LibraryMotionDetector detector_;

@@ -10,9 +10,12 @@
 
 namespace vorlane {
 
-SetupWizardCopies SetupWizardCopies::From(const Settings& s) {
-  SetupWizardCopies c;
-#define VORLANE_COPY(field) c.field = s.field;
+namespace {
+
+// The settings the wizard covers, copied by name between the settings and the wizard's copies.
+template <typename To, typename From>
+void CopyWizardFields(To& to, const From& from) {
+#define VORLANE_COPY(field) to.field = from.field;
   VORLANE_COPY(DetectionMode) VORLANE_COPY(WebcamCaptureFile) VORLANE_COPY(WebcamUseTemplate)
   VORLANE_COPY(WebcamTemplateName) VORLANE_COPY(WebcamTemplateFilename) VORLANE_COPY(FTPEnabled)
   VORLANE_COPY(FTPServer) VORLANE_COPY(FTPUser) VORLANE_COPY(FTPPassword) VORLANE_COPY(FTPDirectory)
@@ -25,24 +28,17 @@ SetupWizardCopies SetupWizardCopies::From(const Settings& s) {
   VORLANE_COPY(EmailServerFrom) VORLANE_COPY(TimespanEnabled) VORLANE_COPY(TimespanPeriod)
   VORLANE_COPY(TimespanSaveAs)
 #undef VORLANE_COPY
+}
+
+}  // namespace
+
+SetupWizardCopies SetupWizardCopies::From(const Settings& s) {
+  SetupWizardCopies c;
+  CopyWizardFields(c, s);
   return c;
 }
 
-void SetupWizardCopies::WriteTo(Settings& s) const {
-#define VORLANE_COPY(field) s.field = field;
-  VORLANE_COPY(DetectionMode) VORLANE_COPY(WebcamCaptureFile) VORLANE_COPY(WebcamUseTemplate)
-  VORLANE_COPY(WebcamTemplateName) VORLANE_COPY(WebcamTemplateFilename) VORLANE_COPY(FTPEnabled)
-  VORLANE_COPY(FTPServer) VORLANE_COPY(FTPUser) VORLANE_COPY(FTPPassword) VORLANE_COPY(FTPDirectory)
-  VORLANE_COPY(FTPFileName) VORLANE_COPY(FTPTemplate) VORLANE_COPY(FTPInterval) VORLANE_COPY(FTPProxyEnabled)
-  VORLANE_COPY(FTPProxyServer) VORLANE_COPY(FTPProxyPort) VORLANE_COPY(FTPPassive) VORLANE_COPY(ConnectUseDialUp)
-  VORLANE_COPY(ConnectDialUpName) VORLANE_COPY(ConnectDialUpInterval) VORLANE_COPY(DetectionTimelapseInterval)
-  VORLANE_COPY(DetectionLogicTrigger) VORLANE_COPY(DetectionCloudFilterLevel) VORLANE_COPY(EmailEnabled)
-  VORLANE_COPY(EmailMessageTo) VORLANE_COPY(EmailMessageSubject) VORLANE_COPY(EmailMessageBody)
-  VORLANE_COPY(EmailUseOutlook) VORLANE_COPY(EmailUseSMTP) VORLANE_COPY(EmailServerName)
-  VORLANE_COPY(EmailServerFrom) VORLANE_COPY(TimespanEnabled) VORLANE_COPY(TimespanPeriod)
-  VORLANE_COPY(TimespanSaveAs)
-#undef VORLANE_COPY
-}
+void SetupWizardCopies::WriteTo(Settings& s) const { CopyWizardFields(s, *this); }
 
 int32_t IntervalSeconds(double amount, int unit) {
   return static_cast<int32_t>(std::lround(amount * std::pow(60.0, unit)));

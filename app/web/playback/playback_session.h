@@ -41,6 +41,11 @@ struct PlaybackSession {
   int32_t FrameInterval = 300;
   int16_t FrameSkip = 0;
 
+  // Moves `count` stills on (next) or back. Past the end it is heading away from, it first goes to
+  // that end's still and moves no further. False, and marked at the end it is heading to, when no
+  // still is there or it is already past that end.
+  bool StepStill(bool next, int32_t count);
+
   std::unique_ptr<PlaybackCore> control;
   // Stills that could not be shown, each reported once.
   std::set<std::string> failedStills;

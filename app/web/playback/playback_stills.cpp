@@ -122,6 +122,23 @@ Bytes WebPlaybackSessions::Still(const HTTPRequest& request, const std::string& 
   return TimelineOf(&session, size, blank, clientAddress, socket, kind);
 }
 
+bool PlaybackSession::StepStill(bool next, int32_t count) {
+  int32_t step = next ? count : -count;
+  bool& towards = next ? AtEnd : AtStart;
+  bool& away = next ? AtStart : AtEnd;
+  if (away) {
+    control->SeekFrame(0, next ? 0 : 1);
+    away = false;
+    step = 0;
+  }
+  if (control->GetOtherFrame(step).empty() || towards) {
+    towards = true;
+    return false;
+  }
+  control->GotoFrame(step);
+  return true;
+}
+
 Bytes WebPlaybackSessions::ImageAction(const HTTPRequest& request, PlaybackSession& session, bool repeat) {
   if (request.ParameterExists("quality")) session.Quality = QualityParameter(request.Parameter("quality"));
   if (session.LoadState != 0) return GifReply(web_binary::kPleaseWait, request.URI());
@@ -130,20 +147,9 @@ Bytes WebPlaybackSessions::ImageAction(const HTTPRequest& request, PlaybackSessi
   // -2147483647..2147483647, so the backward step never overflows.
   const int32_t count = std::max(WholeNumberOr(request.Parameter("count", "1"), 0), -2147483647);
   if (EqualsIgnoreCase(action, "next") || EqualsIgnoreCase(action, "previous")) {
-    const bool next = EqualsIgnoreCase(action, "next");
-    int32_t step = repeat ? 0 : (next ? count : -count);
-    bool& towards = next ? session.AtEnd : session.AtStart;
-    bool& away = next ? session.AtStart : session.AtEnd;
-    if (away) {
-      control.SeekFrame(0, next ? 0 : 1);
-      away = false;
-      step = 0;
-    }
-    if (control.GetOtherFrame(step).empty() || towards) {
-      towards = true;
+    if (!session.StepStill(EqualsIgnoreCase(action, "next"), repeat ? 0 : count)) {
       return GifReply(web_binary::kNoImages, request.URI());
     }
-    control.GotoFrame(step);
     return ServeCurrent(session, false);
   }
   if (EqualsIgnoreCase(action, "first") || EqualsIgnoreCase(action, "last")) {

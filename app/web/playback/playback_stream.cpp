@@ -37,20 +37,7 @@ Bytes WebPlaybackSessions::Action(const HTTPRequest& request, PlaybackSession& s
   if (EqualsIgnoreCase(action, "load")) {
     RequestDayLoad(request, session);
   } else if (EqualsIgnoreCase(action, "next") || EqualsIgnoreCase(action, "previous")) {
-    const bool next = EqualsIgnoreCase(action, "next");
-    int32_t step = next ? 1 : -1;
-    bool& towards = next ? session.AtEnd : session.AtStart;
-    bool& away = next ? session.AtStart : session.AtEnd;
-    if (away) {
-      control.SeekFrame(0, next ? 0 : 1);
-      away = false;
-      step = 0;
-    }
-    if (control.GetOtherFrame(step).empty() || towards) {
-      towards = true;
-    } else {
-      control.GotoFrame(step);
-    }
+    session.StepStill(EqualsIgnoreCase(action, "next"), 1);
     session.SendNow = true;
   } else if (EqualsIgnoreCase(action, "first") || EqualsIgnoreCase(action, "last")) {
     session.AtEnd = false;

@@ -50,7 +50,7 @@ TEST_F(LiveStreamTest, HeadAndPartBytesAreExact) {
             "Pragma: no-cache\r\nCache-Control: no-cache\r\nExpires: -1\r\n\r\n--" + kBoundary + "\r\n");
   EXPECT_EQ(Blocks(12).size(), 1U);  // the first picture waits for the next tick
 
-  server_->SendMJPEGData();
+  SendFrame();
   ASSERT_EQ(Blocks(12).size(), 2U);
   const StreamBlock& part = Blocks(12)[1];
   ASSERT_EQ(part.size(), 3U);
@@ -82,7 +82,7 @@ TEST_F(LiveStreamTest, PartsFollowTheStreamParametersWithinTheirLimits) {
   };
   Started();
   for (size_t i = 0; i < std::size(cases); ++i) Open(static_cast<int32_t>(20 + i), cases[i].query);
-  server_->SendMJPEGData();
+  SendFrame();
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const auto socket = static_cast<int32_t>(20 + i);
@@ -97,7 +97,7 @@ TEST_F(LiveStreamTest, OneEncodePerSettingIsSharedByItsStreams) {
   Open(1, "?quality=20");
   Open(2, "?quality=90");
   Open(3, "?quality=20");
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(Blocks(1).back()[1], Blocks(3).back()[1]);  // the same bytes, not a copy
   EXPECT_NE(Blocks(1).back()[1], Blocks(2).back()[1]);
   EXPECT_NE(NewestJpeg(1), NewestJpeg(2));
@@ -107,30 +107,29 @@ TEST_F(LiveStreamTest, OneEncodePerSettingIsSharedByItsStreams) {
 }
 
 TEST_F(LiveStreamTest, TheFramesOwnEncodingServesStreamsAndPolledPicturesAtItsSize) {
-  std::vector<int32_t> asked;
-  const StreamPiece at75 = std::make_shared<const Bytes>(Encoded(640, 480, 75));
-  frameJpeg_ = [&](int32_t quality) {
-    asked.push_back(quality);
-    return quality == 75 ? at75 : std::make_shared<const Bytes>(Encoded(640, 480, quality));
-  };
   Started();
   Open(1);
   Open(2, "?quality=75");
   Open(3, "?quality=20");
   Open(4, "?quality=20");
   Open(5, "?quality=75&width=176&height=144");
-  server_->SendMJPEGData();
+  SendFrame();
+  EXPECT_EQ(frameJpeg_.EncodeCount(), 2);  // once per quality at the frame's size and tick
+  const StreamPiece at75 = frameJpeg_.Shared(frame_, 75);
   EXPECT_EQ(Blocks(1).back()[1], at75);
   EXPECT_EQ(Blocks(2).back()[1], at75);
-  EXPECT_EQ(Blocks(3).back()[1], Blocks(4).back()[1]);
+  EXPECT_EQ(Blocks(3).back()[1], frameJpeg_.Shared(frame_, 20));
+  EXPECT_EQ(Blocks(4).back()[1], Blocks(3).back()[1]);
+  EXPECT_EQ(NewestJpeg(1), Encoded(640, 480, 75));
   EXPECT_EQ(NewestJpeg(3), Encoded(640, 480, 20));
   EXPECT_EQ(NewestJpeg(5), Encoded(176, 144, 75));
-  EXPECT_EQ(asked, (std::vector<int32_t>{75, 20}));  // once per quality and tick
 
-  asked.clear();
   EXPECT_EQ(Body(Get("/image.jpg")), AsText(*at75));
   EXPECT_EQ(Body(Get("/image.jpg?width=176&height=144")), AsText(Encoded(176, 144, 75)));
-  EXPECT_EQ(asked, std::vector<int32_t>{75});
+  EXPECT_EQ(frameJpeg_.EncodeCount(), 2);  // the polled picture took the frame's encoding
+
+  SendFrame();
+  EXPECT_EQ(frameJpeg_.EncodeCount(), 4);  // a new frame, encoded anew
 }
 
 TEST_F(LiveStreamTest, StreamsAreAskedAfterOnlyOnceAConnectionHasEnded) {
@@ -138,14 +137,14 @@ TEST_F(LiveStreamTest, StreamsAreAskedAfterOnlyOnceAConnectionHasEnded) {
   bridge_->endedConnections = 4;
   Open(1);
   Open(2);
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(bridge_->statusQueries, 2);
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(bridge_->statusQueries, 2);  // no connection ended since
 
   bridge_->goneSockets.insert(1);
   bridge_->endedConnections = 5;
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(Blocks(1).size(), 3U);
   EXPECT_EQ(Blocks(2).size(), 4U);
   EXPECT_EQ(server_->ViewerCount(), 1);
@@ -158,15 +157,15 @@ TEST_F(LiveStreamTest, StreamParametersChangeOnlyWhatIsAsked) {
   EXPECT_EQ(reply,
             "HTTP/1.0 200 OK\r\nServer: Vorlane/3.1.2\r\nDate: Mon, 14 Dec 2026\r\nContent-Type: text/plain\r\n"
             "Content-Length: 0\r\nPragma: no-cache\r\nCache-Control: no-cache\r\nExpires: -1\r\n\r\n");
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(NewestJpeg(12), Encoded(176, 144, 90));
 
   Get("/setstreamparams.cgi?id=12&width=320");
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(NewestJpeg(12), Encoded(320, 144, 90));
 
   Get("/setstreamparams.cgi?ID=12&width=wide&height=x");  // stored as sent, read as 0
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(NewestJpeg(12), Encoded(640, 480, 90));
 
   EXPECT_EQ(Get("/setstreamparams.cgi?ID=99&quality=5"), reply);
@@ -203,14 +202,14 @@ TEST_F(LiveStreamTest, AStreamEndsOnceWhicheverWayItsEndIsFound) {
   Open(12);
   Open(13);
   bridge_->goneSockets.insert(12);
-  server_->SendMJPEGData();
+  SendFrame();
   bridge_->sink->EndStream(12);
   EXPECT_EQ(LogLines("HTTP live session expired"), 1U);
   EXPECT_EQ(Blocks(12).size(), 1U);
   EXPECT_EQ(Blocks(13).size(), 2U);
 
   bridge_->sink->EndStream(13);
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(LogLines("HTTP live session expired"), 2U);
   EXPECT_EQ(Blocks(13).size(), 2U);
   EXPECT_EQ(server_->ViewerCount(), 0);
@@ -220,8 +219,8 @@ TEST_F(LiveStreamTest, AFailingSendEndsOnlyItsOwnSession) {
   Started();
   for (const int32_t socket : {1, 2, 3}) Open(socket);
   bridge_->failingStreams.insert(2);
-  server_->SendMJPEGData();
-  server_->SendMJPEGData();
+  SendFrame();
+  SendFrame();
   EXPECT_EQ(Blocks(1).size(), 3U);
   EXPECT_EQ(Blocks(3).size(), 3U);
   EXPECT_EQ(log_, std::vector<std::string>{"Live stream on socket 2 ended: error " +
@@ -253,7 +252,7 @@ TEST_F(LiveStreamTest, StoppingOrEndingTheServerEndsEveryStream) {
   server_->StopServer();
   EXPECT_EQ(LogLines("HTTP live session expired"), 2U);
   EXPECT_EQ(server_->ViewerCount(), 1);  // the poller stays until it idles out
-  server_->SendMJPEGData();              // stopped: nothing to send to
+  SendFrame();              // stopped: nothing to send to
 
   ASSERT_TRUE(server_->StartServer());
   Open(1);

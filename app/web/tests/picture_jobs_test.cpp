@@ -71,7 +71,7 @@ TEST_F(PictureJobsTest, OneSizeAndQualityIsMadeOncePerFrame) {
   EXPECT_EQ(Ask(5, "10.0.0.2", 800, 600, 40), "<none>");
   EXPECT_EQ(workers_->handed, 2);
   // A new frame is made again.
-  server_->SendMJPEGData();
+  SendFrame();
   EXPECT_EQ(Ask(6, "10.0.0.2", 800, 600), "<none>");
   EXPECT_EQ(workers_->handed, 3);
 }

@@ -114,8 +114,6 @@ class WebServerFixture : public ::testing::Test {
       bridge_->listenError = nextListenError_;
       return made;
     };
-    services.currentFrame = [this]() -> const DIBSection* { return frame_.IsEmpty() ? nullptr : &frame_; };
-    services.currentFrameJpeg = frameJpeg_;
     services.frameRate = [this] { return frameRate_; };
     if (manualWorkers_) {
       services.makePictureWorkers = [this] {
@@ -146,10 +144,18 @@ class WebServerFixture : public ::testing::Test {
   // Starts a server on the recording bridge.
   WebFrontEnd& Started(WebServerParts parts = {}) {
     server_ = std::make_unique<WebFrontEnd>(Services(), parts);
+    // Before the server starts: the frame becomes the server's picture without a tick.
+    server_->SendMJPEGData(frame_, frameJpeg_);
     SetResponseClock(&clock_);
     EXPECT_TRUE(server_->StartServer());
     log_.clear();
     return *server_;
+  }
+
+  // A monitoring tick: a new frame handed to the server, as the engine hands its own.
+  void SendFrame() {
+    frameJpeg_.Invalidate();
+    server_->SendMJPEGData(frame_, frameJpeg_);
   }
 
   // The reply the request text got on the connection: the single reply, or the head of a stream.
@@ -181,8 +187,8 @@ class WebServerFixture : public ::testing::Test {
   std::vector<std::string> log_;
   FakeClock clock_{std::chrono::system_clock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 12 / 14}}};
   DIBSection frame_;
-  // The frame's shared encoding, when a test gives one.
-  std::function<StreamPiece(int32_t)> frameJpeg_;
+  // The frame's shared encoding.
+  FrameJpeg frameJpeg_;
   float frameRate_ = 0;
   int32_t nextListenError_ = 0;
   RecordingBridge* bridge_ = nullptr;

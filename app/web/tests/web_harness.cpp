@@ -95,7 +95,6 @@ int main(int argc, char** argv) {
     bridge = made.get();
     return made;
   };
-  services.currentFrame = [&]() -> const DIBSection* { return frame.IsEmpty() ? nullptr : &frame; };
   services.makeTimer = MakeQtEngineTimer;
   services.makePictureWorkers = [&app] {
     return std::make_unique<ThreadPictureWorkers>(PictureJobs::kAtOnce, QueuedPoster(&app));
@@ -124,6 +123,8 @@ int main(int argc, char** argv) {
 #endif
   WebFrontEnd web(services, parts);
   playback.Attach(&web);
+  FrameJpeg frameJpeg;
+  web.SendMJPEGData(frame, frameJpeg);  // the picture polled requests get until the first tick
   if (!web.StartServer()) return 1;
   std::printf("PORT %u\n", bridge->ListeningPort());
   std::fflush(stdout);
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
   int64_t tick = 0;
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     DrawMovingPicture(frame, still, ++tick);
-    web.SendMJPEGData();
+    frameJpeg.Invalidate();
+    web.SendMJPEGData(frame, frameJpeg);
   });
   if (moving) ticks.start(1000 / 15);
   return QCoreApplication::exec();

@@ -114,6 +114,7 @@ TEST_F(PageTest, StatisticsComeFromTheCountersAndTheClock) {
   SetResponseClock(&clock_);
   server_->StartServer();
   ASSERT_TRUE(frame_.Create(64, 48));
+  SendFrame();
   for (int i = 0; i < 3; ++i) Get("/image.jpg");
   server_->TotalSessions = 4;
   frameRate_ = 12.345F;

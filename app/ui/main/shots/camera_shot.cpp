@@ -17,7 +17,7 @@
 #include "app/standins/null_services.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/fit_captions.h"
-#include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/main/tool_window_router.h"
 #include "app/ui/video/video_stream_windows.h"
 #include "capture/parameters.h"
 
@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
   settings.CurrentProfile = "Cam";
   InstallMacroSources({.settings = &settings});
   FramixCapture capture;
-  StandInPTZController ptz;
-  StandInWebServer web([] { return false; });
-  StandInToolWindows tools;
+  NullPTZController ptz;
+  NullWebServer web([] { return false; });
+  ToolWindowRouter tools;
   VideoStreamWindows video({settings, capture, ptz, tools});
   LibraryMotionDetector detector;
   NullEngineParts parts;

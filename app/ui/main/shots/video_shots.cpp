@@ -17,7 +17,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/desktop_services.h"
 #include "app/ui/fit_captions.h"
-#include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/main/tool_window_router.h"
 #include "app/ui/video/video_stream_windows.h"
 #include "platform/files.h"
 
@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
   InstallMacroSources({.settings = &settings});
 
   SyntheticFrameSource capture(SyntheticScene{.width = 352, .height = 288, .movingBox = true});
-  StandInPTZController ptz;
-  StandInWebServer web([] { return false; });
-  StandInToolWindows tools;
+  NullPTZController ptz;
+  NullWebServer web([] { return false; });
+  ToolWindowRouter tools;
   VideoStreamWindows video({settings, capture, ptz, tools});
   LibraryMotionDetector detector;
   NullEngineParts parts;

@@ -18,7 +18,7 @@
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/standins/null_services.h"
-#include "app/standins/stand_in_services.h"
+#include "app/standins/null_devices.h"
 #include "app/engine/testing/stand_in_video_windows.h"
 #include "platform/files.h"
 #include "platform/guid.h"
@@ -45,7 +45,7 @@ struct AlertEngineParts {
   AlertEngineParts(Settings& settings, AlertJobRunner::Services services)
       : alerts(settings, triggers, std::move(services)) {}
   Triggers triggers;
-  StandInTimespanRecorder avi;
+  NullTimespanRecorder avi;
   NullRecording recording;
   NullConsoleLink console;
   NullScheduleArchive schedule;
@@ -97,8 +97,8 @@ TEST(AlertsEngineTest, AMotionTriggerRunsExecuteAndEmailAndPlaysTheSound) {
   parts.triggers.EmailTrigger = MakeTrigger(1, 10, 0);
 
   StandInVideoWindows video;
-  StandInWebServer web{[] { return false; }};
-  StandInPTZController ptz;
+  NullWebServer web{[] { return false; }};
+  NullPTZController ptz;
   Engine::Timers timers;
   auto detectTimer = std::make_unique<ManualEngineTimer>(200ms);
   ManualEngineTimer& detect = *detectTimer;

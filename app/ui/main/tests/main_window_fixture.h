@@ -5,7 +5,7 @@
 
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
-#include "app/standins/stand_in_services.h"
+#include "app/standins/null_devices.h"
 #include "app/engine/testing/stand_in_video_windows.h"
 #include "app/engine/testing/scripted_motion_detector.h"
 #include "app/settings/settings.h"
@@ -66,7 +66,7 @@ class MainWindowFixture : public ProgramFolderTest {
   CaptureSource* captureSource_ = &capture_;
   StandInVideoWindows video_;
   ScriptedWebServer web_;
-  StandInPTZController ptz_;
+  NullPTZController ptz_;
   ScriptedMotionDetector detector_;
   NullEngineParts parts_{clock_};
   FakeToolWindows tools_;

@@ -16,7 +16,7 @@
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/standins/null_services.h"
-#include "app/standins/stand_in_services.h"
+#include "app/standins/null_devices.h"
 #include "app/ui/main/program_web_ptz.h"
 #include "app/web/http_request.h"
 #include "platform/guid.h"
@@ -34,7 +34,7 @@ const std::string kAxisProbe = "GET /axis-cgi/com/ptz.cgi?&query=position";
 
 struct PTZEngineParts {
   Triggers triggers;
-  StandInTimespanRecorder avi;
+  NullTimespanRecorder avi;
   NullRecording recording;
   NullConsoleLink console;
   NullScheduleArchive schedule;
@@ -99,7 +99,7 @@ class PTZEngineTest : public ::testing::Test {
   LibraryMotionDetector detector_{VORLANE_MOTION_FILE};
   SyntheticFrameSource source_{{.width = 320, .height = 240, .movingBox = true}};
   StandInVideoWindows video_;
-  StandInWebServer web_{[] { return false; }};
+  NullWebServer web_{[] { return false; }};
   AppPTZController controller_{settings_};
   std::unique_ptr<Engine> engine_;
   ManualEngineTimer* detect_ = nullptr;

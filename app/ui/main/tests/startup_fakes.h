@@ -76,7 +76,7 @@ class ScriptedWebServer final : public WebServer {
     return startResult;
   }
   void StopServer() override { calls.push_back("stop"); }
-  void SendMJPEGData() override {}
+  void SendMJPEGData(const DIBSection&, FrameJpeg&) override {}
   int32_t ViewerCount() override { return 0; }
   void AddBandwidthChunk(int64_t) override {}
 };

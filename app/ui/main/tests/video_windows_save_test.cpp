@@ -56,7 +56,7 @@ class VideoWindowsSaveTest : public ProgramFolderTest {
   Folders folders_;
   Settings settings_;
   FakeCapture capture_;
-  StandInPTZController ptz_;
+  NullPTZController ptz_;
   FakeToolWindows tools_;
   ScriptedWebServer web_;
   FakeTray tray_;

@@ -78,7 +78,6 @@ class HTTPServerSetPeerTest : public ::testing::Test {
     services.settings = &settings_;
     services.log = [this](const std::string& line) { log_.push_back(line); };
     services.makeBridge = [] { return std::make_unique<HTTPServer>(QueuedPoster(qApp), WebServerOptions{}); };
-    services.currentFrame = []() -> const DIBSection* { return nullptr; };
     services.processEvents = [] { QCoreApplication::processEvents(); };
     return services;
   }

@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   settings.MapSettings = true;
   settings.MapUpperThreshold = -1;
   SyntheticFrameSource capture(SyntheticScene{.width = 320, .height = 240, .movingBox = true});
-  StandInPTZController ptz;
-  StandInWebServer web([] { return false; });
+  NullPTZController ptz;
+  NullWebServer web([] { return false; });
   testing::FakeToolWindows tools;
   VideoStreamWindows video({settings, capture, ptz, tools});
   LibraryMotionDetector detector;

@@ -1,4 +1,5 @@
-// Stand-ins for the web server, the camera control and the AVI writer until the real ones land.
+// A web server, camera control and AVI writer that do nothing, for the replay tool, the tests and
+// the screenshot programs, which run the engine without them.
 #pragma once
 
 #include <functional>
@@ -10,14 +11,14 @@
 namespace vorlane {
 
 // Serves nothing: starting logs why and fails.
-class StandInWebServer final : public WebServer {
+class NullWebServer final : public WebServer {
  public:
   // enabled tells whether the settings enable the server.
-  explicit StandInWebServer(std::function<bool()> enabled) : enabled_(std::move(enabled)) {}
+  explicit NullWebServer(std::function<bool()> enabled) : enabled_(std::move(enabled)) {}
   void CheckServer() override;
   bool StartServer() override;
   void StopServer() override;
-  void SendMJPEGData() override {}
+  void SendMJPEGData(const DIBSection&, FrameJpeg&) override {}
   int32_t ViewerCount() override { return 0; }
   void AddBandwidthChunk(int64_t) override {}
 
@@ -27,7 +28,7 @@ class StandInWebServer final : public WebServer {
 };
 
 // Never connected; moves do nothing.
-class StandInPTZController final : public PTZController {
+class NullPTZController final : public PTZController {
  public:
   void CheckController() override {}
   bool StartController() override { return false; }
@@ -46,7 +47,7 @@ class StandInPTZController final : public PTZController {
 };
 
 // Opens nothing: every write reports that no file is open.
-class StandInTimespanRecorder final : public TimespanRecorder {
+class NullTimespanRecorder final : public TimespanRecorder {
  public:
   void SetCompressorOptions(const std::string&) override {}
   int32_t InitialiseAVI(const std::string&, int16_t, int16_t, int16_t, int16_t) override;

@@ -1,6 +1,8 @@
-// The tool windows until their issues land: each logs that it is not available and opens nothing;
-// the schedule check is the housekeeping's once attached; the PTZ pad is the one attached;
-// the password prompt is PasswordPrompt; the keyboard hook is the real one.
+// Routes the engine's tool-window calls to what the program attached: the openers of the wizards,
+// settings, alerts, playback, help and tips windows, the tool window set, the PTZ pad, the
+// housekeeping's schedule check, the console link and the keyboard hook. A call with nothing
+// attached logs that the window is not available and opens nothing; the password prompt is
+// PasswordPrompt.
 #pragma once
 
 #include <functional>
@@ -15,45 +17,24 @@ namespace vorlane {
 class KeyboardHook;
 class ScheduleArchive;
 
-class StandInToolWindows final : public ToolWindows {
+class ToolWindowRouter final : public ToolWindows {
  public:
-  void Wizard() override {
-    if (openWizard_) openWizard_();
-    else NotAvailable("The set-up wizard");
-  }
+  void Wizard() override { Open(openWizard_, "The set-up wizard"); }
   void SetWizardOpener(std::function<void()> open) { openWizard_ = std::move(open); }
-  void GlobalSet() override {
-    if (openSettings_) openSettings_();
-    else NotAvailable("The settings window");
-  }
+  void GlobalSet() override { Open(openSettings_, "The settings window"); }
   // What the Settings button opens.
   void SetSettingsOpener(std::function<void()> open) { openSettings_ = std::move(open); }
-  void AlertSet() override {
-    if (openAlerts_) openAlerts_();
-    else NotAvailable("The alerts window");
-  }
+  void AlertSet() override { Open(openAlerts_, "The alerts window"); }
   // What "Aler&ts" opens.
   void SetAlertsOpener(std::function<void()> open) { openAlerts_ = std::move(open); }
-  void OverlaySet() override {
-    if (windows_) windows_->OverlaySet();
-    else NotAvailable("The overlay settings window");
-  }
-  void ProfilesSet() override {
-    if (windows_) windows_->ProfilesSet();
-    else NotAvailable("The profile manager");
-  }
+  void OverlaySet() override { OpenInSet(&ToolWindowSet::OverlaySet, "The overlay settings window"); }
+  void ProfilesSet() override { OpenInSet(&ToolWindowSet::ProfilesSet, "The profile manager"); }
   // The real tool windows, once the program has made them.
   void AttachToolWindows(ToolWindowSet* windows) { windows_ = windows; }
-  void Playback() override {
-    if (openPlayback_) openPlayback_();
-    else NotAvailable("The playback window");
-  }
+  void Playback() override { Open(openPlayback_, "The playback window"); }
   // What "&Playback" opens.
   void SetPlaybackOpener(std::function<void()> open) { openPlayback_ = std::move(open); }
-  void Help() override {
-    if (openHelp_) openHelp_();
-    else NotAvailable("The support window");
-  }
+  void Help() override { Open(openHelp_, "The support window"); }
   void SetHelpOpener(std::function<void()> open) { openHelp_ = std::move(open); }
   // The PTZ pad given to AttachPTZWindow.
   void PTZWindow() override;
@@ -64,22 +45,13 @@ class StandInToolWindows final : public ToolWindows {
     showPTZ_ = std::move(show);
     unloadPTZ_ = std::move(unload);
   }
-  void MasksSet() override {
-    if (windows_) windows_->MasksSet();
-    else NotAvailable("The mask editor");
-  }
-  void MotionMap() override {
-    if (windows_) windows_->MotionMap();
-    else NotAvailable("The motion map window");
-  }
+  void MasksSet() override { OpenInSet(&ToolWindowSet::MasksSet, "The mask editor"); }
+  void MotionMap() override { OpenInSet(&ToolWindowSet::MotionMap, "The motion map window"); }
   void StartupTips() override {
     if (openTips_) openTips_();
   }
   void SetStartupTipsOpener(std::function<void()> open) { openTips_ = std::move(open); }
-  void DeviceWizard() override {
-    if (openDeviceWizard_) openDeviceWizard_();
-    else NotAvailable("The video source wizard");
-  }
+  void DeviceWizard() override { Open(openDeviceWizard_, "The video source wizard"); }
   void SetDeviceWizardOpener(std::function<void()> open) { openDeviceWizard_ = std::move(open); }
 
   bool PasswordPrompt(const std::string& userName, const std::string& password, const std::string& caption) override;
@@ -102,6 +74,16 @@ class StandInToolWindows final : public ToolWindows {
   std::function<void()> showPTZ_;
   std::function<void()> unloadPTZ_;
   static void NotAvailable(const std::string& what);
+  // Runs the opener, or logs that `what` is not available when there is none.
+  static void Open(const std::function<void()>& opener, const char* what) {
+    if (opener) opener();
+    else NotAvailable(what);
+  }
+  // Opens the window of the attached tool window set, or logs that `what` is not available.
+  void OpenInSet(void (ToolWindowSet::*open)(), const char* what) {
+    if (windows_) (windows_->*open)();
+    else NotAvailable(what);
+  }
   std::function<void()> openPlayback_;
   std::function<void()> openDeviceWizard_;
   std::function<void()> openHelp_;

@@ -1,4 +1,4 @@
-#include "app/ui/main/stand_in_tool_windows.h"
+#include "app/ui/main/tool_window_router.h"
 
 #include "app/common/daily_log.h"
 #include "app/engine/seams/schedule_archive.h"
@@ -7,38 +7,38 @@
 
 namespace vorlane {
 
-void StandInToolWindows::NotAvailable(const std::string& what) { WriteLog(what + " is not available in this build"); }
+void ToolWindowRouter::NotAvailable(const std::string& what) { WriteLog(what + " is not available in this build"); }
 
-void StandInToolWindows::CheckSchedule() {
+void ToolWindowRouter::CheckSchedule() {
   if (schedule_ != nullptr) schedule_->CheckSchedule();
   else NotAvailable("The schedule");
 }
 
-void StandInToolWindows::InstallKeyboardHook() {
+void ToolWindowRouter::InstallKeyboardHook() {
   if (keyboardHook_ != nullptr) keyboardHook_->Install();
 }
 
-void StandInToolWindows::CheckConsoleLink() {
+void ToolWindowRouter::CheckConsoleLink() {
   if (console_) console_->CheckConsoleLink();
   else NotAvailable("The console link");
 }
 
-void StandInToolWindows::RemoveKeyboardHook() {
+void ToolWindowRouter::RemoveKeyboardHook() {
   if (keyboardHook_ != nullptr) keyboardHook_->Remove();
 }
 
-bool StandInToolWindows::PasswordPrompt(const std::string& userName, const std::string& password,
+bool ToolWindowRouter::PasswordPrompt(const std::string& userName, const std::string& password,
                                         const std::string& caption) {
   return vorlane::PasswordPrompt::Ask(userName, password, caption);
 }
 
-bool StandInToolWindows::PasswordPromptOpen() const { return vorlane::PasswordPrompt::IsOpen(); }
+bool ToolWindowRouter::PasswordPromptOpen() const { return vorlane::PasswordPrompt::IsOpen(); }
 
 }  // namespace vorlane
 
 namespace vorlane {
 
-void StandInToolWindows::PTZWindow() {
+void ToolWindowRouter::PTZWindow() {
   if (showPTZ_) showPTZ_();
   else NotAvailable("The PTZ window");
 }
