@@ -1,4 +1,4 @@
-// A temporary program folder ($VORLANE_HOME), a fake clock and scripted message boxes for each test.
+// A temporary program folder ($VORLANE_HOME) and per-user store ($XDG_CONFIG_HOME), a fake clock and scripted message boxes for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +29,10 @@ class ProgramFolderTest : public ::testing::Test {
     if (old != nullptr) oldHome_ = old;
     folder_ = dir_.Path() + "/";
     ::setenv("VORLANE_HOME", folder_.c_str(), 1);
+    // Tests that run at once must not see each other's "Profile", "SkipWizard" or "SkipTip".
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    if (oldConfig != nullptr) oldConfig_ = oldConfig;
+    ::setenv("XDG_CONFIG_HOME", (folder_ + ".config").c_str(), 1);
     SetLogClock(&clock_);
   }
   void TearDown() override {
@@ -36,6 +40,8 @@ class ProgramFolderTest : public ::testing::Test {
     SetLogCameraSource({});
     if (oldHome_.empty()) ::unsetenv("VORLANE_HOME");
     else ::setenv("VORLANE_HOME", oldHome_.c_str(), 1);
+    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
+    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
   }
 
   std::string ReadText(const std::string& name) const {
@@ -47,6 +53,7 @@ class ProgramFolderTest : public ::testing::Test {
   TempFolder dir_;
   std::string folder_;
   std::string oldHome_;
+  std::string oldConfig_;
   FakeClock clock_{LocalTime(2026, 12, 14, 10, 30, 5)};
   FakeMessageService boxes_;
   ScopedMessageService scopedBoxes_{boxes_};
