@@ -35,9 +35,9 @@
 #include "capture/capture_types.h"
 #include "capture/parameters.h"
 #include "capture/vlframix.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/text/text_compare.h"
 #include "wdm/register.h"
 
 namespace {

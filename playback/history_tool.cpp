@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "playback/day_date.h"
 #include "playback/history_format.h"
 #include "playback/index_rebuild.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/propertyset.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/data/propertyset.h"
+#include "platform/text/text_compare.h"
 #include "ptz/ptz_drivers.h"
 #include "ptz/reply_numbers.h"
 

@@ -12,7 +12,7 @@
 #include "app/engine/monitoring_state.h"
 #include "app/engine/stills/fifo.h"
 #include "app/settings/settings.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 
-#include "platform/unique_fd.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

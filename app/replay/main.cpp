@@ -7,7 +7,7 @@
 
 #include "app/replay/replay_options.h"
 #include "app/replay/replay_session.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 int main(int argc, char** argv) {
   const vorlane::ParsedReplayOptions parsed = vorlane::ParseReplayOptions({argv + 1, argv + argc});

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/settings/field_text.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

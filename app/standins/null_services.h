@@ -8,7 +8,7 @@
 #include "app/engine/seams/schedule_archive.h"
 #include "app/standins/stand_in_services.h"
 #include "app/engine/detection/triggers.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

@@ -1,6 +1,6 @@
 #include "app/ui/file_dialogs.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

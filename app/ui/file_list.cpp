@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

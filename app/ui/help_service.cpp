@@ -8,7 +8,7 @@
 
 #include "app/common/message_box.h"
 #include "app/ui/shell_open.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

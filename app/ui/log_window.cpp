@@ -24,10 +24,10 @@
 #include "app/common/message_box.h"
 #include "app/ui/twips.h"
 #include "app/ui/window_helpers.h"
-#include "platform/errors.h"
-#include "platform/fd_io.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/core/errors.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

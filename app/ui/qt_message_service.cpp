@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "app/ui/modal_stopper.h"
-#include "platform/application_title.h"
+#include "platform/core/application_title.h"
 
 namespace vorlane {
 namespace {

@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "app/ui/picture.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

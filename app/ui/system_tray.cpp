@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

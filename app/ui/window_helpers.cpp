@@ -12,7 +12,7 @@
 #include <climits>
 
 #include "app/ui/system_tray.h"
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

@@ -15,7 +15,7 @@
 #include "app/web/picture_workers.h"
 #include "app/web/web_seams.h"
 #include "imaging/dib_section.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tools/http_server.h"
 #include "vorlane_version.h"
 

@@ -9,8 +9,8 @@
 #include "avi/avi_writer.h"
 #include "avi/compressor_options_text.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace {
 

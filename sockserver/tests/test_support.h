@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 #include "sockserver/vl_web_server.h"
 
 namespace vorlane::test {

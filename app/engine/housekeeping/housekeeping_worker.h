@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/unique_fd.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

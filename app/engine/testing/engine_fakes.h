@@ -20,7 +20,7 @@
 #include "app/engine/detection/triggers.h"
 #include "app/engine/seams/web_server.h"
 #include "imaging/dib_section.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::testing {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/bytes.h"
-#include "platform/files.h"
-#include "platform/propertyset.h"
+#include "platform/data/bytes.h"
+#include "platform/files/files.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane::testing {
 

@@ -17,7 +17,7 @@
 #include "app/settings/tests/program_folder_fixture.h"
 #include "avi/dib_encoder.h"
 #include "avi/riff_avi_writer.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -37,8 +37,8 @@
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/pages/web_pages.h"
 #include "app/ui/twips.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

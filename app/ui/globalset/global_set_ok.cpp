@@ -32,8 +32,8 @@
 #include "app/ui/shell_open.h"
 #include "avi/avi_writer.h"
 #include "avi/chooser/compressor_dialog.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

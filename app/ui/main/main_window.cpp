@@ -33,11 +33,11 @@
 #include "app/ui/shell_open.h"
 #include "app/ui/system_tray.h"
 #include "app/ui/window_helpers.h"
-#include "platform/application_title.h"
-#include "platform/date_text.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
-#include "platform/userstore.h"
+#include "platform/core/application_title.h"
+#include "platform/time/date_text.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
+#include "platform/ini/userstore.h"
 #include "vorlane_version.h"
 
 namespace vorlane {

@@ -17,7 +17,7 @@
 #include "app/common/message_box.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/twips.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

@@ -31,9 +31,9 @@
 #include "app/ui/splash.h"
 #include "app/ui/status_window.h"
 #include "app/web/queued_poster.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 #include "vorlane_version.h"
 
 namespace vorlane {

@@ -32,8 +32,8 @@
 #include "app/ui/video/video_stream_windows.h"
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
-#include "platform/dialer/dialer.h"
-#include "platform/oledate.h"
+#include "platform/net/dialer/dialer.h"
+#include "platform/time/oledate.h"
 #include "vorlane_version.h"
 
 namespace vorlane {

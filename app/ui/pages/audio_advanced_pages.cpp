@@ -18,8 +18,8 @@
 #include "app/ui/localise.h"
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/sound.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -24,8 +24,8 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/localise.h"
 #include "app/ui/pages/page_layout.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

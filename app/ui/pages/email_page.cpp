@@ -27,7 +27,7 @@
 #include "app/ui/pages/alert_page_parts.h"
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/window_helpers.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 EmailSet::EmailSet(const PageServices& services, QWidget* parent) : QWidget(parent), services_(services) {

@@ -18,7 +18,7 @@
 #include "app/ui/localise.h"
 #include "app/ui/pages/alert_page_parts.h"
 #include "app/ui/pages/page_layout.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -26,8 +26,8 @@
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/shell_open.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

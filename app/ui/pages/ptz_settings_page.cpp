@@ -19,8 +19,8 @@
 #include "app/ui/localise.h"
 #include "app/ui/pages/ptz_preset_page.h"
 #include "app/ui/twips.h"
-#include "platform/errors.h"
-#include "platform/propertyset.h"
+#include "platform/core/errors.h"
+#include "platform/data/propertyset.h"
 #include "ptz/ptz_drivers.h"
 
 namespace vorlane {

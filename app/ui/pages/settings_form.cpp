@@ -13,8 +13,8 @@
 #include "app/ui/kit/help_link.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/twips.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

@@ -17,7 +17,7 @@
 #include "app/ui/localise.h"
 #include "app/ui/pages/page_layout.h"
 #include "capture/capture_types.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -18,8 +18,8 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/localise.h"
 #include "app/ui/pages/page_layout.h"
-#include "platform/errors.h"
-#include "platform/net.h"
+#include "platform/core/errors.h"
+#include "platform/net/net.h"
 
 namespace vorlane {
 namespace {

@@ -23,8 +23,8 @@
 #include "avi/chooser/compressor_dialog.h"
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 #include "playback/widget/playback_control.h"
 
 namespace vorlane {

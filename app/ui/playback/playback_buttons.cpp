@@ -20,8 +20,8 @@
 #include "app/ui/playback/printer_factory.h"
 #include "app/ui/video/video_toolbar.h"
 #include "imaging/digital_signature.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

@@ -26,7 +26,7 @@
 #include "app/ui/video/video_toolbar.h"
 #include "app/ui/window_helpers.h"
 #include "imaging/digital_signature.h"
-#include "platform/oledate.h"
+#include "platform/time/oledate.h"
 #include "playback/widget/playback_control.h"
 
 namespace vorlane {

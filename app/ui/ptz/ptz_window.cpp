@@ -21,7 +21,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/twips.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -33,7 +33,7 @@
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/setup/wizard_buttons.h"
 #include "capture/vlframix.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -27,8 +27,8 @@
 #include "app/ui/file_list.h"
 #include "app/ui/localise.h"
 #include "app/ui/setup/wizard_buttons.h"
-#include "platform/dialer/dialer.h"
-#include "platform/userstore.h"
+#include "platform/net/dialer/dialer.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 

@@ -6,7 +6,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/tools/profile_names.h"
 #include "app/ui/window_helpers.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

@@ -10,7 +10,7 @@
 
 #include "app/ui/localise.h"
 #include "app/ui/pages/page_layout.h"
-#include "platform/userstore.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 

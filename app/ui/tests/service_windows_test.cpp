@@ -17,7 +17,7 @@
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/splash.h"
 #include "app/ui/status_window.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

@@ -18,8 +18,8 @@
 #include "app/ui/tools/profile_names.h"
 #include "app/ui/twips.h"
 #include "app/ui/window_helpers.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 

@@ -17,7 +17,7 @@
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/pages/page_registry.h"
 #include "app/ui/window_shot.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/tests/page_fakes.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 

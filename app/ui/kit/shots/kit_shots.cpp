@@ -20,7 +20,7 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/kit/time_box.h"
 #include "app/ui/twips.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/ui/kit/mouse_cls.h"
 #include "app/ui/system_tray.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

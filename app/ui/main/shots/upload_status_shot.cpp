@@ -18,7 +18,7 @@
 #include "app/ui/fit_captions.h"
 #include "app/ui/main/program.h"
 #include "app/ui/status_window.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tools/ftp_interface.h"
 #include "tools/tests/ftp_servers.h"
 

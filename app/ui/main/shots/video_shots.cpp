@@ -19,7 +19,7 @@
 #include "app/ui/fit_captions.h"
 #include "app/ui/main/stand_in_tool_windows.h"
 #include "app/ui/video/video_stream_windows.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/common/message_box.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -52,7 +52,7 @@
 #include "avi/chooser/codec_list.h"
 #include "avi/chooser/compressor_window.h"
 #include "capture/url_set.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "wdm/dialogs/frame_rate_dialog.h"
 
 namespace vorlane::testing {

@@ -33,8 +33,8 @@
 #include "app/ui/main/shutdown_signals.h"
 #include "app/ui/setup/setup_wizard.h"
 #include "capture/parameters.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
 #include "testpeers/camera_streams.h"
 #include "testpeers/scripted_http_server.h"
 

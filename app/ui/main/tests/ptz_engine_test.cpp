@@ -19,7 +19,7 @@
 #include "app/standins/stand_in_services.h"
 #include "app/ui/main/program_web_ptz.h"
 #include "app/web/http_request.h"
-#include "platform/guid.h"
+#include "platform/data/guid.h"
 #include "ptz/ptz_drivers.h"
 #include "testpeers/fake_ptz_camera.h"
 

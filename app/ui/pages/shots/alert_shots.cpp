@@ -12,7 +12,7 @@
 #include "app/ui/pages/alert_window.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/window_shot.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/engine/testing/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "capture/capture_types.h"
-#include "platform/dialer/dialer.h"
+#include "platform/net/dialer/dialer.h"
 #include "app/ui/fit_captions.h"
 #include "app/ui/pages/web_pages.h"
 #include "app/ui/pages/modal_runner.h"
@@ -20,7 +20,7 @@
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/window_shot.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/status_window.h"
 #include "app/ui/window_shot.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/time/clock.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -34,8 +34,8 @@
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/pages/tests/page_fakes.h"
-#include "platform/errors.h"
-#include "platform/dialer/dialer.h"
+#include "platform/core/errors.h"
+#include "platform/net/dialer/dialer.h"
 
 namespace vorlane::testing {
 namespace {

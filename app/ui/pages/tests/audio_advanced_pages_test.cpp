@@ -16,7 +16,7 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/audio_advanced_pages.h"
 #include "app/ui/sound.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 namespace {

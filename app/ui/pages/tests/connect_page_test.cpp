@@ -13,7 +13,7 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/connect_page.h"
 #include "app/ui/pages/tests/page_fakes.h"
-#include "platform/dialer/dialer.h"
+#include "platform/net/dialer/dialer.h"
 
 namespace vorlane::testing {
 namespace {

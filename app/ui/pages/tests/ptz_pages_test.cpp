@@ -15,7 +15,7 @@
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/ptz_preset_page.h"
 #include "app/ui/pages/ptz_settings_page.h"
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane::testing {
 namespace {

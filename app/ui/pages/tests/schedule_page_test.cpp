@@ -12,7 +12,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/pages/schedule_page.h"
 #include "app/ui/pages/scheduler.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 namespace {

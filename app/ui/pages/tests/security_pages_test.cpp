@@ -12,7 +12,7 @@
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include "app/ui/fit_captions.h"
 #include "app/ui/playback/playback_window.h"
 #include "imaging/digital_signature.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "playback/history_format.h"
 #include "playback/widget/playback_control.h"
 

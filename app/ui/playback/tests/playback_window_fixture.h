@@ -17,7 +17,7 @@
 #include "app/ui/picture.h"
 #include "app/ui/playback/playback_window.h"
 #include "imaging/digital_signature.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "playback/history_format.h"
 #include "playback/tests/playback_fixture.h"
 #include "playback/widget/playback_control.h"

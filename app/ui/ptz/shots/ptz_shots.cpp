@@ -15,8 +15,8 @@
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/ptz/ptz_window.h"
 #include "app/ui/window_shot.h"
-#include "platform/files.h"
-#include "platform/propertyset.h"
+#include "platform/files/files.h"
+#include "platform/data/propertyset.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/ui/kit/input_box.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 namespace {

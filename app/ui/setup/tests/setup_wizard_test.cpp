@@ -17,8 +17,8 @@
 #include "app/settings/tests/profile_fixture.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/tools/profile_names.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

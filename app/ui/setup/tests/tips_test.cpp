@@ -14,8 +14,8 @@
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/tests/url_catcher.h"
 #include "app/ui/setup/support_window.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

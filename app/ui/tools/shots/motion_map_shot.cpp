@@ -18,7 +18,7 @@
 #include "app/ui/fit_captions.h"
 #include "app/ui/tools/motion_map.h"
 #include "app/ui/video/video_stream_windows.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 int main(int argc, char** argv) {
   using namespace vorlane;

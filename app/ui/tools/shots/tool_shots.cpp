@@ -18,8 +18,8 @@
 #include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/overlay_set.h"
 #include "app/ui/tools/profiles_set.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/ui/tools/profile_names.h"
 #include "app/ui/tools/profiles_set.h"
 #include "app/ui/tools/tool_window_set.h"
-#include "platform/userstore.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {
