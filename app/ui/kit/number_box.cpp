@@ -13,7 +13,7 @@
 
 #include "app/ui/kit/number_text.h"
 #include "app/ui/kit/system_colours.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 #include "platform/core/errors.h"
 
 namespace vorlane {

@@ -12,7 +12,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/pages/modal_runner.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 #include "platform/core/errors.h"
 #include "platform/text/text_compare.h"
 

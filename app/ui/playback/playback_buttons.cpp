@@ -13,7 +13,7 @@
 #include "app/common/daily_log.h"
 #include "app/common/message_box.h"
 #include "app/settings/settings.h"
-#include "app/ui/clipboard.h"
+#include "app/ui/services/clipboard.h"
 #include "app/ui/kit/zoom_box.h"
 #include "app/ui/playback/playback_avi.h"
 #include "app/ui/playback/playback_window.h"

@@ -20,7 +20,7 @@
 #include "app/engine/seams/video_windows.h"
 #include "app/settings/settings.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 #include "platform/core/errors.h"
 
 namespace vorlane {

@@ -28,7 +28,7 @@
 #include "app/engine/seams/ptz_controller.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/input_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/setup/wizard_buttons.h"

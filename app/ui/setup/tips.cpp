@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/page_layout.h"
 #include "platform/ini/userstore.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/qt_message_service.h"
+#include "app/ui/services/qt_message_service.h"
 #include "platform/core/application_title.h"
 #include "platform/core/errors.h"
 

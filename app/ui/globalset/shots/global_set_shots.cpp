@@ -13,10 +13,10 @@
 #include "app/engine/macros.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/pages/page_registry.h"
-#include "app/ui/window_shot.h"
+#include "app/ui/windows/window_shot.h"
 #include "platform/files/files.h"
 
 namespace {

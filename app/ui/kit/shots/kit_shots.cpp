@@ -12,14 +12,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/kit/color_select.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/input_box.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/kit/time_box.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 #include "platform/files/files.h"
 
 namespace {

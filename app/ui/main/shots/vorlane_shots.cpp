@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "app/ui/desktop_services.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/services/desktop_services.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"
 #include "app/common/message_box.h"

@@ -26,7 +26,7 @@
 #include "app/common/daily_log.h"
 #include "app/devices/capture_sources.h"
 #include "app/settings/settings.h"
-#include "app/ui/desktop_services.h"
+#include "app/ui/services/desktop_services.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/profile_load.h"
 #include "app/ui/main/program.h"

@@ -8,10 +8,10 @@
 
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/pages/alert_window.h"
 #include "app/ui/pages/settings_form.h"
-#include "app/ui/window_shot.h"
+#include "app/ui/windows/window_shot.h"
 #include "platform/files/files.h"
 
 namespace {

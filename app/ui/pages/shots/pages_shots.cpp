@@ -13,13 +13,13 @@
 #include "app/settings/settings.h"
 #include "capture/capture_types.h"
 #include "platform/net/dialer/dialer.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/pages/web_pages.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/password_prompt.h"
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_form.h"
-#include "app/ui/window_shot.h"
+#include "app/ui/windows/window_shot.h"
 #include "platform/files/files.h"
 
 namespace {

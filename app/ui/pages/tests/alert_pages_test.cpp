@@ -23,7 +23,7 @@
 #include "app/engine/seams/alert_jobs.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/alert_page_parts.h"
 #include "app/ui/pages/alert_window.h"

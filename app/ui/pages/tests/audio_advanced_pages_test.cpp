@@ -12,10 +12,10 @@
 #include "app/common/sound_player.h"
 #include "app/engine/testing/stand_in_video_windows.h"
 #include "app/settings/settings.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/audio_advanced_pages.h"
-#include "app/ui/sound.h"
+#include "app/ui/services/sound.h"
 #include "platform/files/files.h"
 
 namespace vorlane::testing {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/settings/settings.h"
-#include "app/ui/desktop_services.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/services/desktop_services.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/playback/playback_window.h"
 #include "imaging/digital_signature.h"
 #include "platform/files/files.h"

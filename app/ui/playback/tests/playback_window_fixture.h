@@ -13,8 +13,8 @@
 
 #include "app/common/message_box.h"
 #include "app/settings/settings.h"
-#include "app/ui/file_dialogs.h"
-#include "app/ui/picture.h"
+#include "app/ui/services/file_dialogs.h"
+#include "app/ui/forms/picture.h"
 #include "app/ui/playback/playback_window.h"
 #include "imaging/digital_signature.h"
 #include "platform/files/files.h"

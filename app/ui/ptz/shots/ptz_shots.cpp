@@ -10,11 +10,11 @@
 #include "app/engine/testing/stand_in_video_windows.h"
 #include "app/engine/testing/timers_only_engine.h"
 #include "app/settings/settings.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/pages/ptz_settings_page.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/ptz/ptz_window.h"
-#include "app/ui/window_shot.h"
+#include "app/ui/windows/window_shot.h"
 #include "platform/files/files.h"
 #include "platform/data/propertyset.h"
 

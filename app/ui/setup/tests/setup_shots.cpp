@@ -21,14 +21,14 @@
 #include "app/devices/capture_sources.h"
 #include "app/engine/testing/engine_fakes.h"
 #include "app/settings/settings.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/settings/branding.h"
 #include "app/ui/setup/device_wizard.h"
 #include "app/ui/setup/setup_wizard.h"
 #include "app/ui/setup/support_window.h"
 #include "app/ui/setup/tips.h"
-#include "app/ui/window_shot.h"
+#include "app/ui/windows/window_shot.h"
 #include "testpeers/scripted_http_server.h"
 
 namespace {

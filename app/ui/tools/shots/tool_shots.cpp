@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/settings/settings.h"
-#include "app/ui/desktop_services.h"
+#include "app/ui/services/desktop_services.h"
 #include "app/engine/monitoring_state.h"
 #include "app/engine/testing/engine_fakes.h"
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 #include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/overlay_set.h"
 #include "app/ui/tools/profiles_set.h"

@@ -10,7 +10,7 @@
 
 #include "app/engine/testing/engine_fakes.h"
 #include "app/settings/tests/profile_fixture.h"
-#include "app/ui/text_prompt.h"
+#include "app/ui/services/text_prompt.h"
 #include "app/ui/tools/profile_names.h"
 #include "app/ui/tools/profiles_set.h"
 #include "app/ui/tools/tool_window_set.h"
