@@ -7,7 +7,7 @@ out="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 stills="$(mktemp -d)"
 trap 'rm -rf "$stills"' EXIT
-"$here/../../../scripts/make-still-day" "$stills" 20241105
+"$here/../../scripts/make-still-day" "$stills" 20241105
 mkdir -p "$out"
 "$player" "$stills" 20241105 --markers 06:00 18:00 --screenshot "$out/player-dialog.png" \
   --calendar-screenshot "$out/calendar.png"
