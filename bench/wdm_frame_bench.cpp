@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/time/clock.h"
-#include "wdm/tests/doubles/fake_v4l2_device.h"
+#include "wdm/tests/fake_v4l2_device.h"
 #include "wdm/wdm_device.h"
 
 namespace {

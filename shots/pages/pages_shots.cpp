@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "capture/capture_types.h"
 #include "platform/net/dialer/dialer.h"

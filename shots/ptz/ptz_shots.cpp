@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "app/engine/tests/doubles/engine_fakes.h"
-#include "app/engine/tests/doubles/stand_in_video_windows.h"
-#include "app/engine/tests/doubles/timers_only_engine.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/stand_in_video_windows.h"
+#include "app/engine/tests/timers_only_engine.h"
 #include "app/settings/settings.h"
 #include "app/ui/forms/fit_captions.h"
 #include "app/ui/pages/ptz_settings_page.h"

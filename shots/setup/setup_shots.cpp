@@ -19,7 +19,7 @@
 
 #include "app/common/message_box.h"
 #include "app/devices/capture_sources.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/forms/fit_captions.h"
 #include "app/ui/pages/tests/page_fakes.h"

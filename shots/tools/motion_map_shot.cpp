@@ -10,7 +10,7 @@
 
 #include "app/engine/engine.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/tests/doubles/fake_tool_windows.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/standins/null_services.h"

@@ -13,7 +13,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/services/desktop_services.h"
 #include "app/engine/monitoring_state.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/ui/forms/fit_captions.h"
 #include "app/ui/tools/masks_set.h"
 #include "app/ui/tools/overlay_set.h"

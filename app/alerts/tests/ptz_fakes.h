@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/alerts/app_ptz_controller.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
-#include "app/engine/tests/doubles/timers_only_engine.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/timers_only_engine.h"
 #include "platform/core/errors.h"
 #include "ptz/ptz_device.h"
 

@@ -16,7 +16,7 @@
 #include "platform/time/clock.h"
 #include "platform/core/objects.h"
 #include "testpeers/qt_test_app.h"
-#include "wdm/tests/doubles/fake_v4l2_device.h"
+#include "wdm/tests/fake_v4l2_device.h"
 #include "wdm/wdm_device.h"
 
 namespace vorlane::testing {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/engine/engine.h"
-#include "app/engine/tests/doubles/stand_in_video_windows.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
-#include "app/engine/tests/doubles/scripted_motion_detector.h"
+#include "app/engine/tests/stand_in_video_windows.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/scripted_motion_detector.h"
 #include "app/engine/detection/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"

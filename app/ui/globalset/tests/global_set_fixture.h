@@ -21,7 +21,7 @@
 #include "app/common/message_box.h"
 #include "app/engine/detection/triggers.h"
 #include "app/engine/macros.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/ui/globalset/global_set.h"

@@ -19,7 +19,7 @@
 #include "app/settings/settings.h"
 #include "app/standins/null_services.h"
 #include "app/standins/stand_in_services.h"
-#include "app/engine/tests/doubles/stand_in_video_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 #include "platform/files/files.h"
 #include "platform/data/guid.h"
 #include "tools/async_smtp.h"

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/monitoring_state.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/branding.h"
 #include "app/settings/field_table.h"
 #include "app/ui/forms/fit_captions.h"

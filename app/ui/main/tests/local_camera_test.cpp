@@ -19,7 +19,7 @@
 #include "capture/parameters.h"
 #include "imaging/digital_signature.h"
 #include "platform/core/objects.h"
-#include "wdm/tests/doubles/fake_v4l2_device.h"
+#include "wdm/tests/fake_v4l2_device.h"
 #include "wdm/wdm_device.h"
 
 namespace vorlane::testing {

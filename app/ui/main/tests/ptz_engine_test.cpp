@@ -12,7 +12,7 @@
 #include "app/engine/engine.h"
 #include "app/engine/seams/motion_detector.h"
 #include "app/engine/sources/synthetic_frame_source.h"
-#include "app/engine/tests/doubles/stand_in_video_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/standins/null_services.h"

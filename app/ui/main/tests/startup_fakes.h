@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/engine/seams/capture_source.h"
-#include "app/engine/tests/doubles/fake_tool_windows.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/engine/seams/web_server.h"
 #include "app/ui/windows/system_tray.h"
 #include "imaging/dib_section.h"

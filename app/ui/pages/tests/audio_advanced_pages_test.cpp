@@ -10,7 +10,7 @@
 
 #include "app/common/message_box.h"
 #include "app/common/sound_player.h"
-#include "app/engine/tests/doubles/stand_in_video_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 #include "app/ui/services/file_dialogs.h"
 #include "app/ui/kit/number_box.h"

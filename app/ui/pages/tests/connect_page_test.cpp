@@ -8,7 +8,7 @@
 
 #include "app/common/message_box.h"
 #include "app/engine/detection/triggers.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/connect_page.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/common/message_box.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/ptz_preset_page.h"

@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "app/common/message_box.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
-#include "app/engine/tests/doubles/fake_tool_windows.h"
-#include "app/engine/tests/doubles/stand_in_video_windows.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/fake_tool_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/ui/pages/video_page.h"

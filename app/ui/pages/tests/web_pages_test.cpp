@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "app/common/message_box.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/services/colour_dialog.h"
 #include "app/ui/kit/color_select.h"

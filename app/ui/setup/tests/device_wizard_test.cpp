@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/message_box.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/input_box.h"
 #include "app/ui/pages/tests/page_fakes.h"

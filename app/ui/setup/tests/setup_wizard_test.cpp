@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 
 #include "app/common/message_box.h"
-#include "app/engine/tests/doubles/engine_fakes.h"
-#include "app/engine/tests/doubles/fake_tool_windows.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/settings/tests/profile_fixture.h"
 #include "app/ui/services/file_dialogs.h"
 #include "app/ui/tools/profile_names.h"

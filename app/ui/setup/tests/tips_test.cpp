@@ -9,7 +9,7 @@
 #include <set>
 
 #include "app/common/message_box.h"
-#include "app/engine/tests/doubles/fake_tool_windows.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/settings/branding.h"
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/tests/url_catcher.h"

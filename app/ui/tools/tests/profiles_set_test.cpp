@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/engine/tests/doubles/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/tests/profile_fixture.h"
 #include "app/ui/services/text_prompt.h"
 #include "app/ui/tools/profile_names.h"

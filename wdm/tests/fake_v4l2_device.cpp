@@ -1,4 +1,4 @@
-#include "wdm/tests/doubles/fake_v4l2_device.h"
+#include "wdm/tests/fake_v4l2_device.h"
 
 #include <sys/eventfd.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "app/engine/tests/doubles/stand_in_video_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/engine/tests/doubles/scripted_motion_detector.h"
+#include "app/engine/tests/scripted_motion_detector.h"
 
 #include <algorithm>
 
