@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "avi/avi_sink.h"
-#include "platform/unique_fd.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "avi/riff_avi_writer.h"
-#include "platform/unique_fd.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

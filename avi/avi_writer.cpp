@@ -13,9 +13,9 @@
 #include "avi/encoder_registry.h"
 #include "avi/mjpg_encoder.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -16,7 +16,7 @@
 #include "avi/riff_avi_writer.h"
 #include "avi/video_encoder.h"
 #include "imaging/dib_section.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

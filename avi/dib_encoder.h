@@ -2,7 +2,7 @@
 #pragma once
 
 #include "avi/video_encoder.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

@@ -4,7 +4,7 @@
 
 #include "avi/dib_encoder.h"
 #include "avi/mjpg_encoder.h"
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "avi/video_encoder.h"
 #include "imaging/dib_section.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace {
 using vorlane::Bytes;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "capture/vlframix.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

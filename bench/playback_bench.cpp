@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "playback/day_date.h"
 #include "playback/day_scan.h"
 #include "playback/history_format.h"

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "bench/wrk_run.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 #include "sockserver/vl_web_server.h"
 
 namespace {

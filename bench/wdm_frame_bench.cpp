@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "wdm/testing/fake_v4l2_device.h"
+#include "platform/time/clock.h"
+#include "wdm/tests/fake_v4l2_device.h"
 #include "wdm/wdm_device.h"
 
 namespace {

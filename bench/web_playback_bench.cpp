@@ -13,7 +13,7 @@
 #include "app/web/web_front_end.h"
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "playback/history_format.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace vorlane::bench {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane::bench {

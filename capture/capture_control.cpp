@@ -9,8 +9,8 @@
 #include "capture/localise_text.h"
 #include "capture/no_capture_devices.h"
 #include "capture/parameters.h"
-#include "platform/errors.h"
-#include "platform/objects.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
 
 namespace vorlane {
 namespace {

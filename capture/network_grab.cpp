@@ -7,8 +7,8 @@
 #include "capture/frame_decoder.h"
 #include "capture/resource_address.h"
 #include "netcapture/image_cap.h"
-#include "platform/files.h"
-#include "platform/text_compare.h"
+#include "platform/files/files.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

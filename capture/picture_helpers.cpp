@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -2,7 +2,7 @@
 #include <QString>
 
 #include "capture/picture_helpers.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

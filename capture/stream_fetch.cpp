@@ -6,10 +6,10 @@
 #include "capture/network_grab.h"
 #include "netcapture/image_cap.h"
 #include "netcapture/netcapture.h"
-#include "platform/errors.h"
-#include "platform/objects.h"
-#include "platform/propertyset.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
+#include "platform/data/propertyset.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

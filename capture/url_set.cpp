@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "capture/localise_form.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

@@ -6,7 +6,7 @@
 
 #include "capture/frame_area.h"
 #include "capture/url_set.h"
-#include "platform/application_title.h"
+#include "platform/core/application_title.h"
 
 namespace vorlane {
 namespace {

@@ -40,15 +40,15 @@ vorlane_add_fuzz(fuzz_framed netcapture/tests/fuzz/fuzz_framed.cpp SOURCES
 vorlane_add_fuzz(fuzz_elmo_packet netcapture/tests/fuzz/fuzz_elmo_packet.cpp SOURCES
   netcapture/elmo_protocol.cpp)
 vorlane_add_fuzz(fuzz_field_text app/settings/tests/fuzz/fuzz_field_text.cpp SOURCES
-  app/settings/field_text.cpp app/settings/text_encoding.cpp platform/oledate.cpp
-  platform/errors.cpp)
+  app/settings/field_text.cpp app/settings/text_encoding.cpp platform/time/oledate.cpp
+  platform/core/errors.cpp)
 vorlane_add_fuzz(fuzz_device_record wdm/tests/fuzz/fuzz_device_record.cpp SOURCES
   wdm/device_record.cpp)
 vorlane_add_fuzz(fuzz_http_request app/web/tests/fuzz/fuzz_http_request.cpp SOURCES app/web/http_request.cpp
-  app/web/request_parsing.cpp app/web/logged_uri.cpp tools/base64.cpp platform/errors.cpp platform/text_compare.cpp)
+  app/web/request_parsing.cpp app/web/logged_uri.cpp tools/base64.cpp platform/core/errors.cpp platform/text/text_compare.cpp)
 vorlane_add_fuzz(fuzz_playback_parameters app/web/tests/fuzz/fuzz_playback_parameters.cpp SOURCES
   app/web/playback/playback_parameters.cpp app/web/picture_limits.cpp app/common/number_parameter.cpp
-  app/web/http_request.cpp app/web/request_parsing.cpp tools/base64.cpp platform/errors.cpp platform/text_compare.cpp)
+  app/web/http_request.cpp app/web/request_parsing.cpp tools/base64.cpp platform/core/errors.cpp platform/text/text_compare.cpp)
 vorlane_add_fuzz(fuzz_remote_stills app/alerts/tests/fuzz/fuzz_remote_stills.cpp SOURCES
   app/alerts/remote_stills.cpp)
 vorlane_add_fuzz(fuzz_number_text app/ui/kit/tests/fuzz/fuzz_number_text.cpp SOURCES
@@ -58,7 +58,7 @@ vorlane_add_fuzz(fuzz_console_zoom app/engine/tests/fuzz/fuzz_console_zoom.cpp S
 vorlane_add_fuzz(fuzz_day_strings app/engine/housekeeping/tests/fuzz/fuzz_day_strings.cpp SOURCES
   app/engine/housekeeping/day_strings.cpp)
 vorlane_add_fuzz(fuzz_ptz_scale app/alerts/tests/fuzz/fuzz_ptz_scale.cpp SOURCES
-  app/alerts/ptz_scale_gif.cpp imaging/gif.cpp app/common/number_parameter.cpp platform/errors.cpp)
+  app/alerts/ptz_scale_gif.cpp imaging/gif.cpp app/common/number_parameter.cpp platform/core/errors.cpp)
 vorlane_add_fuzz(fuzz_protocol_reply tools/tests/fuzz/fuzz_protocol_reply.cpp SOURCES
   tools/reply_reader.cpp)
 

@@ -1,6 +1,6 @@
 #include "httpclient/http_client.h"
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

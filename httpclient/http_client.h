@@ -8,7 +8,7 @@
 #include <string>
 
 #include "httpclient/http_transfer.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

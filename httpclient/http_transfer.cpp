@@ -6,7 +6,7 @@
 #include <climits>
 #include <memory>
 
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

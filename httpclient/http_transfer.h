@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 typedef void CURL;
 typedef void CURLM;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "imaging/dib_section.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "imaging/dib_section.h"
 #include "imaging/row_copy.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

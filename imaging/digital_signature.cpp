@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/unique_fd.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

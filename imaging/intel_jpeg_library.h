@@ -12,7 +12,7 @@
 #include <string>
 
 #include "imaging/dib_section.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

@@ -12,8 +12,8 @@
 #include "netcapture/reader_common.h"
 #include "netcapture/url.h"
 #include "netcapture/vlcap_errors.h"
-#include "platform/ipv4.h"
-#include "platform/socket_errors.h"
+#include "platform/net/ipv4.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane::netcapture {
 

@@ -12,8 +12,8 @@
 #include "netcapture/frame_handover.h"
 #include "netcapture/image_cap.h"
 #include "netcapture/netcapture.h"
-#include "platform/socket.h"
-#include "platform/unique_fd.h"
+#include "platform/net/socket.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane::netcapture {
 

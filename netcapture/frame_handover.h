@@ -9,8 +9,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/bytes.h"
-#include "platform/errors.h"
+#include "platform/data/bytes.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::netcapture {
 

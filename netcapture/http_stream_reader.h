@@ -13,7 +13,7 @@
 #include "netcapture/image_cap.h"
 #include "netcapture/reader_options.h"
 #include "netcapture/stream_parser.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::netcapture {
 

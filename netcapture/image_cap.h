@@ -1,7 +1,7 @@
 // The interface of every network camera reader, and the events a reader raises.
 #pragma once
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane::netcapture {
 

@@ -4,7 +4,7 @@
 #include "netcapture/reader_common.h"
 #include "netcapture/url.h"
 #include "netcapture/vlcap_errors.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::netcapture {
 

@@ -6,8 +6,8 @@
 
 #include "netcapture/stream_parser.h"
 #include "netcapture/url.h"
-#include "platform/bytes.h"
-#include "platform/propertyset.h"
+#include "platform/data/bytes.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane::netcapture {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "httpclient/http_transfer.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane::netcapture {
 

@@ -4,7 +4,7 @@
 #include "netcapture/http_stream_reader.h"
 #include "netcapture/jpg_reader.h"
 #include "netcapture/netcapture.h"
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 
 namespace vorlane::netcapture {
 

@@ -8,8 +8,8 @@
 #include <charconv>
 #include <memory>
 
-#include "platform/ipv4.h"
-#include "platform/text_compare.h"
+#include "platform/net/ipv4.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane::netcapture {
 namespace {

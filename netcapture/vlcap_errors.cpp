@@ -1,6 +1,6 @@
 #include "netcapture/vlcap_errors.h"
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::netcapture {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/fd_io.h"
+#include "platform/files/fd_io.h"
 #include "playback/history_format.h"
 
 namespace vorlane {

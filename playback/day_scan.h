@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/unique_fd.h"
+#include "platform/data/bytes.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "playback/day_date.h"
 
 namespace vorlane {

@@ -10,10 +10,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/fd_io.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
-#include "platform/text_compare.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
+#include "platform/text/text_compare.h"
 #include "playback/day_scan.h"
 #include "playback/history_format.h"
 #include "playback/playback_core.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/unique_fd.h"
+#include "platform/time/clock.h"
+#include "platform/files/unique_fd.h"
 #include "playback/day_date.h"
 #include "playback/day_scan.h"
 #include "playback/history_format.h"

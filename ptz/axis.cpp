@@ -1,6 +1,6 @@
 #include "ptz/axis.h"
 
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 #include "ptz/reply_numbers.h"
 #include "ptz/text_lines.h"
 

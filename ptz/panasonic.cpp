@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 #include "ptz/reply_numbers.h"
 #include "ptz/text_lines.h"
 

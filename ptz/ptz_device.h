@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 #include "ptz/ptz_types.h"
 
 namespace vorlane::ptz {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "ptz/logging.h"
 #include "ptz/reply_numbers.h"
 

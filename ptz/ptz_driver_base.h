@@ -8,7 +8,7 @@
 #include <string>
 
 #include "httpclient/http_client.h"
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 #include "ptz/ptz_device.h"
 
 namespace vorlane::ptz {

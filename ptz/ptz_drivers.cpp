@@ -1,7 +1,7 @@
 #include "ptz/ptz_drivers.h"
 
-#include "platform/errors.h"
-#include "platform/objects.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
 #include "ptz/axis.h"
 #include "ptz/elmo.h"
 #include "ptz/panasonic.h"

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/bytes.h"
-#include "platform/socket.h"
+#include "platform/data/bytes.h"
+#include "platform/net/socket.h"
 #include "sockserver/frame_queue.h"
 #include "sockserver/request_reader.h"
 #include "sockserver/server_events.h"

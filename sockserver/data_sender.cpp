@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/bytes.h"
-#include "platform/socket.h"
+#include "platform/data/bytes.h"
+#include "platform/net/socket.h"
 #include "sockserver/web_server.h"
 
 namespace vorlane {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane {
 

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/socket.h"
-#include "platform/unique_fd.h"
+#include "platform/net/socket.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

@@ -1,4 +1,4 @@
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 #include "sockserver/vl_web_server.h"
 #include "sockserver/web_server.h"
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace vorlane {
 

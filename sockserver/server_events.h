@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace vorlane {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/clock.h"
-#include "platform/socket.h"
+#include "platform/time/clock.h"
+#include "platform/net/socket.h"
 
 namespace vorlane {
 

@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/errors.h"
-#include "platform/ipv4.h"
-#include "platform/socket_errors.h"
+#include "platform/core/errors.h"
+#include "platform/net/ipv4.h"
+#include "platform/net/socket_errors.h"
 #include "sockserver/time_outs.h"
 
 namespace vorlane {

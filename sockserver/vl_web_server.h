@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/socket.h"
-#include "platform/unique_fd.h"
+#include "platform/net/socket.h"
+#include "platform/files/unique_fd.h"
 #include "sockserver/client_connection.h"
 #include "sockserver/lingering_sockets.h"
 #include "sockserver/request_reader.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

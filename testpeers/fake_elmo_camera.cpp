@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/ipv4.h"
-#include "platform/socket_errors.h"
+#include "platform/net/ipv4.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane::testpeers {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace vorlane::testpeers {
 

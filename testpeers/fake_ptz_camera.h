@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 #include "testpeers/scripted_http_server.h"
 
 namespace vorlane::testpeers {

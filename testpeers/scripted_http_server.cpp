@@ -13,7 +13,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane::testpeers {
 namespace {

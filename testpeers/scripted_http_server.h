@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "testpeers/http_script.h"
 
 namespace vorlane::testpeers {

@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/bytes.h"
-#include "platform/files.h"
+#include "platform/data/bytes.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 

@@ -1,6 +1,6 @@
 #include "tools/async_smtp.h"
 
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 
 namespace vorlane {
 

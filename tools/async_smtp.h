@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tools/smtp.h"
 
 namespace vorlane {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

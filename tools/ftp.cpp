@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/date_text.h"
-#include "platform/errors.h"
-#include "platform/objects.h"
-#include "platform/oledate.h"
+#include "platform/time/date_text.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
+#include "platform/time/oledate.h"
 #include "tools/ftp_reply_text.h"
 #include "tools/protocol_log.h"
 #include "tools/reply_reader.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/bytes.h"
-#include "platform/clock.h"
+#include "platform/data/bytes.h"
+#include "platform/time/clock.h"
 #include "tools/ftp_data_connection.h"
 #include "tools/ftp_interface.h"
 #include "tools/line_connection.h"

@@ -1,6 +1,6 @@
 #include "tools/ftp_data_connection.h"
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <span>
 
-#include "platform/bytes.h"
-#include "platform/clock.h"
-#include "platform/socket.h"
+#include "platform/data/bytes.h"
+#include "platform/time/clock.h"
+#include "platform/net/socket.h"
 
 namespace vorlane {
 

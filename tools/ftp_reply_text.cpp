@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 #include "tools/protocol_log.h"
 
 namespace vorlane {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace vorlane {
 

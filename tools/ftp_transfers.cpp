@@ -1,7 +1,7 @@
 // The FTP client's transfers: the data connection, listings, downloads and uploads.
 #include <algorithm>
 
-#include "platform/file_errors.h"
+#include "platform/files/file_errors.h"
 #include "tools/ftp.h"
 #include "tools/ftp_reply_text.h"
 #include "tools/reply_reader.h"

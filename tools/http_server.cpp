@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/objects.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
 #include "sockserver/vl_web_server.h"
 
 namespace vorlane {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 #include "sockserver/server_options.h"
 #include "sockserver/web_server.h"
 

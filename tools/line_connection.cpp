@@ -1,8 +1,8 @@
 #include "tools/line_connection.h"
 
-#include "platform/errors.h"
-#include "platform/ipv4.h"
-#include "platform/socket_errors.h"
+#include "platform/core/errors.h"
+#include "platform/net/ipv4.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/socket.h"
+#include "platform/time/clock.h"
+#include "platform/net/socket.h"
 #include "tools/reply_reader.h"
 
 namespace vorlane {

@@ -1,6 +1,6 @@
 #include "tools/mime_message.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tools/base64.h"
 #include "tools/content_type.h"
 #include "tools/mail_date.h"

@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 
-#include "platform/fd_io.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

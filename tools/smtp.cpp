@@ -1,7 +1,7 @@
 #include "tools/smtp.h"
 
-#include "platform/errors.h"
-#include "platform/socket_errors.h"
+#include "platform/core/errors.h"
+#include "platform/net/socket_errors.h"
 #include "tools/reply_reader.h"
 
 namespace vorlane {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tools/mime_message.h"
 #include "tools/smtp_dialogue.h"
 

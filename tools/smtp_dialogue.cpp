@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "platform/errors.h"
-#include "platform/socket_errors.h"
+#include "platform/core/errors.h"
+#include "platform/net/socket_errors.h"
 #include "tools/base64.h"
 #include "tools/mail_date.h"
 #include "tools/protocol_log.h"

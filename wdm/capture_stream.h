@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "imaging/dib_section.h"
-#include "platform/unique_fd.h"
+#include "platform/files/unique_fd.h"
 #include "wdm/iwdm_device.h"
 #include "wdm/v4l2_io.h"
 #include "wdm/wdm_log.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
-#include "platform/objects.h"
+#include "platform/time/clock.h"
+#include "platform/core/objects.h"
 #include "wdm/v4l2_io.h"
 #include "wdm/wdm_device.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "vorlane/motion_library.h"
 #include "wdm/capture_stream.h"
 #include "wdm/device_dialogs.h"

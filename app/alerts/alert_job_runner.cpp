@@ -13,7 +13,7 @@
 #include "app/engine/seams/progress_window.h"
 #include "app/engine/stills/fifo.h"
 #include "app/settings/settings.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

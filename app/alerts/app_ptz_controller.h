@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/engine/seams/ptz_controller.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 #include "ptz/ptz_device.h"
 
 namespace vorlane {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/engine/macros.h"
-#include "platform/detached_process.h"
+#include "platform/processes/detached_process.h"
 
 namespace vorlane {
 

@@ -13,11 +13,11 @@
 #include "app/engine/stills/fifo.h"
 #include "app/settings/list_template.h"
 #include "app/settings/settings.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/objects.h"
-#include "platform/text_compare.h"
-#include "platform/userstore.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/core/objects.h"
+#include "platform/text/text_compare.h"
+#include "platform/ini/userstore.h"
 #include "tools/ftp_interface.h"
 
 namespace vorlane {

@@ -5,8 +5,8 @@
 #include "app/alerts/message_loop_wait.h"
 #include "app/alerts/server_address.h"
 #include "app/alerts/system_mail.h"
-#include "platform/errors.h"
-#include "platform/objects.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
 #include "tools/async_smtp.h"
 
 namespace vorlane {

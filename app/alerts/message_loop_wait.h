@@ -6,7 +6,8 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 
-#include "platform/wake_event.h"
+#include "platform/files/unique_fd.h"
+#include "platform/processes/wake_event.h"
 
 namespace vorlane {
 

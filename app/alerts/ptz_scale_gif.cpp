@@ -7,7 +7,7 @@
 
 #include "app/common/number_parameter.h"
 #include "imaging/gif.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

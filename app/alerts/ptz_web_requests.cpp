@@ -10,7 +10,7 @@
 #include "app/common/number_parameter.h"
 #include "app/settings/settings.h"
 #include "app/alerts/ptz_scale_gif.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

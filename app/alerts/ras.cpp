@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/alerts/worker_calls.h"
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

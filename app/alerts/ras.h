@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/engine/engine_timer.h"
-#include "platform/dialer/dialer.h"
+#include "platform/net/dialer/dialer.h"
 
 namespace vorlane {
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/alerts/mail_program.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tools/mail_date.h"
 #include "tools/mime_message.h"
 

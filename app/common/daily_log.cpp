@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/fd_io.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

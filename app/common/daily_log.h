@@ -9,8 +9,8 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "platform/clock.h"
-#include "platform/oledate.h"
+#include "platform/time/clock.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

@@ -4,7 +4,7 @@
 
 #include "app/common/daily_log.h"
 #include "app/common/message_box.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

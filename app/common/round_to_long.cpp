@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -1,6 +1,6 @@
 // The sound player interface: sound files played without waiting; while one plays a new one is
-// dropped. The program's player (QSoundEffect) is app/ui/qt_sound_player.h; the functions that use
-// the installed one are app/ui/sound.h.
+// dropped. The program's player (QSoundEffect) is app/ui/services/qt_sound_player.h; the
+// functions that use the installed one are app/ui/services/sound.h.
 #pragma once
 
 #include <string>

@@ -8,9 +8,9 @@
 #include "app/settings/settings.h"
 #include "avi/avi_results.h"
 #include "imaging/dib_section.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

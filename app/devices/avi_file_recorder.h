@@ -8,7 +8,7 @@
 
 #include "app/engine/seams/timespan_recorder.h"
 #include "avi/avi_writer.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

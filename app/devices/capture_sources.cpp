@@ -4,7 +4,7 @@
 
 #include "app/common/daily_log.h"
 #include "netcapture/netcapture.h"
-#include "platform/userstore.h"
+#include "platform/ini/userstore.h"
 #include "wdm/dialogs/qt_device_dialogs.h"
 #include "wdm/register.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 #include "wdm/iwdm_device.h"
 
 namespace vorlane {

@@ -12,7 +12,7 @@
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

@@ -14,8 +14,8 @@
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "app/common/text_helpers.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 #include "vorlane_version.h"
 
 namespace vorlane {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/engine/view/fps_counter.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

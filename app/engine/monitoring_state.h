@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/oledate.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 
 using MonotonicTime = std::chrono::steady_clock::time_point;
-// None while nothing is pending. (platform/socket.h has the Deadline of socket waits.)
+// None while nothing is pending. (platform/net/socket.h has the Deadline of socket waits.)
 using PendingDeadline = std::optional<MonotonicTime>;
 
 struct MonitoringState {

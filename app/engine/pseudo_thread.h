@@ -12,7 +12,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

@@ -3,8 +3,8 @@
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/macros.h"
 #include "app/settings/field_table.h"
-#include "platform/files.h"
-#include "platform/guid.h"
+#include "platform/files/files.h"
+#include "platform/data/guid.h"
 
 namespace vorlane {
 namespace {

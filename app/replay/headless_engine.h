@@ -12,7 +12,7 @@
 #include "app/engine/recording/event_recording.h"
 #include "app/standins/null_services.h"
 #include "app/standins/null_devices.h"
-#include "app/engine/testing/stand_in_video_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 
 namespace vorlane {

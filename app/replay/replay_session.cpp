@@ -12,7 +12,7 @@
 #include "app/replay/headless_engine.h"
 #include "app/replay/stills_on_disk.h"
 #include "app/engine/seams/motion_detector.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

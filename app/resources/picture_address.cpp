@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "capture/parameters.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

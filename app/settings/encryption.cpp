@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/settings/text_encoding.h"
-#include "platform/errors.h"
-#include "platform/fd_io.h"
-#include "platform/file_errors.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/core/errors.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/file_errors.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/settings/text_encoding.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

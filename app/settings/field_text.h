@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/oledate.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

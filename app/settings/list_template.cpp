@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

@@ -7,7 +7,7 @@
 
 #include "app/settings/field_table.h"
 #include "app/settings/profile_records.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

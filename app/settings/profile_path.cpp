@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
-#include "platform/text_compare.h"
+#include "platform/files/files.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

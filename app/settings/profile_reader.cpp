@@ -19,12 +19,12 @@
 #include "app/settings/settings_host.h"
 #include "app/settings/trigger_registry.h"
 #include "app/common/message_box.h"
-#include "platform/errors.h"
-#include "platform/fd_io.h"
-#include "platform/files.h"
-#include "platform/guid.h"
-#include "platform/text_compare.h"
-#include "platform/unique_fd.h"
+#include "platform/core/errors.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/files.h"
+#include "platform/data/guid.h"
+#include "platform/text/text_compare.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -15,11 +15,11 @@
 #include "app/settings/profile_records.h"
 #include "app/settings/record_codec.h"
 #include "app/settings/settings.h"
-#include "platform/errors.h"
-#include "platform/fd_io.h"
-#include "platform/file_errors.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/core/errors.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/file_errors.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/settings/profile_records.h"
 #include "app/settings/text_encoding.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

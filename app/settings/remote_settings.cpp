@@ -10,10 +10,10 @@
 #include "app/settings/setting_ranges.h"
 #include "app/settings/settings.h"
 #include "app/settings/text_encoding.h"
-#include "platform/bounded_read.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/ini.h"
+#include "platform/files/bounded_read.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/ini/ini.h"
 
 namespace vorlane {
 namespace {

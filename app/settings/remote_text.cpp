@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/settings/field_text.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
-#include "platform/text_escape.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
+#include "platform/text/text_escape.h"
 
 namespace vorlane {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ini.h"
-#include "platform/oledate.h"
+#include "platform/ini/ini.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

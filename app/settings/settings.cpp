@@ -1,7 +1,7 @@
 #include "app/settings/settings.h"
 
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 

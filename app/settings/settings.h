@@ -11,9 +11,9 @@
 
 #include "app/settings/masks/masks.h"
 #include "app/settings/settings_fields.h"
-#include "platform/bytes.h"
-#include "platform/clock.h"
-#include "platform/oledate.h"
+#include "platform/data/bytes.h"
+#include "platform/time/clock.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

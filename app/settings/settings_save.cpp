@@ -4,7 +4,7 @@
 #include "app/common/round_to_long.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_host.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/engine/seams/schedule_archive.h"
 #include "app/standins/null_devices.h"
 #include "app/engine/detection/triggers.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

@@ -1,6 +1,6 @@
 #include "app/web/builtin_resources.h"
 
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

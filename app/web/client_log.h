@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "app/engine/engine_timer.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

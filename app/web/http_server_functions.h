@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/web/keyed_collection.h"
-#include "platform/bytes.h"
-#include "platform/clock.h"
+#include "platform/data/bytes.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

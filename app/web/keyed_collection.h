@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

@@ -5,7 +5,7 @@
 #include "app/web/mjpeg_parts.h"
 #include "app/web/number_parameter.h"
 #include "app/web/web_front_end.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

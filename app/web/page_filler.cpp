@@ -8,9 +8,9 @@
 #include "app/resources/web_items.h"
 #include "app/web/number_parameter.h"
 #include "app/web/viewers.h"
+#include "platform/files/files.h"
+#include "platform/text/text_compare.h"
 #include "imaging/dib_section.h"
-#include "platform/files.h"
-#include "platform/text_compare.h"
 
 namespace vorlane {
 

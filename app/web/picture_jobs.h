@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/web/picture_workers.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

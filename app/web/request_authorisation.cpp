@@ -1,7 +1,7 @@
 #include "app/web/request_authorisation.h"
 
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

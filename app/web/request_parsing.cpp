@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "app/web/http_server_functions.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

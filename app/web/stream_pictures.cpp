@@ -1,7 +1,7 @@
 #include "app/web/stream_pictures.h"
 
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

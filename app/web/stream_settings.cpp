@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/web/number_parameter.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

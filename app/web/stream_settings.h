@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/web/picture_limits.h"
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/web/stream_settings.h"
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 

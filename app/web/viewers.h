@@ -12,7 +12,7 @@
 
 #include "app/web/keyed_collection.h"
 #include "app/web/viewer.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/resources/web_items.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

@@ -27,7 +27,7 @@
 #include "app/web/web_seams.h"
 #include "app/web/web_server_services.h"
 #include "imaging/dib_section.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tools/http_server.h"
 
 namespace vorlane {

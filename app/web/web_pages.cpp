@@ -3,7 +3,7 @@
 #include "app/web/polled_picture.h"
 #include "app/web/web_front_end.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

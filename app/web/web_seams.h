@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/web/http_request.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

@@ -14,7 +14,8 @@
 #include "app/settings/settings.h"
 #include "app/web/picture_workers.h"
 #include "app/web/web_seams.h"
-#include "platform/clock.h"
+#include "imaging/dib_section.h"
+#include "platform/time/clock.h"
 #include "tools/http_server.h"
 #include "vorlane_version.h"
 

@@ -11,7 +11,7 @@
 #include "avi/riff_avi_writer.h"
 #include "avi/tests/ffmpeg_reader.h"
 #include "avi/tests/frames.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

@@ -7,7 +7,7 @@
 #include "avi/tests/ffmpeg_reader.h"
 #include "avi/tests/frames.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

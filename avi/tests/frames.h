@@ -9,7 +9,7 @@
 
 #include "avi/frame_view.h"
 #include "imaging/dib_section.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane::testing {
 

@@ -5,8 +5,8 @@
 #include <QImageWriter>
 
 #include "imaging/gif.h"
-#include "platform/files.h"
-#include "platform/objects.h"
+#include "platform/files/files.h"
+#include "platform/core/objects.h"
 
 namespace vorlane::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "capture/frame_area.h"
 #include "capture/tests/fake_wdm_device.h"
 #include "capture/vlframix.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 #include "testpeers/qt_test_app.h"
 #include "testpeers/temp_folder.h"
 

@@ -14,7 +14,7 @@
 #include "capture/tests/capture_test_support.h"
 #include "capture/url_set.h"
 #include "netcapture/image_cap.h"
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 
 namespace vorlane {
 namespace {

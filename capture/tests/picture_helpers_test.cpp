@@ -15,7 +15,7 @@
 #include "imaging/tests/test_helpers.h"
 #include "imaging/gif.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -3,7 +3,7 @@
 #include "capture/picture_helpers.h"
 #include "imaging/tests/qt_app.h"
 #include "imaging/tests/test_helpers.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

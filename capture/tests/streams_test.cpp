@@ -5,7 +5,7 @@
 
 #include "capture/tests/capture_test_support.h"
 #include "netcapture/netcapture.h"
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 #include "testpeers/camera_streams.h"
 #include "testpeers/fake_elmo_camera.h"
 #include "testpeers/scripted_http_server.h"

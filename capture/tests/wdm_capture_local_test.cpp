@@ -8,7 +8,7 @@
 #include "capture/capture_types.h"
 #include "capture/vlframix.h"
 #include "wdm/device_dialogs.h"
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 #include "testpeers/qt_test_app.h"
 #include "wdm/tests/wdm_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "httpclient/http_client.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::testing {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "httpclient/http_client.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 #include "testpeers/temp_folder.h"
 
 extern char** environ;

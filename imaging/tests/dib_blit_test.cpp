@@ -5,7 +5,7 @@
 
 #include "imaging/dib_section.h"
 #include "imaging/tests/test_helpers.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -11,7 +11,7 @@
 #include "imaging/tests/qt_app.h"
 #include "testpeers/temp_folder.h"
 #include "imaging/tests/test_helpers.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "imaging/tests/qt_app.h"
 #include "imaging/tests/test_helpers.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "testpeers/temp_folder.h"
 #include "imaging/tests/test_helpers.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

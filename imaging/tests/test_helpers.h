@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "imaging/dib_section.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::testing {
 

@@ -7,7 +7,7 @@
 #include "netcapture/http_stream_reader.h"
 #include "netcapture/tests/reader_test_support.h"
 #include "netcapture/vlcap_errors.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "testpeers/camera_streams.h"
 #include "testpeers/scripted_http_server.h"
 

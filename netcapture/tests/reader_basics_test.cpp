@@ -7,7 +7,7 @@
 #include "netcapture/netcapture.h"
 #include "netcapture/url.h"
 #include "netcapture/vlcap_errors.h"
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 
 namespace vorlane::netcapture {
 namespace {

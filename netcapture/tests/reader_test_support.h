@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "netcapture/image_cap.h"
-#include "platform/errors.h"
-#include "platform/ipv4.h"
-#include "platform/propertyset.h"
-#include "platform/socket.h"
+#include "platform/core/errors.h"
+#include "platform/net/ipv4.h"
+#include "platform/data/propertyset.h"
+#include "platform/net/socket.h"
 
 namespace vorlane::netcapture::testing {
 

@@ -22,11 +22,11 @@
 #include "netcapture/jpg_reader.h"
 #include "netcapture/netcapture.h"
 #include "netcapture/vlcap_errors.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/objects.h"
-#include "platform/propertyset.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/core/objects.h"
+#include "platform/data/propertyset.h"
+#include "platform/text/text_compare.h"
 
 namespace {
 

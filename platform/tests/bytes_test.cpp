@@ -1,11 +1,11 @@
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <numeric>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/date_text.h"
+#include "platform/time/date_text.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "platform/tests/error_number.h"
 
 namespace vorlane {

@@ -1,7 +1,7 @@
 // The ComError number a call raises, or 0 when it returns.
 #pragma once
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

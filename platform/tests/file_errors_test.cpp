@@ -1,9 +1,9 @@
-#include "platform/file_errors.h"
+#include "platform/files/file_errors.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

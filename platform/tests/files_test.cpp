@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "platform/tests/error_number.h"
 #include "testpeers/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ini.h"
+#include "platform/ini/ini.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 
 #include <gtest/gtest.h>
 

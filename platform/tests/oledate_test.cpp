@@ -1,4 +1,4 @@
-#include "platform/oledate.h"
+#include "platform/time/oledate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "platform/tests/error_number.h"
 
 namespace vorlane {

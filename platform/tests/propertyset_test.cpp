@@ -1,11 +1,11 @@
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "platform/tests/error_number.h"
 
 namespace vorlane {

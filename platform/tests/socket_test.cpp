@@ -1,4 +1,4 @@
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bytes.h"
-#include "platform/ipv4.h"
-#include "platform/socket_errors.h"
+#include "platform/data/bytes.h"
+#include "platform/net/ipv4.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane {
 namespace {

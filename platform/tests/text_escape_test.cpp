@@ -1,4 +1,4 @@
-#include "platform/text_escape.h"
+#include "platform/text/text_escape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/userstore.h"
+#include "platform/ini/userstore.h"
 
 #include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "platform/text_escape.h"
+#include "platform/text/text_escape.h"
 #include "platform/tests/error_number.h"
 #include "testpeers/temp_folder.h"
 

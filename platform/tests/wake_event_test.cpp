@@ -1,4 +1,4 @@
-#include "platform/wake_event.h"
+#include "platform/processes/wake_event.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

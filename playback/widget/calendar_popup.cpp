@@ -14,7 +14,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "playback/widget/player_texts.h"
 #include "playback/widget/timeline_geometry.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "httpclient/tests/client_test_support.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "ptz/tests/fake_camera.h"
 
 namespace vorlane::ptz::testing {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 #include "ptz/ptz_driver_base.h"
 #include "ptz/ptz_drivers.h"
 #include "testpeers/fake_ptz_camera.h"

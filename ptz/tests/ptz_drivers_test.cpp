@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/objects.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
 #include "ptz/ptz_drivers.h"
 #include "ptz/sony.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 #include "sockserver/tests/test_support.h"
 
 namespace vorlane::test {

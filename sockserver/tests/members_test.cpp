@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/objects.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
 #include "sockserver/tests/test_support.h"
 
 // The address sanitizer's build (GCC or Clang) also checks dynamic types, which needs descriptors

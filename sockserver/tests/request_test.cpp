@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 #include "sockserver/request_reader.h"
 #include "sockserver/tests/test_support.h"
 

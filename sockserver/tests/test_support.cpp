@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane::test {

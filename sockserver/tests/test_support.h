@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
+#include "platform/time/clock.h"
 #include "sockserver/vl_web_server.h"
 
 namespace vorlane::test {

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <future>
 
-#include "platform/errors.h"
-#include "platform/objects.h"
+#include "platform/core/errors.h"
+#include "platform/core/objects.h"
 #include "tools/base64.h"
 #include "tools/tests/smtp_test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tools/utf8.h"
 
 namespace vorlane {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tools/ftp.h"
 #include "tools/tests/ftp_test_support.h"
 

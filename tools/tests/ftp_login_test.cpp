@@ -8,11 +8,11 @@
 #include <functional>
 #include <thread>
 
-#include "platform/date_text.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/objects.h"
-#include "platform/oledate.h"
+#include "platform/time/date_text.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/core/objects.h"
+#include "platform/time/oledate.h"
 #include "testpeers/temp_folder.h"
 #include "tools/ftp.h"
 #include "tools/tests/ftp_test_support.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <random>
 
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 #include "testpeers/temp_folder.h"
 #include "tools/ftp.h"
 #include "tools/tests/ftp_servers.h"

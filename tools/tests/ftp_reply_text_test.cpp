@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "platform/errors.h"
-#include "platform/ipv4.h"
+#include "platform/core/errors.h"
+#include "platform/net/ipv4.h"
 #include "platform/tests/error_number.h"
 
 namespace vorlane {

@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 extern char** environ;
 

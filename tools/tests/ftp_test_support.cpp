@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "platform/ipv4.h"
-#include "platform/socket_errors.h"
+#include "platform/net/ipv4.h"
+#include "platform/net/socket_errors.h"
 #include "tools/ftp_reply_text.h"
 
 namespace vorlane::testpeers {

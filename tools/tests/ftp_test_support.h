@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 #include "tools/tests/scripted_line_server.h"
 
 namespace vorlane::testpeers {

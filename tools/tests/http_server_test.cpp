@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 #include "sockserver/tests/test_support.h"
 
 namespace vorlane {

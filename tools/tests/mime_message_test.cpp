@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "testpeers/temp_folder.h"
 #include "tools/content_type.h"
 #include "tools/mail_date.h"

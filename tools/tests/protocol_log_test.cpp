@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

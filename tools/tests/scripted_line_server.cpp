@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane::testpeers {
 

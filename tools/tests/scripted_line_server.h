@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/socket.h"
+#include "platform/time/clock.h"
+#include "platform/net/socket.h"
 
 namespace vorlane::testpeers {
 

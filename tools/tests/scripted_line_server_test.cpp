@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
-#include "platform/socket_errors.h"
+#include "platform/net/socket_errors.h"
 
 namespace vorlane::testpeers {
 namespace {

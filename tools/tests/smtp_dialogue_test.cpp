@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/errors.h"
-#include "platform/socket_errors.h"
+#include "platform/core/errors.h"
+#include "platform/net/socket_errors.h"
 #include "testpeers/temp_folder.h"
 #include "tools/base64.h"
 #include "tools/smtp.h"

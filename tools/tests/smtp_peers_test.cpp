@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "testpeers/temp_folder.h"
 #include "tools/smtp.h"
 #include "tools/tests/golden_message.h"

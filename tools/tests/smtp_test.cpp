@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/socket_errors.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/net/socket_errors.h"
 #include "testpeers/temp_folder.h"
 #include "tools/base64.h"
 #include "tools/mail_date.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "wdm/v4l2_io.h"
 #include "wdm/wdm_device.h"
 

@@ -17,7 +17,7 @@
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 

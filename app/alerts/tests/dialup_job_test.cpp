@@ -9,8 +9,8 @@
 #include "app/alerts/ras.h"
 #include "app/alerts/tests/alerts_fixture.h"
 #include "app/engine/engine_timer.h"
-#include "platform/dialer/dialer.h"
-#include "platform/unique_fd.h"
+#include "platform/net/dialer/dialer.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane::testing {
 namespace {

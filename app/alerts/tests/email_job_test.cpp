@@ -7,7 +7,7 @@
 
 #include "app/alerts/server_address.h"
 #include "app/alerts/tests/alerts_fixture.h"
-#include "platform/objects.h"
+#include "platform/core/objects.h"
 #include "tools/async_smtp.h"
 #include "tools/tests/peer_process.h"
 #include "tools/tests/scripted_line_server.h"

@@ -7,7 +7,7 @@
 
 #include "app/alerts/mail_program.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/alerts/tests/ptz_fakes.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::testing {
 namespace {

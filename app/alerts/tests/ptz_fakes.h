@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/alerts/app_ptz_controller.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/timers_only_engine.h"
-#include "platform/errors.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/timers_only_engine.h"
+#include "platform/core/errors.h"
 #include "ptz/ptz_device.h"
 
 namespace vorlane::testing {

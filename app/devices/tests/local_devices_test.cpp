@@ -13,10 +13,10 @@
 #include "app/devices/local_devices.h"
 #include "capture/parameters.h"
 #include "capture/vlframix.h"
-#include "platform/clock.h"
-#include "platform/objects.h"
+#include "platform/time/clock.h"
+#include "platform/core/objects.h"
 #include "testpeers/qt_test_app.h"
-#include "wdm/testing/fake_v4l2_device.h"
+#include "wdm/tests/fake_v4l2_device.h"
 #include "wdm/wdm_device.h"
 
 namespace vorlane::testing {

@@ -10,14 +10,14 @@
 #include "app/devices/avi_file_recorder.h"
 #include "app/engine/engine.h"
 #include "app/engine/recording/event_recording.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/scripted_motion_detector.h"
-#include "app/engine/testing/stand_in_video_windows.h"
-#include "app/engine/testing/still_properties.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/scripted_motion_detector.h"
+#include "app/engine/tests/stand_in_video_windows.h"
+#include "app/engine/tests/still_properties.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "avi/tests/ffmpeg_reader.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

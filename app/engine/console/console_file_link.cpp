@@ -11,8 +11,8 @@
 #include "app/settings/branding.h"
 #include "app/settings/remote_settings.h"
 #include "app/settings/settings.h"
-#include "platform/bounded_read.h"
-#include "platform/files.h"
+#include "platform/files/bounded_read.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/files.h"
-#include "platform/text_compare.h"
+#include "platform/files/files.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

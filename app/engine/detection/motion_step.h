@@ -14,8 +14,8 @@
 #include "app/settings/masks/mask.h"
 #include "app/settings/masks/mask_region.h"
 #include "app/engine/seams/motion_detector.h"
-#include "platform/clock.h"
-#include "platform/oledate.h"
+#include "platform/time/clock.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

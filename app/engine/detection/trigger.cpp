@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/common/daily_log.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

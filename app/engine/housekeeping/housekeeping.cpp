@@ -9,10 +9,10 @@
 #include "app/engine/housekeeping/housekeeping_worker.h"
 #include "app/engine/seams/progress_window.h"
 #include "app/settings/settings.h"
-#include "platform/clock.h"
-#include "platform/date_text.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_text.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

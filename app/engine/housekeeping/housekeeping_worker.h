@@ -11,7 +11,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/wake_event.h"
+#include "platform/files/unique_fd.h"
+#include "platform/processes/wake_event.h"
 
 namespace vorlane {
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/files.h"
-#include "platform/folder_entries.h"
-#include "platform/unique_fd.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_entries.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -12,8 +12,8 @@
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/seams/timespan_recorder.h"
 #include "app/settings/settings.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/engine/recording/image_cache.h"
 #include "app/engine/seams/recording.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

@@ -5,7 +5,7 @@
 #include "app/common/daily_log.h"
 #include "app/engine/stills/still_files.h"
 #include "app/settings/settings.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

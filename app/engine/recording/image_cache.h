@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/clock.h"
-#include "platform/oledate.h"
+#include "platform/data/bytes.h"
+#include "platform/time/clock.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

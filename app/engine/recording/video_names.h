@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/oledate.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

@@ -6,7 +6,7 @@
 
 #include "app/common/daily_log.h"
 #include "avi/avi_repair.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

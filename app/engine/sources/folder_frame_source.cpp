@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/engine/sources/frame_source.h"
 #include "imaging/dib_section.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

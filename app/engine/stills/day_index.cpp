@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 

@@ -1,6 +1,6 @@
 #include "app/engine/stills/fifo.h"
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -17,10 +17,10 @@
 #include "app/settings/settings.h"
 #include "imaging/digital_signature.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
-#include "platform/fd_io.h"
-#include "platform/files.h"
-#include "platform/unique_fd.h"
+#include "platform/core/errors.h"
+#include "platform/files/fd_io.h"
+#include "platform/files/files.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

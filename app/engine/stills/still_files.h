@@ -13,10 +13,10 @@
 #include "app/engine/stills/frame_jpeg.h"
 #include "app/engine/stills/still_name.h"
 #include "imaging/dib_section.h"
-#include "platform/bytes.h"
-#include "platform/clock.h"
-#include "platform/oledate.h"
-#include "platform/propertyset.h"
+#include "platform/data/bytes.h"
+#include "platform/time/clock.h"
+#include "platform/time/oledate.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/engine/macros.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "vorlane_version.h"
 
 namespace vorlane {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/bytes.h"
-#include "platform/propertyset.h"
+#include "platform/data/bytes.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "playback/history_format.h"
-#include "platform/oledate.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane {
 

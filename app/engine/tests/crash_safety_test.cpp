@@ -27,8 +27,8 @@
 #include "imaging/dib_section.h"
 #include "imaging/digital_signature.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 #include "playback/history_format.h"
 #include "testpeers/temp_folder.h"
 

@@ -19,7 +19,7 @@
 #include "app/engine/tests/crash_saver_texts.h"
 #include "app/settings/settings.h"
 #include "imaging/dib_section.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 namespace {

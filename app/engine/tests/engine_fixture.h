@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/engine/engine.h"
-#include "app/engine/testing/stand_in_video_windows.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/scripted_motion_detector.h"
+#include "app/engine/tests/stand_in_video_windows.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/scripted_motion_detector.h"
 #include "app/engine/detection/triggers.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::testing {
 

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "app/common/round_to_long.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

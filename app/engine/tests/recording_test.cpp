@@ -11,13 +11,13 @@
 #include "app/engine/recording/event_recording.h"
 #include "app/engine/recording/image_cache.h"
 #include "app/engine/stills/still_files.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/still_properties.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/still_properties.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "avi/dib_encoder.h"
 #include "avi/riff_avi_writer.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

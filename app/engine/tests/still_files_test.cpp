@@ -17,8 +17,8 @@
 #include "app/settings/tests/program_folder_fixture.h"
 #include "imaging/digital_signature.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 #include "platform/tests/error_number.h"
 
 namespace vorlane {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/settings/tests/program_folder_fixture.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

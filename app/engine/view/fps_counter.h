@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

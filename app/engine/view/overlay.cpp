@@ -13,7 +13,7 @@
 #include "app/settings/masks/saved_painter.h"
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -15,7 +15,7 @@
 #include "app/common/error_report.h"
 #include "app/settings/settings.h"
 #include "imaging/dib_section.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -16,7 +16,7 @@
 #include "app/replay/stills_on_disk.h"
 #include "app/engine/seams/web_server.h"
 #include "imaging/digital_signature.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/settings/masks/saved_painter.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -6,7 +6,7 @@
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/settings/settings_host.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "app/settings/trigger_registry.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 

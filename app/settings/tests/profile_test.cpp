@@ -13,8 +13,8 @@
 #include "app/settings/profile_dump.h"
 #include "app/settings/record_codec.h"
 #include "app/settings/tests/profile_fixture.h"
-#include "platform/errors.h"
-#include "platform/unique_fd.h"
+#include "platform/core/errors.h"
+#include "platform/files/unique_fd.h"
 
 namespace vorlane {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "app/common/daily_log.h"
 #include "app/common/message_box.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
+#include "platform/time/clock.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane::testing {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/tests/profile_fixture.h"
-#include "platform/userstore.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

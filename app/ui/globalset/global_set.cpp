@@ -30,15 +30,15 @@
 #include "app/settings/settings.h"
 #include "app/ui/globalset/disk_statistics.h"
 #include "app/ui/kit/help_link.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/kit/time_box.h"
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/pages/web_pages.h"
-#include "app/ui/twips.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "app/ui/forms/twips.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

@@ -22,18 +22,18 @@
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/monitoring_engine.h"
 #include "app/settings/settings.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/globalset/webcam_viewer_page.h"
 #include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/web_pages.h"
-#include "app/ui/shell_open.h"
+#include "app/ui/services/shell_open.h"
 #include "avi/avi_writer.h"
 #include "avi/chooser/compressor_dialog.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

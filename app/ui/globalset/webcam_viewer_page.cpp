@@ -7,7 +7,7 @@
 
 #include "app/common/text_helpers.h"
 #include "app/engine/macros.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -6,9 +6,9 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-#include "app/ui/colour_dialog.h"
+#include "app/ui/services/colour_dialog.h"
 #include "app/ui/kit/system_colours.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 

@@ -7,7 +7,7 @@
 
 #include "app/ui/kit/help_link.h"
 #include "app/ui/kit/system_colours.h"
-#include "app/ui/shell_open.h"
+#include "app/ui/services/shell_open.h"
 
 namespace vorlane {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "app/ui/fit_captions.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/fit_captions.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 

@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

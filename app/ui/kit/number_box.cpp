@@ -13,8 +13,8 @@
 
 #include "app/ui/kit/number_text.h"
 #include "app/ui/kit/system_colours.h"
-#include "app/ui/twips.h"
-#include "platform/errors.h"
+#include "app/ui/forms/twips.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -10,7 +10,7 @@
 #include <QPainter>
 
 #include "app/ui/kit/time_dial.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 

@@ -18,8 +18,8 @@
 #include "app/settings/settings.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/kit/mouse_cls.h"
-#include "app/ui/system_tray.h"
-#include "app/ui/window_helpers.h"
+#include "app/ui/windows/system_tray.h"
+#include "app/ui/windows/window_helpers.h"
 
 namespace vorlane {
 

@@ -16,8 +16,8 @@
 #include "app/settings/settings.h"
 #include "app/common/message_box.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/twips.h"
-#include "platform/files.h"
+#include "app/ui/forms/twips.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

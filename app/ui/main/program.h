@@ -26,13 +26,13 @@
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/playback/playback_opener.h"
 #include "app/ui/ptz/ptz_window.h"
-#include "app/ui/qt_sound_player.h"
-#include "app/ui/system_tray_icon.h"
+#include "app/ui/services/qt_sound_player.h"
+#include "app/ui/windows/system_tray_icon.h"
 #include "app/ui/video/video_stream_windows.h"
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
-#include "platform/dialer/dialer.h"
-#include "platform/oledate.h"
+#include "platform/net/dialer/dialer.h"
+#include "platform/time/oledate.h"
 #include "vorlane_version.h"
 
 namespace vorlane {

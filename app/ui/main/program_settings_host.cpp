@@ -7,8 +7,8 @@
 #include "app/engine/seams/video_windows.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/playback/playback_window.h"
-#include "app/ui/twips.h"
-#include "app/ui/window_helpers.h"
+#include "app/ui/forms/twips.h"
+#include "app/ui/windows/window_helpers.h"
 #include "playback/widget/playback_control.h"
 
 namespace vorlane {

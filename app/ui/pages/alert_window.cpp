@@ -12,10 +12,10 @@
 #include "app/common/daily_log.h"
 #include "app/common/error_report.h"
 #include "app/ui/kit/help_link.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/window_helpers.h"
+#include "app/ui/windows/window_helpers.h"
 
 namespace vorlane {
 namespace {

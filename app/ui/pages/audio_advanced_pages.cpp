@@ -12,14 +12,14 @@
 #include "app/common/message_box.h"
 #include "app/engine/seams/video_windows.h"
 #include "app/settings/settings.h"
-#include "app/ui/east_asian_font.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/forms/east_asian_font.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/kit/number_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/page_layout.h"
-#include "app/ui/sound.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "app/ui/services/sound.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -21,13 +21,13 @@
 #include "app/engine/macros.h"
 #include "app/engine/seams/monitoring_engine.h"
 #include "app/settings/settings.h"
-#include "app/ui/east_asian_font.h"
+#include "app/ui/forms/east_asian_font.h"
 #include "app/ui/kit/number_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/alert_page_parts.h"
 #include "app/ui/pages/page_layout.h"
-#include "app/ui/window_helpers.h"
-#include "platform/errors.h"
+#include "app/ui/windows/window_helpers.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 EmailSet::EmailSet(const PageServices& services, QWidget* parent) : QWidget(parent), services_(services) {

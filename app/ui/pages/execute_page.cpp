@@ -12,13 +12,13 @@
 #include "app/common/message_box.h"
 #include "app/engine/detection/triggers.h"
 #include "app/settings/settings.h"
-#include "app/ui/east_asian_font.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/forms/east_asian_font.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/kit/number_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/alert_page_parts.h"
 #include "app/ui/pages/page_layout.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

@@ -19,15 +19,15 @@
 #include "app/engine/seams/alert_jobs.h"
 #include "app/settings/list_template.h"
 #include "app/settings/settings.h"
-#include "app/ui/file_list.h"
+#include "app/ui/forms/file_list.h"
 #include "app/ui/kit/number_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/alert_page_parts.h"
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/shell_open.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "app/ui/services/shell_open.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 namespace {

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "app/common/desktop_log.h"
-#include "app/ui/desktop_services.h"
+#include "app/ui/services/desktop_services.h"
 
 namespace vorlane {
 namespace {

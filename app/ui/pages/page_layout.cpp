@@ -9,7 +9,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 

@@ -12,7 +12,7 @@
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/video_page.h"
 #include "app/ui/pages/web_pages.h"
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

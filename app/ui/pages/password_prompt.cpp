@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "app/common/message_box.h"
-#include "app/ui/east_asian_font.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/east_asian_font.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/modal_runner.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 namespace {

@@ -15,8 +15,8 @@
 #include "app/engine/seams/ptz_controller.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/number_box.h"
-#include "app/ui/localise.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/localise.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 namespace {

@@ -16,11 +16,11 @@
 #include "app/engine/seams/ptz_controller.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/number_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/ptz_preset_page.h"
-#include "app/ui/twips.h"
-#include "platform/errors.h"
-#include "platform/propertyset.h"
+#include "app/ui/forms/twips.h"
+#include "platform/core/errors.h"
+#include "platform/data/propertyset.h"
 #include "ptz/ptz_drivers.h"
 
 namespace vorlane {

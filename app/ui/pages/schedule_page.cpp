@@ -9,10 +9,10 @@
 
 #include "app/common/message_box.h"
 #include "app/settings/settings.h"
-#include "app/ui/file_list.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/file_list.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/scheduler.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/engine/housekeeping/day_strings.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane {
 namespace {

@@ -13,11 +13,11 @@
 #include "app/common/error_report.h"
 #include "app/common/message_box.h"
 #include "app/settings/settings.h"
-#include "app/ui/east_asian_font.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/east_asian_font.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/twips.h"
-#include "platform/errors.h"
+#include "app/ui/forms/twips.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

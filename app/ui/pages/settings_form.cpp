@@ -12,9 +12,9 @@
 #include "app/settings/settings.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/pages/modal_runner.h"
-#include "app/ui/twips.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "app/ui/forms/twips.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

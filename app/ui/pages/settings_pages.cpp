@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/common/desktop_log.h"
-#include "platform/text_compare.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 namespace {

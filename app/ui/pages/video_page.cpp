@@ -14,10 +14,10 @@
 #include "app/engine/seams/tool_windows.h"
 #include "app/engine/seams/video_windows.h"
 #include "app/settings/settings.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/page_layout.h"
 #include "capture/capture_types.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -12,14 +12,14 @@
 #include "app/common/message_box.h"
 #include "app/engine/seams/web_server.h"
 #include "app/settings/settings.h"
-#include "app/ui/east_asian_font.h"
+#include "app/ui/forms/east_asian_font.h"
 #include "app/ui/kit/color_select.h"
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/number_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/page_layout.h"
-#include "platform/errors.h"
-#include "platform/net.h"
+#include "platform/core/errors.h"
+#include "platform/net/net.h"
 
 namespace vorlane {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/ui/playback/playback_services.h"
-#include "app/ui/please_wait.h"
+#include "app/ui/windows/please_wait.h"
 
 class QLineEdit;
 class QPushButton;

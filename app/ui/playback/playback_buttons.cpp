@@ -13,15 +13,15 @@
 #include "app/common/daily_log.h"
 #include "app/common/message_box.h"
 #include "app/settings/settings.h"
-#include "app/ui/clipboard.h"
+#include "app/ui/services/clipboard.h"
 #include "app/ui/kit/zoom_box.h"
 #include "app/ui/playback/playback_avi.h"
 #include "app/ui/playback/playback_window.h"
 #include "app/ui/playback/printer_factory.h"
 #include "app/ui/video/video_toolbar.h"
 #include "imaging/digital_signature.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

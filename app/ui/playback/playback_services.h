@@ -9,7 +9,7 @@
 #include <string>
 
 #include "avi/avi_writer.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

@@ -14,7 +14,7 @@
 
 #include "app/ui/playback/playback_avi.h"
 #include "app/ui/playback/playback_services.h"
-#include "app/ui/please_wait.h"
+#include "app/ui/windows/please_wait.h"
 
 class QGroupBox;
 class QLabel;

@@ -20,8 +20,8 @@
 #include "app/engine/seams/video_windows.h"
 #include "app/settings/settings.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/twips.h"
-#include "platform/errors.h"
+#include "app/ui/forms/twips.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -28,12 +28,12 @@
 #include "app/engine/seams/ptz_controller.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/input_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/pages/modal_runner.h"
 #include "app/ui/pages/page_layout.h"
 #include "app/ui/setup/wizard_buttons.h"
 #include "capture/vlframix.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

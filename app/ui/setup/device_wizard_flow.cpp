@@ -7,7 +7,7 @@
 
 #include "app/common/text_helpers.h"
 #include "capture/parameters.h"
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 

@@ -9,7 +9,7 @@
 #include "app/ui/setup/camera_catalog.h"
 #include "app/ui/setup/camera_url.h"
 #include "app/ui/setup/panel_history.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

@@ -23,12 +23,12 @@
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/tool_windows.h"
 #include "app/settings/settings.h"
-#include "app/ui/file_dialogs.h"
-#include "app/ui/file_list.h"
-#include "app/ui/localise.h"
+#include "app/ui/services/file_dialogs.h"
+#include "app/ui/forms/file_list.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/setup/wizard_buttons.h"
-#include "platform/dialer/dialer.h"
-#include "platform/userstore.h"
+#include "platform/net/dialer/dialer.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 

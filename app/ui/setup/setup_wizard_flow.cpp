@@ -5,8 +5,8 @@
 
 #include "app/settings/settings.h"
 #include "app/ui/tools/profile_names.h"
-#include "app/ui/window_helpers.h"
-#include "platform/files.h"
+#include "app/ui/windows/window_helpers.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

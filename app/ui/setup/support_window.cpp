@@ -11,9 +11,9 @@
 
 #include "app/engine/seams/tool_windows.h"
 #include "app/settings/branding.h"
-#include "app/ui/help_service.h"
+#include "app/ui/services/help_service.h"
 #include "app/ui/kit/hyper_link.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/setup/tips.h"
 
 namespace vorlane {

@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/clipboard.h"
-#include "app/ui/file_list.h"
-#include "app/ui/picture.h"
-#include "app/ui/shell_open.h"
-#include "app/ui/sound.h"
-#include "app/ui/system_tray.h"
-#include "app/ui/twips.h"
-#include "app/ui/window_helpers.h"
+#include "app/ui/services/clipboard.h"
+#include "app/ui/forms/file_list.h"
+#include "app/ui/forms/picture.h"
+#include "app/ui/services/shell_open.h"
+#include "app/ui/services/sound.h"
+#include "app/ui/windows/system_tray.h"
+#include "app/ui/forms/twips.h"
+#include "app/ui/windows/window_helpers.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

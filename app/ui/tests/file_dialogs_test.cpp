@@ -1,4 +1,4 @@
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/qt_file_dialogs.h"
+#include "app/ui/services/qt_file_dialogs.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

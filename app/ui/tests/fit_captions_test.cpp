@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/fit_captions.h"
+#include "app/ui/forms/fit_captions.h"
 
 namespace vorlane {
 namespace {

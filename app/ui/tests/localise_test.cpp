@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 
 namespace vorlane {
 namespace {

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/ui/help_service.h"
+#include "app/ui/services/help_service.h"
 #include "app/ui/kit/help_link.h"
-#include "app/ui/log_window.h"
-#include "app/ui/twips.h"
+#include "app/ui/windows/log_window.h"
+#include "app/ui/forms/twips.h"
 #include "app/settings/tests/program_folder_fixture.h"
 
 namespace vorlane {

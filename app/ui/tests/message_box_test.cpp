@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/qt_message_service.h"
-#include "platform/application_title.h"
-#include "platform/errors.h"
+#include "app/ui/services/qt_message_service.h"
+#include "platform/core/application_title.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/qt_sound_player.h"
+#include "app/ui/services/qt_sound_player.h"
 #include "app/ui/tests/pulse_audio_server.h"
 
 namespace vorlane {

@@ -1,5 +1,5 @@
 // The program's sound player against a real sound server with a null sink.
-#include "app/ui/qt_sound_player.h"
+#include "app/ui/services/qt_sound_player.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

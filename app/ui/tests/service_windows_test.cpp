@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "app/common/desktop_log.h"
-#include "app/ui/please_wait.h"
+#include "app/ui/windows/please_wait.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/splash.h"
-#include "app/ui/status_window.h"
-#include "platform/errors.h"
+#include "app/ui/windows/splash.h"
+#include "app/ui/windows/status_window.h"
+#include "platform/core/errors.h"
 #include "testpeers/temp_folder.h"
 
 namespace vorlane {

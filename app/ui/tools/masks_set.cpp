@@ -17,10 +17,10 @@
 #include "app/ui/kit/help_link.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/kit/resizer.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/tools/heading_fit.h"
-#include "app/ui/twips.h"
-#include "app/ui/window_helpers.h"
+#include "app/ui/forms/twips.h"
+#include "app/ui/windows/window_helpers.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

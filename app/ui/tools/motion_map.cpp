@@ -20,10 +20,10 @@
 #include "app/engine/seams/capture_source.h"
 #include "app/engine/view/motion_map_render.h"
 #include "app/settings/settings.h"
-#include "app/ui/localise.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/localise.h"
+#include "app/ui/forms/twips.h"
 #include "app/ui/video/video_toolbar.h"
-#include "app/ui/window_helpers.h"
+#include "app/ui/windows/window_helpers.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

@@ -12,14 +12,14 @@
 #include "app/common/error_report.h"
 #include "app/engine/view/crosshairs.h"
 #include "app/settings/settings.h"
-#include "app/ui/east_asian_font.h"
+#include "app/ui/forms/east_asian_font.h"
 #include "app/ui/kit/color_select.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/kit/input_box.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/tools/heading_fit.h"
-#include "app/ui/twips.h"
-#include "app/ui/window_helpers.h"
+#include "app/ui/forms/twips.h"
+#include "app/ui/windows/window_helpers.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

@@ -12,14 +12,14 @@
 #include "app/settings/profile_path.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/help_link.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/ui/tools/heading_fit.h"
-#include "app/ui/text_prompt.h"
+#include "app/ui/services/text_prompt.h"
 #include "app/ui/tools/profile_names.h"
-#include "app/ui/twips.h"
-#include "app/ui/window_helpers.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "app/ui/forms/twips.h"
+#include "app/ui/windows/window_helpers.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 

@@ -11,11 +11,11 @@
 #include "app/engine/seams/main_window_control.h"
 #include "app/engine/seams/monitoring_engine.h"
 #include "app/engine/seams/tool_windows.h"
-#include "app/ui/localise.h"
+#include "app/ui/forms/localise.h"
 #include "app/settings/settings.h"
 #include "app/common/message_box.h"
 #include "app/ui/pages/settings_pages.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 #include "app/ui/video/window_placement.h"
 
 namespace vorlane {

@@ -7,7 +7,7 @@
 
 #include "app/web/number_parameter.h"
 #include "app/web/picture_limits.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 

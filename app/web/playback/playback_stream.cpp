@@ -4,8 +4,8 @@
 #include "app/web/number_parameter.h"
 #include "app/web/playback/web_playback_sessions.h"
 #include "app/web/web_front_end.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "imaging/gif.h"
-#include "platform/bytes.h"
+#include "platform/data/bytes.h"
 
 namespace vorlane {
 

@@ -10,8 +10,8 @@
 #include "app/web/mjpeg_parts.h"
 #include "app/web/number_parameter.h"
 #include "app/web/web_front_end.h"
-#include "platform/errors.h"
-#include "platform/text_compare.h"
+#include "platform/core/errors.h"
+#include "platform/text/text_compare.h"
 
 namespace vorlane {
 

@@ -18,7 +18,7 @@
 #include "app/web/playback/playback_session.h"
 #include "app/web/playback/timeline_picture.h"
 #include "app/web/web_seams.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vorlane {
 

@@ -9,7 +9,7 @@
 #include "app/web/tests/multipart_reader.h"
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "sockserver/tests/test_support.h"
 #include "testpeers/temp_folder.h"
 #include "tools/tests/peer_process.h"

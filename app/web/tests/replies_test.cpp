@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/web/http_request.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

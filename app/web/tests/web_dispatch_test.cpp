@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/settings/branding.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::test {
 namespace {

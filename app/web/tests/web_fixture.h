@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/web/web_front_end.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane::test {
 

@@ -20,7 +20,7 @@
 #include "app/web/queued_poster.h"
 #include "app/web/tests/moving_picture.h"
 #include "app/web/web_front_end.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "vorlane_version.h"
 
 using namespace vorlane;

@@ -9,7 +9,7 @@
 
 #include "httpclient/http_client.h"
 #include "httpclient/tests/fuzz/fuzz_reply_server.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vorlane::fuzz::ReplyServer server;

@@ -6,7 +6,7 @@
 
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorlane::DIBSection picture;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "imaging/digital_signature.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "netcapture/elmo4.h"
-#include "platform/errors.h"
-#include "platform/propertyset.h"
+#include "platform/core/errors.h"
+#include "platform/data/propertyset.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/errors.h"
-#include "platform/propertyset.h"
+#include "platform/core/errors.h"
+#include "platform/data/propertyset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorlane::PropertySet set;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/time/clock.h"
+#include "platform/files/files.h"
 #include "playback/day_date.h"
 #include "playback/history_format.h"
 #include "playback/playback_core.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "httpclient/tests/fuzz/fuzz_reply_server.h"
-#include "platform/errors.h"
-#include "platform/propertyset.h"
+#include "platform/core/errors.h"
+#include "platform/data/propertyset.h"
 #include "ptz/ptz_driver_base.h"
 #include "ptz/ptz_drivers.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tools/ftp_reply_text.h"
 #include "tools/reply_reader.h"
 

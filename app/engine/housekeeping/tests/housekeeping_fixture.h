@@ -16,8 +16,8 @@
 #include "app/engine/housekeeping/housekeeping_worker.h"
 #include "app/engine/seams/progress_window.h"
 #include "app/settings/settings.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/time/clock.h"
+#include "platform/files/files.h"
 
 namespace vorlane {
 

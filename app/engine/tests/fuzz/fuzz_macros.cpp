@@ -11,7 +11,7 @@
 #include "app/engine/macros.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/fuzz/fuzz_program_folder.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vorlane::FuzzProgramFolder folder("fuzz_macros");

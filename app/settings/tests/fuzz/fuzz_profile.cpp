@@ -6,7 +6,7 @@
 
 #include "app/settings/settings.h"
 #include "app/settings/tests/fuzz/fuzz_program_folder.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vorlane::FuzzProgramFolder folder("fuzz_profile");

@@ -11,7 +11,7 @@
 #include "app/settings/remote_settings.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/fuzz/fuzz_program_folder.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "app/engine/housekeeping/housekeeping.h"
 #include "app/ui/globalset/tests/global_set_fixture.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "avi/chooser/compressor_window.h"
-#include "platform/userstore.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane::testing {
 namespace {

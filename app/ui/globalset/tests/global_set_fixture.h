@@ -21,13 +21,13 @@
 #include "app/common/message_box.h"
 #include "app/engine/detection/triggers.h"
 #include "app/engine/macros.h"
-#include "app/engine/testing/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/ui/globalset/global_set.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/tests/page_fakes.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 

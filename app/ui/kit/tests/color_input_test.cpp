@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/ui/colour_dialog.h"
+#include "app/ui/services/colour_dialog.h"
 #include "app/ui/kit/color_select.h"
 #include "app/ui/kit/input_box.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/settings/tests/program_folder_fixture.h"
-#include "app/ui/help_service.h"
+#include "app/ui/services/help_service.h"
 #include "app/ui/kit/help_link.h"
 #include "app/ui/kit/tests/url_catcher.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/ui/kit/number_box.h"
 #include "app/ui/kit/number_text.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

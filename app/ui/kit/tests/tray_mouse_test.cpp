@@ -10,8 +10,8 @@
 #include <QPixmap>
 
 #include "app/ui/kit/mouse_cls.h"
-#include "app/ui/system_tray.h"
-#include "platform/errors.h"
+#include "app/ui/windows/system_tray.h"
+#include "platform/core/errors.h"
 
 namespace vorlane {
 namespace {

@@ -19,9 +19,9 @@
 #include "app/settings/settings.h"
 #include "app/standins/null_services.h"
 #include "app/standins/null_devices.h"
-#include "app/engine/testing/stand_in_video_windows.h"
-#include "platform/files.h"
-#include "platform/guid.h"
+#include "app/engine/tests/stand_in_video_windows.h"
+#include "platform/files/files.h"
+#include "platform/data/guid.h"
 #include "tools/async_smtp.h"
 #include "tools/tests/peer_process.h"
 

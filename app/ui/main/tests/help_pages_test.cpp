@@ -15,7 +15,7 @@
 
 #include "app/common/message_box.h"
 #include "app/ui/globalset/global_set.h"
-#include "app/ui/help_service.h"
+#include "app/ui/services/help_service.h"
 #include "app/ui/kit/tests/url_catcher.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program.h"

@@ -18,8 +18,8 @@
 #include "app/ui/main/tests/main_window_fixture.h"
 #include "capture/parameters.h"
 #include "imaging/digital_signature.h"
-#include "platform/objects.h"
-#include "wdm/testing/fake_v4l2_device.h"
+#include "platform/core/objects.h"
+#include "wdm/tests/fake_v4l2_device.h"
 #include "wdm/wdm_device.h"
 
 namespace vorlane::testing {

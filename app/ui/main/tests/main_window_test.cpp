@@ -14,8 +14,8 @@
 
 #include "app/ui/kit/keyboard_hook.h"
 #include "app/ui/main/tests/main_window_fixture.h"
-#include "platform/application_title.h"
-#include "platform/userstore.h"
+#include "platform/core/application_title.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane::testing {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "app/common/daily_log.h"
 #include "app/settings/settings.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
 #include "tools/tests/ftp_servers.h"
 #include "tools/tests/peer_process.h"
 

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "app/settings/settings.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "testpeers/fake_ptz_camera.h"
 
 namespace vorlane::testing {

@@ -21,8 +21,8 @@
 #include "app/ui/main/program.h"
 #include "app/ui/main/shutdown_signals.h"
 #include "app/common/message_box.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane::testing {
 namespace {

@@ -30,8 +30,8 @@
 #include "imaging/dib_section.h"
 #include "imaging/intel_jpeg_library.h"
 #include "imaging/digital_signature.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
 #include "vorlane_version.h"
 
 namespace vorlane::testing {

@@ -20,8 +20,8 @@
 #include "app/ui/pages/password_prompt.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
-#include "platform/files.h"
-#include "platform/oledate.h"
+#include "platform/files/files.h"
+#include "platform/time/oledate.h"
 
 namespace vorlane::testing {
 namespace {

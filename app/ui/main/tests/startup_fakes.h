@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/engine/seams/capture_source.h"
-#include "app/engine/testing/fake_tool_windows.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/engine/seams/web_server.h"
-#include "app/ui/system_tray.h"
+#include "app/ui/windows/system_tray.h"
 #include "imaging/dib_section.h"
 
 namespace vorlane::testing {

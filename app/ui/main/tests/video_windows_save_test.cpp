@@ -4,7 +4,7 @@
 
 #include "app/engine/engine.h"
 #include "app/standins/null_services.h"
-#include "app/engine/testing/scripted_motion_detector.h"
+#include "app/engine/tests/scripted_motion_detector.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
 #include "app/ui/main/main_window.h"

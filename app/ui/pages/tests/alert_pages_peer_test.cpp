@@ -21,7 +21,7 @@
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/pages/email_page.h"
 #include "app/ui/pages/execute_page.h"
 #include "app/ui/pages/ftp_page.h"

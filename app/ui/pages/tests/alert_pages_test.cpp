@@ -23,7 +23,7 @@
 #include "app/engine/seams/alert_jobs.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/alert_page_parts.h"
 #include "app/ui/pages/alert_window.h"
@@ -34,9 +34,9 @@
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/pages/tests/page_fakes.h"
+#include "platform/core/errors.h"
+#include "platform/net/dialer/dialer.h"
 #include "app/ui/pages/tests/page_round_trip.h"
-#include "platform/errors.h"
-#include "platform/dialer/dialer.h"
 
 namespace vorlane::testing {
 namespace {

@@ -10,14 +10,14 @@
 
 #include "app/common/message_box.h"
 #include "app/common/sound_player.h"
-#include "app/engine/testing/stand_in_video_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 #include "app/settings/settings.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/audio_advanced_pages.h"
+#include "app/ui/services/sound.h"
+#include "platform/files/files.h"
 #include "app/ui/pages/tests/page_round_trip.h"
-#include "app/ui/sound.h"
-#include "platform/files.h"
 
 namespace vorlane::testing {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "app/common/message_box.h"
 #include "app/engine/detection/triggers.h"
-#include "app/engine/testing/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/connect_page.h"
 #include "app/ui/pages/tests/page_fakes.h"
+#include "platform/net/dialer/dialer.h"
 #include "app/ui/pages/tests/page_round_trip.h"
-#include "platform/dialer/dialer.h"
 
 namespace vorlane::testing {
 namespace {

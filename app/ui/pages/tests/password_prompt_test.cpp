@@ -9,7 +9,7 @@
 #include "app/common/message_box.h"
 #include "app/ui/pages/password_prompt.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
-#include "app/ui/twips.h"
+#include "app/ui/forms/twips.h"
 
 namespace vorlane::testing {
 namespace {

@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "app/common/message_box.h"
-#include "app/engine/testing/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/number_box.h"
 #include "app/ui/pages/ptz_preset_page.h"
 #include "app/ui/pages/ptz_settings_page.h"
+#include "platform/data/propertyset.h"
 #include "app/ui/pages/tests/page_round_trip.h"
-#include "platform/propertyset.h"
 
 namespace vorlane::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "app/settings/settings.h"
 #include "app/ui/pages/schedule_page.h"
 #include "app/ui/pages/scheduler.h"
+#include "platform/files/files.h"
 #include "app/ui/pages/tests/page_round_trip.h"
-#include "platform/files.h"
 
 namespace vorlane::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "app/ui/pages/security_pages.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
+#include "platform/files/files.h"
 #include "app/ui/pages/tests/page_round_trip.h"
-#include "platform/files.h"
 
 namespace vorlane::testing {
 namespace {

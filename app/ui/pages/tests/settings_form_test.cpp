@@ -17,9 +17,9 @@
 #include "app/settings/settings.h"
 #include "app/ui/pages/settings_form.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
-#include "app/ui/twips.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "app/ui/forms/twips.h"
+#include "platform/core/errors.h"
+#include "platform/files/files.h"
 
 namespace vorlane::testing {
 namespace {

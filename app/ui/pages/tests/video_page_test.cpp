@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "app/common/message_box.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/fake_tool_windows.h"
-#include "app/engine/testing/stand_in_video_windows.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/fake_tool_windows.h"
+#include "app/engine/tests/stand_in_video_windows.h"
 #include "app/settings/settings.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/ui/pages/tests/page_round_trip.h"

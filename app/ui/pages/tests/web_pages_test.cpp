@@ -8,9 +8,9 @@
 #include <QLineEdit>
 
 #include "app/common/message_box.h"
-#include "app/engine/testing/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
-#include "app/ui/colour_dialog.h"
+#include "app/ui/services/colour_dialog.h"
 #include "app/ui/kit/color_select.h"
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/number_box.h"

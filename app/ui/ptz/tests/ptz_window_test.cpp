@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "app/common/message_box.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/stand_in_video_windows.h"
-#include "app/engine/testing/timers_only_engine.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/stand_in_video_windows.h"
+#include "app/engine/tests/timers_only_engine.h"
 #include "app/settings/settings.h"
 
 namespace vorlane::testing {

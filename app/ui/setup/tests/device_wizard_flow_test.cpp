@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "app/common/message_box.h"
 #include "app/devices/capture_sources.h"
-#include "app/engine/testing/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"

@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "app/common/message_box.h"
-#include "app/engine/testing/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/settings.h"
 #include "app/ui/kit/input_box.h"
 #include "app/ui/pages/tests/page_fakes.h"
 #include "app/ui/pages/tests/scripted_modal_runner.h"
-#include "platform/propertyset.h"
+#include "platform/data/propertyset.h"
 
 namespace vorlane {
 namespace {

@@ -12,13 +12,13 @@
 #include <sys/stat.h>
 
 #include "app/common/message_box.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/fake_tool_windows.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/settings/tests/profile_fixture.h"
-#include "app/ui/file_dialogs.h"
+#include "app/ui/services/file_dialogs.h"
 #include "app/ui/tools/profile_names.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

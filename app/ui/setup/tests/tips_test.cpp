@@ -9,13 +9,13 @@
 #include <set>
 
 #include "app/common/message_box.h"
-#include "app/engine/testing/fake_tool_windows.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/settings/branding.h"
 #include "app/ui/kit/hyper_link.h"
 #include "app/ui/kit/tests/url_catcher.h"
 #include "app/ui/setup/support_window.h"
-#include "platform/files.h"
-#include "platform/userstore.h"
+#include "platform/files/files.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

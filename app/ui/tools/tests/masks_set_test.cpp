@@ -13,7 +13,7 @@
 
 #include "app/engine/detection/motion_step.h"
 #include "app/engine/monitoring_state.h"
-#include "app/engine/testing/scripted_motion_detector.h"
+#include "app/engine/tests/scripted_motion_detector.h"
 #include "app/settings/field_table.h"
 #include "imaging/dib_section.h"
 #include "app/settings/tests/profile_fixture.h"

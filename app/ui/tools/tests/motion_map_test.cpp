@@ -6,8 +6,8 @@
 
 #include "app/engine/detection/motion_step.h"
 #include "app/engine/monitoring_state.h"
-#include "app/engine/testing/engine_fakes.h"
-#include "app/engine/testing/scripted_motion_detector.h"
+#include "app/engine/tests/engine_fakes.h"
+#include "app/engine/tests/scripted_motion_detector.h"
 #include "app/settings/field_table.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"

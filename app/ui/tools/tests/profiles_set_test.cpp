@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/engine/testing/engine_fakes.h"
+#include "app/engine/tests/engine_fakes.h"
 #include "app/settings/tests/profile_fixture.h"
-#include "app/ui/text_prompt.h"
+#include "app/ui/services/text_prompt.h"
 #include "app/ui/tools/profile_names.h"
 #include "app/ui/tools/profiles_set.h"
 #include "app/ui/tools/tool_window_set.h"
-#include "platform/userstore.h"
+#include "platform/ini/userstore.h"
 
 namespace vorlane {
 namespace {

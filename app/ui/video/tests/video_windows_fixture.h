@@ -14,7 +14,7 @@
 #include "app/engine/tests/zoom_fakes.h"
 #include "app/settings/settings.h"
 #include "app/settings/tests/program_folder_fixture.h"
-#include "app/engine/testing/fake_tool_windows.h"
+#include "app/engine/tests/fake_tool_windows.h"
 #include "app/ui/pages/settings_pages.h"
 #include "app/ui/video/video_stream_windows.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/web/http_request.h"
 #include "app/web/http_server_functions.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

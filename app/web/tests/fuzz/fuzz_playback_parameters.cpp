@@ -7,7 +7,7 @@
 #include "app/web/http_request.h"
 #include "app/web/http_server_functions.h"
 #include "app/web/playback/playback_parameters.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace {
 
