@@ -82,11 +82,11 @@ OursResult RunOurs(const fs::path& folder, const std::string& body, const std::v
     PerRequest(result.figures, CpuSeconds(after) - CpuSeconds(before), ContextSwitches(after) - ContextSwitches(before));
     server.Disconnect();
     // The server itself keeps its control thread, its wake-up descriptor, its set of lingering
-    // sockets, and the set its threads wait on with the descriptor that stops them; idle connection
-    // threads end after their idle time.
+    // sockets, the set its threads wait on with the descriptor that stops them, and the descriptor
+    // that tells its threads the clock moved; idle connection threads end after their idle time.
     auto settled = [&] {
       return server.Connections() == 0 && CountEntries("/proc/self/task") == threadsBefore + 1 &&
-             CountEntries("/proc/self/fd") == descriptorsBefore + 4;
+             CountEntries("/proc/self/fd") == descriptorsBefore + 5;
     };
     for (int i = 0; i < 1000 && !settled(); ++i) std::this_thread::sleep_for(10ms);
     const size_t threads = CountEntries("/proc/self/task");
