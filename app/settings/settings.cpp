@@ -31,6 +31,11 @@ std::string Settings::Default() const {
   return name.empty() ? kDefaultProfileName : name;
 }
 
+void Settings::StoreDefault(const std::string& name) {
+  RegistryCreateKey(kHKeyCurrentUser, kVorlaneKeyPath);
+  RegistryWriteValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile", name);
+}
+
 std::string HexEncodeString(std::string_view text) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string hex;

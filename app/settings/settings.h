@@ -103,6 +103,8 @@ class Settings : public SettingsFields {
 
   // The per-user "Profile" value, "Vorlane" when empty or missing.
   std::string Default() const;
+  // Makes `name` the profile the next plain start loads.
+  static void StoreDefault(const std::string& name);
 
   // Reads the file of CurrentProfile into every other field; never fails (problems end in a
   // message and the defaults; a damaged, too old or too new file is first copied beside itself as

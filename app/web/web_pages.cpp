@@ -66,7 +66,7 @@ Bytes WebFrontEnd::Picture(PictureJobs::Order order, const PictureReply& reply, 
   };
   const auto done = [this, socket, answer](const PictureJobs::Made& made) {
     if (!bridge_) return;
-    if (!made) Log("The picture asked on socket " + std::to_string(socket) + " could not be made");
+    if (!made) LogFromClient("Failed requests", "The picture asked on socket " + std::to_string(socket) + " could not be made");
     Bytes bytes = answer(made);
     const auto size = static_cast<int32_t>(bytes.size());
     try {

@@ -342,15 +342,8 @@ void GlobalSet::BrowseFolder(QLineEdit* box, const char* title) {
 }
 
 void GlobalSet::BrowseSave(QLineEdit* box) {
-  SaveFileArgs args;
-  args.fileName = Text(box);
-  args.initialFolder = box->text().isEmpty() ? services_.pages.settings->ActiveFolders().ProgramFolder : Text(box);
-  args.filter = "JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*";
-  args.filterIndex = 1;
-  args.defaultExtension = "jpg";
-  args.overwritePrompt = true;
-  const FileDialogOutputs chosen = ShowSave(args);
-  if (chosen.ok) box->setText(QString::fromStdString(chosen.fileName));
+  const auto chosen = ChooseJpegToSave(Text(box), services_.pages.settings->ActiveFolders().ProgramFolder);
+  if (chosen) box->setText(QString::fromStdString(*chosen));
 }
 
 }  // namespace vorlane

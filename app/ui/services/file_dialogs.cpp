@@ -177,6 +177,19 @@ FileDialogOutputs ShowOpen(const OpenFileArgs& args) {
   return Accepted(answer, args.filter, flags & ~ofn::kReadOnly);
 }
 
+std::optional<std::string> ChooseJpegToSave(const std::string& boxText, const std::string& programFolder) {
+  SaveFileArgs args;
+  args.fileName = boxText;
+  args.initialFolder = boxText.empty() ? programFolder : boxText;
+  args.filter = "JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*";
+  args.filterIndex = 1;
+  args.defaultExtension = "jpg";
+  args.overwritePrompt = true;
+  const FileDialogOutputs chosen = ShowSave(args);
+  if (!chosen.ok) return std::nullopt;
+  return chosen.fileName;
+}
+
 FileDialogOutputs ShowSave(const SaveFileArgs& args) {
   int32_t flags = Flags(args.flags) | ofn::kHideReadOnly;
   if (args.overwritePrompt) flags |= ofn::kOverwritePrompt;

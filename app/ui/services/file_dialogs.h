@@ -147,4 +147,8 @@ FileDialogOutputs ShowSave(const SaveFileArgs& args);
 std::string BrowseForFolder(const std::string& title, const std::string& startFolder,
                             const std::optional<std::string>& valueOnCancel = std::nullopt);
 
+// The save dialog of a JPEG picture's box: starts at the box's file, or the program folder when the
+// box is empty, and asks before overwriting. The chosen file, or nothing when cancelled.
+std::optional<std::string> ChooseJpegToSave(const std::string& boxText, const std::string& programFolder);
+
 }  // namespace vorlane

@@ -28,7 +28,6 @@
 #include "app/ui/forms/localise.h"
 #include "app/ui/setup/wizard_buttons.h"
 #include "platform/net/dialer/dialer.h"
-#include "platform/ini/userstore.h"
 
 namespace vorlane {
 
@@ -624,16 +623,9 @@ bool Wizard::WriteViewerPage() {
 }
 
 void Wizard::ChooseCaptureFile() {
-  SaveFileArgs args;
-  args.fileName = Str(captureFile_->text());
-  args.initialFolder = captureFile_->text().isEmpty() ? services_.settings->ActiveFolders().ProgramFolder
-                                                      : Str(captureFile_->text());
-  args.filter = "JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*";
-  args.filterIndex = 1;
-  args.defaultExtension = "jpg";
-  args.overwritePrompt = true;
-  const FileDialogOutputs chosen = ShowSave(args);
-  if (chosen.ok) captureFile_->setText(QString::fromStdString(chosen.fileName));
+  const auto chosen =
+      ChooseJpegToSave(Str(captureFile_->text()), services_.settings->ActiveFolders().ProgramFolder);
+  if (chosen) captureFile_->setText(QString::fromStdString(*chosen));
 }
 
 void Wizard::Finish() {
@@ -642,8 +634,7 @@ void Wizard::Finish() {
   try {
     settings.Save(flow_.profileName);
     // The profile the wizard made is the one the next start loads.
-    RegistryCreateKey(kHKeyCurrentUser, kVorlaneKeyPath);
-    RegistryWriteValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile", flow_.profileName);
+    Settings::StoreDefault(flow_.profileName);
   } catch (...) {
     const std::string text = "The profile " + flow_.profileName + " could not be saved.";
     WriteLog(text);

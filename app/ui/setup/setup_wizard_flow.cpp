@@ -69,7 +69,7 @@ int SetupWizardFlow::NextPanel(std::string& message, std::string* title) {
       if (useTemplate && (templateName.empty() || templateFileName.empty())) {
         return refuse("You need to select a template and template file name.");
       }
-      // The page itself is written by Finish, so Close leaves it alone.
+      // The page is written as this panel is left (Wizard::ClickNext).
       c.WebcamCaptureFile = captureFile;
       c.WebcamUseTemplate = useTemplate;
       c.WebcamTemplateName = templateName;

@@ -19,7 +19,6 @@
 #include "app/ui/forms/twips.h"
 #include "app/ui/windows/window_helpers.h"
 #include "platform/files/files.h"
-#include "platform/ini/userstore.h"
 
 namespace vorlane {
 
@@ -176,8 +175,7 @@ std::optional<std::string> ProfilesSet::AskName(const std::string& prompt, const
 }
 
 void ProfilesSet::StoreDefault(const std::string& name) {
-  RegistryCreateKey(kHKeyCurrentUser, kVorlaneKeyPath);
-  RegistryWriteValue(kHKeyCurrentUser, kVorlaneKeyPath, "Profile", name);
+  Settings::StoreDefault(name);
   defaultProfileName_ = name;
 }
 
